@@ -1,0 +1,27 @@
+# One static library per engine/game folder. Components register themselves by
+# name from static initialisers, so every module is linked whole
+# (WHOLE_ARCHIVE); modules name the modules they may use, which also enforces
+# the layering rules of the architecture at link time.
+#
+#   pr_module(engine_physics DEPS engine_core engine_resources LIBS phonerun_bullet)
+#
+# Sources are every .cpp under the calling folder.
+function(pr_module name)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  foreach(dep IN LISTS M_DEPS)
+    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${M_LIBS})
+  target_link_libraries(${name} PRIVATE ${M_PRIVATE_LIBS})
+  set_property(GLOBAL APPEND PROPERTY PHONERUN_MODULES ${name})
+endfunction()
+
+# Links a target against modules, whole.
+function(pr_link target)
+  foreach(m IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+  endforeach()
+endfunction()

@@ -1,0 +1,67 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+PR_REGISTER(Component)
+PR_REGISTER(Behaviour)
+PR_REGISTER(MonoBehaviour)
+
+Transform* Component::transform() const { return _gameObject ? _gameObject->transform() : nullptr; }
+
+const std::string& Component::tag() const {
+  static const std::string none;
+  return _gameObject ? _gameObject->tag : none;
+}
+
+bool Component::CompareTag(std::string_view t) const { return _gameObject && _gameObject->tag == t; }
+
+void Behaviour::SetEnabled(bool v) {
+  if (_enabled == v) return;
+  _enabled = v;
+  if (gameObject()) gameObject()->RefreshComponent(this);
+}
+
+MonoBehaviour::~MonoBehaviour() {
+  if (_routineCount > 0 && Engine::Current()) Engine::Current()->StopAllRoutines(this);
+}
+
+RoutineHandle MonoBehaviour::StartRoutine(float delay, std::function<void()> action, bool unscaled) {
+  Engine* e = Engine::Current();
+  if (!e || !gameObject() || !gameObject()->isLive() || !gameObject()->activeInHierarchy()) {
+    Debug::LogWarning("[Engine] routine not started: " + (gameObject() ? gameObject()->name : std::string("?")) +
+                      " is inactive");
+    return {};
+  }
+  return e->StartRoutine(this, delay, std::move(action), unscaled);
+}
+
+void MonoBehaviour::StopRoutine(RoutineHandle h) {
+  if (Engine::Current()) Engine::Current()->StopRoutine(this, h);
+}
+
+void MonoBehaviour::StopAllRoutines() {
+  if (_routineCount > 0 && Engine::Current()) Engine::Current()->StopAllRoutines(this);
+}
+
+bool MonoBehaviour::IsRoutineRunning(RoutineHandle h) const {
+  return Engine::Current() && Engine::Current()->IsRoutineRunning(h);
+}
+
+void MonoBehaviour::EngineEnable() {
+  if (Engine* e = Engine::Current()) {
+    if (_started) e->AddLive(this);
+    else e->QueueStart(this);
+  }
+  OnEnable();
+}
+
+void MonoBehaviour::EngineDisable() {
+  if (Engine* e = Engine::Current()) e->RemoveLive(this);
+  OnDisable();
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/core/Object.h"
+
+namespace engine {
+namespace {
+std::vector<uint32_t>& FreeSlots() {
+  static std::vector<uint32_t> f;
+  return f;
+}
+}  // namespace
+
+std::vector<ObjectTable::Entry>& ObjectTable::Entries() {
+  static std::vector<Entry> e = [] {
+    std::vector<Entry> v;
+    v.reserve(4096);
+    v.push_back({nullptr, 1});  // slot 0 stays empty so a default handle never matches
+    return v;
+  }();
+  return e;
+}
+
+Object::Object() {
+  auto& e = ObjectTable::Entries();
+  auto& f = FreeSlots();
+  if (!f.empty()) {
+    _slot = f.back();
+    f.pop_back();
+  } else {
+    _slot = static_cast<uint32_t>(e.size());
+    e.push_back({nullptr, 1});
+  }
+  e[_slot].ptr = this;
+  _gen = e[_slot].gen;
+}
+
+Object::~Object() {
+  auto& e = ObjectTable::Entries();
+  e[_slot].ptr = nullptr;
+  ++e[_slot].gen;
+  FreeSlots().push_back(_slot);
+}
+
+}  // namespace engine
