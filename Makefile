@@ -1,0 +1,48 @@
+# The commands a new user needs: `make play` and `make test`. Every target first
+# checks the Debian packages (scripts/setup.sh), then configures and builds.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+BUILD := build
+BUILD_RELEASE := build-release
+BUILD_ASAN := build-asan
+
+SANITIZER_ENV := \
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:check_initialization_order=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
+
+.PHONY: all setup configure build play test bench asan clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+configure: setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+play: build
+	$(BUILD)/bin/phonerun $(ARGS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+bench: setup
+	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPHONERUN_TESTS=OFF
+	cmake --build $(BUILD_RELEASE) -j$(JOBS) --target phonerun_bench
+	mkdir -p $(BUILD)/bench
+	$(BUILD_RELEASE)/bench/phonerun_bench --benchmark_out=$(BUILD)/bench/results.json --benchmark_out_format=json
+	@echo "Benchmark results: $(BUILD)/bench/results.json"
+
+asan: setup
+	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPHONERUN_SANITIZE=ON -DPHONERUN_BENCH=OFF
+	cmake --build $(BUILD_ASAN) -j$(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j$(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_RELEASE) $(BUILD_ASAN)
