@@ -70,6 +70,19 @@ GameObject* GameObject::parentObject() const {
   return _transform->_parent ? _transform->_parent->gameObject() : nullptr;
 }
 
+GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
+  if (!child) return nullptr;
+  GameObject* raw = child.get();
+  raw->_transform->_parent = _transform;
+  raw->_transform->_dirty = false;
+  raw->_transform->MarkDirty();
+  raw->_activeInHierarchy = false;
+  _children.push_back(std::move(child));
+  raw->SetLive(_scene);
+  raw->RefreshActive(_activeInHierarchy);
+  return raw;
+}
+
 Component* GameObject::AddComponent(const TypeInfo& type) {
   if (!type.factory || !type.IsA(Component::StaticType())) {
     Debug::LogError("[Engine] cannot add component " + type.name + " to " + name);

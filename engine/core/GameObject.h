@@ -93,6 +93,9 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
   GameObject* parentObject() const;
+  // Appends `child` (a root owned by the caller) as the last child; a live parent
+  // brings it to life.
+  GameObject* AdoptChild(std::unique_ptr<GameObject> child);
 
  private:
   friend class Transform;

@@ -241,7 +241,7 @@ void CopyFieldValue(const FieldType& type, void* dst, const void* src, const std
 
 #define PR_OBJECT_BODY_(Class, Base)                                       \
  public:                                                                   \
-  using Super = Base;                                                      \
+  using Super [[maybe_unused]] = Base;                                     \
   const ::engine::TypeInfo& GetType() const override { return StaticType(); }
 
 // In the class body of a registered class (registered by PR_REGISTER in its .cpp).

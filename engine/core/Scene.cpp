@@ -7,15 +7,24 @@ namespace engine {
 Scene::~Scene() { _roots.clear(); }
 
 GameObject* Scene::Adopt(std::unique_ptr<GameObject> root) {
+  GameObject* raw = AdoptDormant(std::move(root));
+  if (raw) Activate(raw);
+  return raw;
+}
+
+GameObject* Scene::AdoptDormant(std::unique_ptr<GameObject> root) {
   if (!root) return nullptr;
   GameObject* raw = root.get();
   raw->transform()->_parent = nullptr;
+  // Not yet awake: the first refresh below brings every active part to life.
   raw->_activeInHierarchy = false;
+  for (auto& ch : raw->_children) ch->RefreshActive(false);
   raw->SetLive(this);
   _roots.push_back(std::move(root));
-  raw->RefreshActive(true);
   return raw;
 }
+
+void Scene::Activate(GameObject* root) { root->RefreshActive(true); }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> root, int index) {
   root->SetLive(this);

@@ -22,6 +22,9 @@ class Scene {
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return _roots; }
   // Takes a dormant tree in and brings it to life (Awake/OnEnable).
   GameObject* Adopt(std::unique_ptr<GameObject> root);
+  // The two halves of Adopt, for loaders that add several roots before any wakes.
+  GameObject* AdoptDormant(std::unique_ptr<GameObject> root);
+  void Activate(GameObject* root);
 
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {

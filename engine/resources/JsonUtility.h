@@ -18,7 +18,10 @@ class JsonUtility {
   }
   template <class T>
   static bool FromJsonOverwrite(std::string_view text, T& value, std::string_view what = "json") {
-    return FromJsonImpl(*FieldTypeOf<T>(), text, &value, what);
+    T scratch = value;  // a bad text half-way through must not leave a half-filled record
+    if (!FromJsonImpl(*FieldTypeOf<T>(), text, &scratch, what)) return false;
+    value = std::move(scratch);
+    return true;
   }
   // Components (fields of a registered class).
   static std::string ObjectToJson(const Object& obj, bool pretty = false);

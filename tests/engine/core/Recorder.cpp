@@ -1,0 +1,4 @@
+#include "Recorder.h"
+namespace phonerun_test {
+PR_REGISTER(Recorder)
+}
