@@ -25,6 +25,16 @@ void Transform::MarkDirty() {
     for (const auto& ch : go->children()) ch->transform()->MarkDirty();
 }
 
+static Matrix4x4 Trs(const Vector3& p, const Quaternion& q, const Vector3& sc) {
+  const glm::mat3 r = glm::mat3_cast(q);
+  Matrix4x4 m(1.0f);
+  m[0] = Vector4(r[0] * sc.x, 0.0f);
+  m[1] = Vector4(r[1] * sc.y, 0.0f);
+  m[2] = Vector4(r[2] * sc.z, 0.0f);
+  m[3] = Vector4(p, 1.0f);
+  return m;
+}
+
 void Transform::UpdateWorld() const {
   if (!_dirty) return;
   if (_parent) {
@@ -32,14 +42,12 @@ void Transform::UpdateWorld() const {
     _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
     _worldScale = _parent->_worldScale * _localScale;
     _worldPosition = Vector3(_parent->_localToWorld * Vector4(_localPosition, 1.0f));
-    _localToWorld = _parent->_localToWorld * glm::translate(Matrix4x4(1.0f), _localPosition) *
-                    glm::mat4_cast(_localRotation) * glm::scale(Matrix4x4(1.0f), _localScale);
+    _localToWorld = _parent->_localToWorld * Trs(_localPosition, _localRotation, _localScale);
   } else {
     _worldRotation = _localRotation;
     _worldScale = _localScale;
     _worldPosition = _localPosition;
-    _localToWorld = glm::translate(Matrix4x4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                    glm::scale(Matrix4x4(1.0f), _localScale);
+    _localToWorld = Trs(_localPosition, _localRotation, _localScale);
   }
   _dirty = false;
 }
