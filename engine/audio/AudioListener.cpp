@@ -1,0 +1,15 @@
+#include "engine/audio/AudioListener.h"
+
+#include "engine/audio/AudioSystem.h"
+
+namespace engine {
+
+PR_REGISTER(AudioListener)
+
+void AudioListener::OnEnable() { AudioSystem::Current().SetListener(this, true); }
+
+void AudioListener::OnDisable() {
+  if (AudioSystem* a = AudioSystem::Find()) a->SetListener(this, false);
+}
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+#include "engine/audio/OpenAlBackend.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Enough for every effect the game can overlap; OpenAL Soft allows 256.
+constexpr int kVoices = 64;
+
+ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+uint64_t KeyOf(const AudioClip& c) { return (static_cast<uint64_t>(c.GetInstanceID()) << 32) | c.generation(); }
+
+}  // namespace
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDevice(const std::string& deviceName, std::string& error) {
+  ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+  if (!device) {
+    error = deviceName.empty() ? "no default sound device" : "sound device \"" + deviceName + "\" not found";
+    return nullptr;
+  }
+  std::unique_ptr<OpenAlBackend> b(new OpenAlBackend());
+  if (!b->Init(device, false, 0, error)) return nullptr;
+  const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
+  b->_name = std::string("openal:") + (spec ? spec : "default");
+  return b;
+}
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int frequency, std::string& error) {
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+    error = "OpenAL has no loopback device";
+    return nullptr;
+  }
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  ALCdevice* device = open ? open(nullptr) : nullptr;
+  if (!device) {
+    error = "the loopback device did not open";
+    return nullptr;
+  }
+  std::unique_ptr<OpenAlBackend> b(new OpenAlBackend());
+  if (!b->Init(device, true, frequency, error)) return nullptr;
+  b->_name = "openal:loopback";
+  return b;
+}
+
+bool OpenAlBackend::Init(void* device, bool loopback, int frequency, std::string& error) {
+  _device = device;
+  _loopback = loopback;
+  std::vector<ALCint> attrs;
+  if (loopback) {
+    attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, frequency,
+             ALC_HRTF_SOFT, ALC_FALSE, 0};
+    _renderSamples = reinterpret_cast<void*>(alcGetProcAddress(Dev(device), "alcRenderSamplesSOFT"));
+  }
+  ALCcontext* ctx = alcCreateContext(Dev(device), attrs.empty() ? nullptr : attrs.data());
+  if (!ctx) {
+    error = "no OpenAL context";
+    alcCloseDevice(Dev(device));
+    _device = nullptr;
+    return false;
+  }
+  _context = ctx;
+  alcMakeContextCurrent(ctx);
+  // Roll-off is computed by the audio system (it has custom curves), so OpenAL
+  // only pans: no distance model, sources placed relative to the listener.
+  alDistanceModel(AL_NONE);
+  if (alcIsExtensionPresent(Dev(device), "ALC_SOFT_pause_device")) {
+    _pauseDevice = reinterpret_cast<void*>(alcGetProcAddress(Dev(device), "alcDevicePauseSOFT"));
+    _resumeDevice = reinterpret_cast<void*>(alcGetProcAddress(Dev(device), "alcDeviceResumeSOFT"));
+  }
+  _sources.reserve(kVoices);
+  for (int i = 0; i < kVoices; ++i) {
+    ALuint s = 0;
+    alGetError();
+    alGenSources(1, &s);
+    if (alGetError() != AL_NO_ERROR) break;
+    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    _sources.push_back(s);
+  }
+  _paused.assign(_sources.size(), 0);
+  if (_sources.empty()) {
+    error = "OpenAL gave no sources";
+    return false;  // the destructor closes the device
+  }
+  return true;
+}
+
+OpenAlBackend::~OpenAlBackend() {
+  if (_context) {
+    alcMakeContextCurrent(Ctx(_context));
+    for (ALuint s : _sources) alSourceStop(s);
+    if (!_sources.empty()) alDeleteSources(static_cast<ALsizei>(_sources.size()), _sources.data());
+    for (auto& [key, b] : _buffers) alDeleteBuffers(1, &b.id);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(Ctx(_context));
+  }
+  if (_device) alcCloseDevice(Dev(_device));
+}
+
+unsigned OpenAlBackend::BufferFor(const AudioClip& clip) {
+  const uint64_t key = KeyOf(clip);
+  auto it = _buffers.find(key);
+  if (it != _buffers.end()) return it->second.id;
+  SweepBuffers();
+  ALuint id = 0;
+  alGenBuffers(1, &id);
+  const ALenum format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+  alBufferData(id, format, clip.data().data(), static_cast<ALsizei>(clip.data().size() * sizeof(int16_t)),
+               clip.frequency());
+  _buffers.emplace(key, Buffer{RefBase(&clip), id});
+  return id;
+}
+
+void OpenAlBackend::SweepBuffers() {
+  // Buffers of clips that were unloaded, once no voice plays them any more.
+  for (auto it = _buffers.begin(); it != _buffers.end();) {
+    if (it->second.clip) {
+      ++it;
+      continue;
+    }
+    bool used = false;
+    for (ALuint s : _sources) {
+      ALint b = 0;
+      alGetSourcei(s, AL_BUFFER, &b);
+      used |= static_cast<ALuint>(b) == it->second.id;
+    }
+    if (used) {
+      ++it;
+      continue;
+    }
+    alDeleteBuffers(1, &it->second.id);
+    it = _buffers.erase(it);
+  }
+}
+
+void OpenAlBackend::Start(int voice, const PlayInfo& info, const VoiceMix& mix) {
+  if (voice < 0 || voice >= voiceCount() || !info.clip || info.clip->data().empty()) return;
+  alcMakeContextCurrent(Ctx(_context));
+  const ALuint s = _sources[voice];
+  alSourceStop(s);
+  alSourcei(s, AL_BUFFER, static_cast<ALint>(BufferFor(*info.clip)));
+  SetMix(voice, mix);
+  alSourcePlay(s);
+  _paused[voice] = 0;
+}
+
+void OpenAlBackend::Stop(int voice) {
+  if (voice < 0 || voice >= voiceCount()) return;
+  alcMakeContextCurrent(Ctx(_context));
+  alSourceStop(_sources[voice]);
+  alSourcei(_sources[voice], AL_BUFFER, 0);
+  _paused[voice] = 0;
+}
+
+void OpenAlBackend::SetPaused(int voice, bool paused) {
+  if (voice < 0 || voice >= voiceCount() || !IsActive(voice)) return;
+  alcMakeContextCurrent(Ctx(_context));
+  if (paused) alSourcePause(_sources[voice]);
+  else alSourcePlay(_sources[voice]);
+  _paused[voice] = paused;
+}
+
+void OpenAlBackend::SetMix(int voice, const VoiceMix& mix) {
+  if (voice < 0 || voice >= voiceCount()) return;
+  alcMakeContextCurrent(Ctx(_context));
+  const ALuint s = _sources[voice];
+  alSourcef(s, AL_GAIN, std::clamp(mix.gain, 0.0f, 1.0f));
+  alSourcef(s, AL_PITCH, std::clamp(mix.pitch, 0.01f, 10.0f));
+  alSourcei(s, AL_LOOPING, mix.loop ? AL_TRUE : AL_FALSE);
+  // OpenAL's listener looks down -z; ours looks down +z.
+  alSource3f(s, AL_POSITION, mix.position.x, mix.position.y, -mix.position.z);
+}
+
+bool OpenAlBackend::IsActive(int voice) const {
+  if (voice < 0 || voice >= voiceCount()) return false;
+  ALint state = AL_STOPPED;
+  alcMakeContextCurrent(Ctx(_context));
+  alGetSourcei(_sources[voice], AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING || state == AL_PAUSED;
+}
+
+float OpenAlBackend::Time(int voice) const {
+  if (voice < 0 || voice >= voiceCount()) return 0;
+  ALfloat t = 0;
+  alcMakeContextCurrent(Ctx(_context));
+  alGetSourcef(_sources[voice], AL_SEC_OFFSET, &t);
+  return t;
+}
+
+void OpenAlBackend::SetDevicePaused(bool paused) {
+  void* fn = paused ? _pauseDevice : _resumeDevice;
+  if (fn) reinterpret_cast<LPALCDEVICEPAUSESOFT>(fn)(Dev(_device));
+}
+
+bool OpenAlBackend::Render(float* out, int frames) {
+  if (!_loopback || !_renderSamples || frames <= 0) return false;
+  alcMakeContextCurrent(Ctx(_context));
+  reinterpret_cast<LPALCRENDERSAMPLESSOFT>(_renderSamples)(Dev(_device), out, frames);
+  return true;
+}
+
+}  // namespace engine
