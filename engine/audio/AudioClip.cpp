@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 
@@ -34,6 +35,15 @@ std::string StemOf(const std::string& path) {
   const size_t dot = file.find_last_of('.');
   return dot == std::string::npos ? file : file.substr(0, dot);
 }
+
+// Clips under Resources/ load by path: Resources::Load<AudioClip>("Sounds/Effects/UIPop").
+const bool g_wavLoader = [] {
+  Resources::RegisterLoader(AudioClip::StaticType(), {".wav"},
+                            [](const std::string& full, std::string_view) -> std::unique_ptr<Object> {
+                              return AudioClip::LoadWav(full);
+                            });
+  return true;
+}();
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AudioFixture.h"
+#include "engine/resources/Resources.h"
 
 using namespace engine;
 
@@ -37,6 +38,14 @@ TEST_F(AudioTest, EveryEffectTheGamePlaysIsAShortCleanClip) {
     EXPECT_LT(peak, 32767) << name << " clips";
   }
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+
+  // The same clips by resource path, as the sound manager loads them.
+  const auto effects = Resources::LoadAll<AudioClip>("Sounds/Effects");
+  EXPECT_EQ(effects.size(), std::size(names));
+  AudioClip* pop = Resources::Load<AudioClip>("Sounds/Effects/UIPop");
+  ASSERT_TRUE(pop);
+  EXPECT_EQ(pop->name, "UIPop");
+  EXPECT_EQ(Resources::LoadAll<AudioClip>("Sounds/Musics").size(), 1u);
 }
 
 TEST_F(AudioTest, MusicLoopStartsAndEndsQuietly) {
