@@ -1,0 +1,557 @@
+// The store is a table in memory, loaded whole when the file opens, with every write
+// going through to SQLite before the call returns. Reads never touch the file: menus
+// read their keys every time they refresh, and a WAL read transaction costs a few
+// microseconds of file locking each. Keys and values only ever reach SQLite as bound
+// parameters of statements prepared once per open.
+//
+// Durability: WAL with synchronous=NORMAL. Each write runs in autocommit, so it is in
+// the log before the call returns and a killed process keeps it; Save() checkpoints,
+// which syncs the log and the main file. FULL would also sync the log on every
+// commit, about five times the cost per write, for the power-cut case only.
+#include "engine/platform/PlayerPrefs.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "prefs.sqlite3";
+constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+
+// What a key holds; stored next to the value. A row whose value does not match its
+// kind (edited by hand) is Unknown: the key exists, but every read gives the default.
+enum class Kind : int { Unknown = -1, Int = 0, Float = 1, String = 2 };
+
+struct Value {
+  Kind kind = Kind::Unknown;
+  sqlite3_int64 i = 0;
+  double f = 0.0;  // a NaN is kept by SQLite as NULL and read back as NaN
+  std::string s;
+};
+
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view k) const noexcept { return std::hash<std::string_view>{}(k); }
+};
+using Table = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+bool IsCorruption(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// std::string_view may carry a null data pointer for "", which SQLite would bind as
+// NULL rather than as an empty text.
+const char* TextOf(std::string_view s) { return s.data() ? s.data() : ""; }
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+struct OpenResult {
+  enum Status { Ok, Corrupt, Failed } status = Ok;
+  std::string reason;
+};
+
+class Store {
+ public:
+  ~Store() { CloseDb(); }
+
+  std::mutex mutex;
+  std::vector<LogEntry> pending;  // written to the log after the lock is released
+
+  // Loads the store on first use: the chosen file, a fresh one in place of a corrupt
+  // file, or memory.
+  void EnsureOpen() {
+    if (_open) return;
+    _values.clear();
+    OpenBacking();
+    _open = true;
+  }
+
+  void Reopen(const std::string& path) {
+    Forget();
+    _requested = path;
+    EnsureOpen();
+  }
+
+  void Forget() {
+    CloseDb();
+    _values.clear();
+    _open = false;
+    _failing = false;
+    _requested.clear();
+  }
+
+  std::string CurrentPath() const {
+    if (_open) return _path;
+    return _requested.empty() ? PlayerPrefs::DefaultPath() : _requested;
+  }
+
+  bool persistent() const { return _db != nullptr; }
+
+  const Value* Find(std::string_view key) {
+    EnsureOpen();
+    const auto it = _values.find(key);
+    return it == _values.end() ? nullptr : &it->second;
+  }
+
+  // Sets the key in memory, then commits it.
+  template <class Assign>
+  void Set(std::string_view key, Kind kind, Assign&& assign) {
+    EnsureOpen();
+    auto it = _values.find(key);
+    if (it == _values.end()) it = _values.emplace(std::string(key), Value{}).first;
+    Value& v = it->second;
+    v.kind = kind;
+    assign(v);
+    if (_db) Commit(Persist(it->first, v), "write");
+  }
+
+  void Delete(std::string_view key) {
+    EnsureOpen();
+    const auto it = _values.find(key);
+    if (it != _values.end()) _values.erase(it);
+    if (!_db) return;
+    BindKey(_delete, key);
+    Commit(Step(_delete), "delete");
+  }
+
+  void DeleteAll() {
+    EnsureOpen();
+    _values.clear();
+    if (_db) Commit(Step(_deleteAll), "delete all");
+  }
+
+  void Checkpoint() {
+    EnsureOpen();
+    if (!_db) return;
+    const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_BUSY) Commit(rc, "save");
+  }
+
+  bool IntegrityOk() {
+    EnsureOpen();
+    std::string rows;
+    return _db && Run("PRAGMA integrity_check", rows) == SQLITE_OK && rows == "ok";
+  }
+
+ private:
+  void Warning(std::string text) { pending.push_back({LogLevel::Warning, std::move(text)}); }
+  void Error(std::string text) { pending.push_back({LogLevel::Error, std::move(text)}); }
+
+  std::string Message(int rc) const {
+    const char* msg = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
+    return msg ? msg : sqlite3_errstr(rc);
+  }
+
+  void OpenBacking() {
+    const std::string target = _requested.empty() ? PlayerPrefs::DefaultPath() : _requested;
+    if (target.empty()) {
+      Error("PlayerPrefs: no data directory (set PHONERUN_DATA_DIR or HOME); keeping values in memory for this run");
+      return;
+    }
+    OpenResult r = OpenFile(target);
+    if (r.status == OpenResult::Ok) return;
+    CloseDb();
+    if (r.status == OpenResult::Failed) {
+      Error("PlayerPrefs: cannot open " + target + " (" + r.reason + "); keeping values in memory for this run");
+      return;
+    }
+    std::string moved;
+    std::string moveError;
+    if (!MoveAside(target, moved, moveError)) {
+      Error("PlayerPrefs: " + target + " is not a readable store (" + r.reason + ") and could not be moved aside (" +
+            moveError + "); keeping values in memory for this run");
+      return;
+    }
+    const OpenResult fresh = OpenFile(target);
+    if (fresh.status == OpenResult::Ok) {
+      Warning("PlayerPrefs: " + target + " is not a readable store (" + r.reason + "); moved it aside to " + moved +
+              " and started a fresh store");
+      return;
+    }
+    CloseDb();
+    Error("PlayerPrefs: " + target + " was not a readable store and was moved aside to " + moved +
+          ", but a fresh store cannot be created there (" + fresh.reason + "); keeping values in memory for this run");
+  }
+
+  OpenResult Classify(int rc, const std::string& step) const {
+    return {IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed, step + ": " + Message(rc)};
+  }
+
+  OpenResult OpenFile(const std::string& target) {
+    _values.clear();
+    std::error_code ec;
+    const fs::path parent = fs::path(target).parent_path();
+    if (!parent.empty()) {
+      fs::create_directories(parent, ec);
+      if (ec) return {OpenResult::Failed, "cannot create " + parent.string() + ": " + ec.message()};
+    }
+    int rc = sqlite3_open_v2(target.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) return Classify(rc, "open");
+    _path = target;
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+
+    std::string rows;
+    // The first statement reads the header: a file that is not a database fails here.
+    if ((rc = Run("PRAGMA journal_mode=WAL", rows)) != SQLITE_OK) return Classify(rc, "journal mode");
+    if ((rc = Run("PRAGMA synchronous=NORMAL", rows)) != SQLITE_OK) return Classify(rc, "synchronous");
+    if ((rc = Run("PRAGMA quick_check", rows)) != SQLITE_OK) return Classify(rc, "quick_check");
+    if (rows != "ok") return {OpenResult::Corrupt, "quick_check: " + rows};
+    if ((rc = Run(kCreateTable, rows)) != SQLITE_OK) return Classify(rc, "create table");
+    // A "prefs" table of another shape (some other program's database) cannot serve.
+    struct {
+      sqlite3_stmt* Store::*slot;
+      const char* sql;
+    } const statements[] = {
+        {&Store::_upsert,
+         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&Store::_delete, "DELETE FROM prefs WHERE key = ?1"},
+        {&Store::_deleteAll, "DELETE FROM prefs"},
+    };
+    for (const auto& s : statements) {
+      rc = sqlite3_prepare_v3(_db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &(this->*s.slot), nullptr);
+      if (rc != SQLITE_OK) {
+        OpenResult r = Classify(rc, "prepare");
+        if ((rc & 0xff) == SQLITE_ERROR) r.status = OpenResult::Corrupt;
+        return r;
+      }
+    }
+    if ((rc = Load()) != SQLITE_OK) {
+      OpenResult r = Classify(rc, "load");
+      if ((rc & 0xff) == SQLITE_ERROR) r.status = OpenResult::Corrupt;
+      return r;
+    }
+    return {};
+  }
+
+  int Load() {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(_db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+      rc = SQLITE_OK;
+      const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      std::string key(keyText ? keyText : "", keyText ? static_cast<size_t>(sqlite3_column_bytes(st, 0)) : 0);
+      Value v;
+      const int type = sqlite3_column_type(st, 2);
+      switch (static_cast<Kind>(sqlite3_column_int(st, 1))) {
+        case Kind::Int:
+          if (type == SQLITE_INTEGER) {
+            v.kind = Kind::Int;
+            v.i = sqlite3_column_int64(st, 2);
+          }
+          break;
+        case Kind::Float:
+          if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+            v.kind = Kind::Float;
+            v.f = sqlite3_column_double(st, 2);
+          } else if (type == SQLITE_NULL) {
+            v.kind = Kind::Float;
+            v.f = std::numeric_limits<double>::quiet_NaN();
+          }
+          break;
+        case Kind::String:
+          if (type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            v.kind = Kind::String;
+            v.s.assign(text ? text : "", text ? static_cast<size_t>(sqlite3_column_bytes(st, 2)) : 0);
+          }
+          break;
+        default:
+          break;
+      }
+      _values.insert_or_assign(std::move(key), std::move(v));
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  // Runs one statement, keeping the text of its first rows (quick_check reports one
+  // problem per row; a few are enough for a log line). Returns SQLite's code.
+  int Run(const char* sql, std::string& rows) {
+    rows.clear();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(_db, sql, -1, &st, nullptr);
+    for (int n = 0; rc == SQLITE_OK; ++n) {
+      rc = sqlite3_step(st);
+      if (rc != SQLITE_ROW) break;
+      rc = SQLITE_OK;
+      if (n >= 3) continue;
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      if (n > 0) rows += "; ";
+      rows += text ? text : "";
+    }
+    sqlite3_finalize(st);
+    for (char& c : rows)
+      if (c == '\n' || c == '\r') c = ' ';
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  static void BindKey(sqlite3_stmt* st, std::string_view key) {
+    sqlite3_bind_text(st, 1, TextOf(key), static_cast<int>(key.size()), SQLITE_STATIC);
+  }
+
+  static int Step(sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  int Persist(std::string_view key, const Value& v) {
+    BindKey(_upsert, key);
+    sqlite3_bind_int(_upsert, 2, static_cast<int>(v.kind));
+    switch (v.kind) {
+      case Kind::Int: sqlite3_bind_int64(_upsert, 3, v.i); break;
+      case Kind::Float: sqlite3_bind_double(_upsert, 3, v.f); break;
+      case Kind::String:
+        sqlite3_bind_text(_upsert, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+        break;
+      case Kind::Unknown: sqlite3_bind_null(_upsert, 3); break;
+    }
+    return Step(_upsert);
+  }
+
+  // After a statement: a store found corrupt is moved aside and the values of this
+  // run are written into the fresh one; other failures (disk full, I/O) are logged
+  // once until a write succeeds again. The values stay in memory either way.
+  void Commit(int rc, const char* what) {
+    if (rc == SQLITE_OK) {
+      _failing = false;
+      return;
+    }
+    if (IsCorruption(rc) && !_recovering) {
+      Recover();
+      return;
+    }
+    if (!_failing) {
+      Error(std::string("PlayerPrefs: ") + what + " failed in " + _path + " (" + Message(rc) +
+            "); the value is kept for this run only");
+      _failing = true;
+    }
+  }
+
+  void Recover() {
+    _recovering = true;
+    Table values = std::move(_values);
+    CloseDb();
+    OpenBacking();
+    _values = std::move(values);
+    if (_db) {
+      int rc = Run("BEGIN", _scratch);
+      for (auto it = _values.begin(); rc == SQLITE_OK && it != _values.end(); ++it) rc = Persist(it->first, it->second);
+      if (rc == SQLITE_OK) rc = Run("COMMIT", _scratch);
+      if (rc != SQLITE_OK) {
+        Run("ROLLBACK", _scratch);
+        Commit(rc, "restore");
+      }
+    }
+    _recovering = false;
+  }
+
+  // Renames the damaged file (and its write-ahead log, which belongs to it and would
+  // otherwise be replayed into the fresh store) to "<path>.corrupt-<unix time>".
+  static bool MoveAside(const std::string& target, std::string& moved, std::string& error) {
+    const std::string base = target + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    moved = base;
+    for (int n = 1; Exists(moved) || Exists(moved + "-wal"); ++n) moved = base + "-" + std::to_string(n);
+    if (std::rename(target.c_str(), moved.c_str()) != 0) {
+      error = std::error_code(errno, std::generic_category()).message();
+      return false;
+    }
+    for (const char* suffix : {"-wal", "-journal"}) {
+      const std::string from = target + suffix;
+      if (Exists(from)) std::rename(from.c_str(), (moved + suffix).c_str());
+    }
+    ::unlink((target + "-shm").c_str());
+    return true;
+  }
+
+  void CloseDb() {
+    for (sqlite3_stmt** st : {&_upsert, &_delete, &_deleteAll}) {
+      sqlite3_finalize(*st);
+      *st = nullptr;
+    }
+    if (_db) sqlite3_close_v2(_db);
+    _db = nullptr;
+    _path.clear();
+  }
+
+  Table _values;
+  sqlite3* _db = nullptr;  // null while the store lives in memory only
+  sqlite3_stmt* _upsert = nullptr;
+  sqlite3_stmt* _delete = nullptr;
+  sqlite3_stmt* _deleteAll = nullptr;
+  std::string _path;       // the open file; empty in memory
+  std::string _requested;  // set by Open; empty means the default location
+  std::string _scratch;
+  bool _open = false;
+  bool _failing = false;     // an error was logged and nothing has succeeded since
+  bool _recovering = false;  // no second recovery from inside the first
+};
+
+Store& TheStore() {
+  static Store store;
+  return store;
+}
+
+// Runs `fn` on the store under its lock, then writes the log lines it produced (a log
+// sink may itself use the store).
+template <class Fn>
+auto WithStore(Fn&& fn) {
+  Store& store = TheStore();
+  std::vector<LogEntry> lines;
+  using Result = decltype(fn(store));
+  auto flush = [&] {
+    for (const LogEntry& e : lines) Debug::Write(e.level, e.message);
+  };
+  if constexpr (std::is_void_v<Result>) {
+    {
+      std::lock_guard lock(store.mutex);
+      fn(store);
+      if (!store.pending.empty()) lines.swap(store.pending);
+    }
+    flush();
+  } else {
+    Result result{};
+    {
+      std::lock_guard lock(store.mutex);
+      result = fn(store);
+      if (!store.pending.empty()) lines.swap(store.pending);
+    }
+    flush();
+    return result;
+  }
+}
+
+}  // namespace
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+  WithStore([&](Store& s) { s.Set(key, Kind::Int, [&](Value& v) { v.i = value; }); });
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+  return WithStore([&](Store& s) {
+    const Value* v = s.Find(key);
+    if (!v || v->kind != Kind::Int || v->i < std::numeric_limits<int>::min() || v->i > std::numeric_limits<int>::max())
+      return defaultValue;
+    return static_cast<int>(v->i);
+  });
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+  WithStore([&](Store& s) { s.Set(key, Kind::Float, [&](Value& v) { v.f = static_cast<double>(value); }); });
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+  return WithStore([&](Store& s) {
+    const Value* v = s.Find(key);
+    return v && v->kind == Kind::Float ? static_cast<float>(v->f) : defaultValue;
+  });
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  WithStore([&](Store& s) { s.Set(key, Kind::String, [&](Value& v) { v.s.assign(value); }); });
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+  return WithStore([&](Store& s) {
+    const Value* v = s.Find(key);
+    return v && v->kind == Kind::String ? v->s : std::string(defaultValue);
+  });
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+  return WithStore([&](Store& s) { return s.Find(key) != nullptr; });
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+  WithStore([&](Store& s) { s.Delete(key); });
+}
+
+void PlayerPrefs::DeleteAll() {
+  WithStore([&](Store& s) { s.DeleteAll(); });
+}
+
+void PlayerPrefs::Save() {
+  WithStore([&](Store& s) { s.Checkpoint(); });
+}
+
+bool PlayerPrefs::Open(const std::string& path) {
+  return WithStore([&](Store& s) {
+    s.Reopen(path);
+    return s.persistent();
+  });
+}
+
+void PlayerPrefs::Close() {
+  WithStore([&](Store& s) { s.Forget(); });
+}
+
+std::string PlayerPrefs::Path() {
+  return WithStore([&](Store& s) { return s.CurrentPath(); });
+}
+
+bool PlayerPrefs::IsPersistent() {
+  return WithStore([&](Store& s) {
+    s.EnsureOpen();
+    return s.persistent();
+  });
+}
+
+bool PlayerPrefs::CheckIntegrity() {
+  return WithStore([&](Store& s) { return s.IntegrityOk(); });
+}
+
+std::string PlayerPrefs::DefaultPath() {
+  const std::string dataDir = Env("PHONERUN_DATA_DIR");
+  if (!dataDir.empty()) return (fs::path(dataDir) / kFileName).string();
+  // The base directory spec ignores a relative XDG_DATA_HOME.
+  const std::string xdg = Env("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg.front() == '/') return (fs::path(xdg) / "phonerun" / kFileName).string();
+  std::string home = Env("HOME");
+  if (home.empty()) {
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+      home = found->pw_dir;
+  }
+  if (home.empty()) return {};
+  return (fs::path(home) / ".local" / "share" / "phonerun" / kFileName).string();
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+// The persistent key-value store: int, float and string values under string keys,
+// kept in one SQLite file in the user's data directory. The game's data managers and
+// the publisher's service data read and write through it; the app and tests choose
+// the file with Open().
+//
+// Every Set/Delete is committed before it returns, so killing the process loses no
+// written value. A key holds one kind at a time: writing an int over a string
+// replaces it, and reading a key as another kind than it holds gives the default.
+// A save file that is not a readable store is moved aside
+// ("prefs.sqlite3.corrupt-<unix time>") with one warning and a fresh store begins;
+// when no file can be opened at all the store lives in memory for this run, after
+// one error line, and the game carries on.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PlayerPrefs {
+ public:
+  static void SetInt(std::string_view key, int value);
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static void SetFloat(std::string_view key, float value);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static void SetString(std::string_view key, std::string_view value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Writes are already committed; Save also checkpoints the write-ahead log into the
+  // main file and syncs it, so the values survive a power cut too.
+  static void Save();
+
+  // Opens the store in `path` (its folder is created), closing any store already
+  // open. An empty path means DefaultPath(). Returns false when the store fell back
+  // to memory. Without a call to Open, the first use opens DefaultPath().
+  static bool Open(const std::string& path = {});
+  // Closes the store; the next use opens DefaultPath() again.
+  static void Close();
+  // The file in use (or the one the first use will open); empty while the store
+  // lives in memory.
+  static std::string Path();
+  // $PHONERUN_DATA_DIR/prefs.sqlite3, else $XDG_DATA_HOME/phonerun/prefs.sqlite3,
+  // else ~/.local/share/phonerun/prefs.sqlite3. Empty when no home can be found.
+  static std::string DefaultPath();
+  // Whether the open store is a file (false after the in-memory fallback).
+  static bool IsPersistent();
+  // SQLite's full integrity check of the open store; for tools and tests.
+  static bool CheckIntegrity();
+};
+
+}  // namespace engine

@@ -1,0 +1,301 @@
+#include "engine/platform/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "ScratchPrefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+using engine::PlayerPrefs;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes, std::streamoff at = 0) {
+  std::fstream out(p, std::ios::binary | std::ios::in | std::ios::out);
+  if (!out) out.open(p, std::ios::binary | std::ios::out);
+  out.seekp(at);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Sets (or unsets, with nullopt) an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : _name(name) {
+    if (const char* old = getenv(name)) _old = old;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (_old) setenv(_name, _old->c_str(), 1);
+    else unsetenv(_name);
+  }
+
+ private:
+  const char* _name;
+  std::optional<std::string> _old;
+};
+
+// Each test gets its own store in a fresh temporary folder.
+class PlayerPrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(PlayerPrefs::IsPersistent()); }
+  void Reopen() { ASSERT_TRUE(prefs.Reopen()); }
+  std::vector<fs::path> MovedAside() const {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().starts_with("prefs.sqlite3.corrupt-")) found.push_back(e.path());
+    return found;
+  }
+
+  phonerun_test::ScratchPrefs prefs;
+  const fs::path dir{prefs.dir()};
+  const std::string path{prefs.path()};
+  engine::LogCapture log;
+};
+
+TEST_F(PlayerPrefsTest, EachKindRoundTripsAcrossReopen) {
+  const std::vector<int> ints = {0, 1, -1, INT_MAX, INT_MIN};
+  const std::vector<float> floats = {0.0f, -0.5f, 3.25f, 1e-40f, -3.4e38f, std::numeric_limits<float>::infinity()};
+  const std::vector<std::string> strings = {"", "Player", "h\xc3\xa9llo \xe2\x9c\x93", std::string("nul\0inside", 10),
+                                            std::string(100000, 'x')};
+  for (size_t i = 0; i < ints.size(); ++i) PlayerPrefs::SetInt("int" + std::to_string(i), ints[i]);
+  for (size_t i = 0; i < floats.size(); ++i) PlayerPrefs::SetFloat("float" + std::to_string(i), floats[i]);
+  for (size_t i = 0; i < strings.size(); ++i) PlayerPrefs::SetString("string" + std::to_string(i), strings[i]);
+  PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  PlayerPrefs::Save();
+  Reopen();
+
+  for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(PlayerPrefs::GetInt("int" + std::to_string(i), 7), ints[i]) << i;
+  for (size_t i = 0; i < floats.size(); ++i)
+    EXPECT_EQ(PlayerPrefs::GetFloat("float" + std::to_string(i), 7.0f), floats[i]) << i;
+  for (size_t i = 0; i < strings.size(); ++i)
+    EXPECT_EQ(PlayerPrefs::GetString("string" + std::to_string(i), "dflt"), strings[i]) << i;
+  EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan", 1.0f)));
+  EXPECT_TRUE(PlayerPrefs::CheckIntegrity());
+  EXPECT_EQ(log.entries().size(), 0u);
+}
+
+TEST_F(PlayerPrefsTest, AKeyHoldsOneKindAndOtherKindsReadAsDefault) {
+  PlayerPrefs::SetString("k", "text");
+  PlayerPrefs::SetInt("k", 3);  // replaces the string
+  EXPECT_EQ(PlayerPrefs::GetInt("k", 0), 3);
+  EXPECT_EQ(PlayerPrefs::GetString("k", "dflt"), "dflt");
+  EXPECT_EQ(PlayerPrefs::GetFloat("k", 9.5f), 9.5f);
+
+  PlayerPrefs::SetFloat("k", 2.5f);
+  EXPECT_EQ(PlayerPrefs::GetFloat("k", 0.0f), 2.5f);
+  EXPECT_EQ(PlayerPrefs::GetInt("k", -4), -4);
+
+  PlayerPrefs::SetString("k", "again");
+  EXPECT_EQ(PlayerPrefs::GetString("k"), "again");
+  EXPECT_EQ(PlayerPrefs::GetFloat("k", 1.0f), 1.0f);
+
+  EXPECT_EQ(PlayerPrefs::GetInt("missing", 42), 42);
+  EXPECT_EQ(PlayerPrefs::GetFloat("missing", 0.25f), 0.25f);
+  EXPECT_EQ(PlayerPrefs::GetString("missing", "Player"), "Player");
+  EXPECT_FALSE(PlayerPrefs::HasKey("missing"));  // reads write nothing
+}
+
+TEST_F(PlayerPrefsTest, HasKeyDeleteKeyDeleteAll) {
+  PlayerPrefs::SetInt("LEVEL1", 4);
+  PlayerPrefs::SetString("PSEUDO1", "Ann");
+  PlayerPrefs::SetFloat("volume", 0.5f);
+  EXPECT_TRUE(PlayerPrefs::HasKey("LEVEL1"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("level1"));  // keys are case-sensitive
+
+  PlayerPrefs::DeleteKey("LEVEL1");
+  PlayerPrefs::DeleteKey("never-set");
+  EXPECT_FALSE(PlayerPrefs::HasKey("LEVEL1"));
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1", 1), 1);
+  EXPECT_TRUE(PlayerPrefs::HasKey("PSEUDO1"));
+
+  PlayerPrefs::DeleteAll();
+  Reopen();
+  EXPECT_FALSE(PlayerPrefs::HasKey("PSEUDO1"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("volume"));
+  PlayerPrefs::SetInt("LEVEL1", 2);  // still usable after DeleteAll
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 2);
+}
+
+TEST_F(PlayerPrefsTest, KeysAndValuesAreStoredVerbatim) {
+  const std::vector<std::string> keys = {
+      "it's",   "\"quoted\"", "x'); DROP TABLE prefs; --", "' OR '1'='1", "%", "_", "*", "", "?1", "k\nline",
+      std::string("a\0b", 3), std::string("a\0c", 3),
+  };
+  for (size_t i = 0; i < keys.size(); ++i) PlayerPrefs::SetInt(keys[i], static_cast<int>(i) + 100);
+  PlayerPrefs::SetString("sql", "'); DELETE FROM prefs; --");
+
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(PlayerPrefs::GetInt(keys[i], -1), static_cast<int>(i) + 100) << i;
+  EXPECT_EQ(PlayerPrefs::GetString("sql"), "'); DELETE FROM prefs; --");
+
+  PlayerPrefs::DeleteKey("%");  // no pattern matching: only that key goes
+  EXPECT_FALSE(PlayerPrefs::HasKey("%"));
+  for (const std::string& k : keys) {
+    if (k != "%") {
+      EXPECT_TRUE(PlayerPrefs::HasKey(k)) << k;
+    }
+  }
+  EXPECT_TRUE(PlayerPrefs::CheckIntegrity());
+}
+
+bool ReadInt(int fd, int& value) {
+  char* p = reinterpret_cast<char*>(&value);
+  size_t got = 0;
+  while (got < sizeof value) {
+    const ssize_t n = read(fd, p + got, sizeof value - got);
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+TEST_F(PlayerPrefsTest, SurvivesKillOfAWriterMidLoop) {
+  PlayerPrefs::Close();  // no connection may cross the fork
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    PlayerPrefs::Open(path);
+    for (int i = 1;; ++i) {
+      PlayerPrefs::SetInt("counter", i);
+      PlayerPrefs::SetString("label", "value " + std::to_string(i));
+      if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+    }
+  }
+  close(fds[1]);
+  int last = 0;
+  int value = 0;
+  for (int seen = 0; seen < 400 && ReadInt(fds[0], value); ++seen) last = value;
+  kill(pid, SIGKILL);
+  while (ReadInt(fds[0], value)) last = value;  // commits reported before the kill landed
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ASSERT_GE(last, 400);
+
+  ASSERT_TRUE(PlayerPrefs::Open(path));
+  const int stored = PlayerPrefs::GetInt("counter", 0);
+  EXPECT_GE(stored, last);
+  EXPECT_LE(stored, last + 1);  // at most the write in flight when it died
+  EXPECT_TRUE(PlayerPrefs::CheckIntegrity());
+  EXPECT_EQ(log.entries().size(), 0u);
+}
+
+TEST_F(PlayerPrefsTest, ACorruptFileIsMovedAsideAndAFreshStoreStarts) {
+  struct Case {
+    const char* name;
+    bool garbage;  // else: a real store with damaged pages
+  };
+  for (const Case c : {Case{"not a database", true}, Case{"damaged pages", false}}) {
+    SCOPED_TRACE(c.name);
+    PlayerPrefs::Close();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string bytes;
+    if (c.garbage) {
+      for (int i = 0; i < 300; ++i) bytes += "this is not a save file ";
+      WriteFile(path, bytes);
+    } else {
+      ASSERT_TRUE(PlayerPrefs::Open(path));
+      for (int i = 0; i < 400; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(200, 'v'));
+      PlayerPrefs::Close();
+      ASSERT_GT(fs::file_size(path), 5u * 4096u);
+      WriteFile(path, std::string(3 * 4096, '\xa5'), 4096);  // pages 2 to 4
+      bytes = ReadFile(path);
+    }
+    log.Clear();
+
+    EXPECT_TRUE(PlayerPrefs::Open(path));
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.entries()[0].message.find("moved it aside"), std::string::npos) << log.entries()[0].message;
+    const auto moved = MovedAside();
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(ReadFile(moved[0]), bytes);  // the old file is kept as it was
+
+    EXPECT_FALSE(PlayerPrefs::HasKey("key1"));
+    PlayerPrefs::SetInt("LEVEL1", 3);
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 3);
+    EXPECT_TRUE(PlayerPrefs::CheckIntegrity());
+    EXPECT_EQ(log.entries().size(), 1u);
+  }
+}
+
+TEST_F(PlayerPrefsTest, AStoreThatCannotBeOpenedLivesInMemory) {
+  PlayerPrefs::Close();
+  WriteFile(dir / "blocker", "a file where a folder should be");
+  log.Clear();
+
+  EXPECT_FALSE(PlayerPrefs::Open((dir / "blocker" / "prefs.sqlite3").string()));
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
+  EXPECT_FALSE(PlayerPrefs::IsPersistent());
+  EXPECT_EQ(PlayerPrefs::Path(), "");
+
+  PlayerPrefs::SetInt("LEVEL1", 5);
+  PlayerPrefs::SetString("PSEUDO1", "Ann");
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 5);
+  EXPECT_EQ(PlayerPrefs::GetString("PSEUDO1"), "Ann");
+  PlayerPrefs::Save();
+  EXPECT_EQ(log.entries().size(), 1u);
+}
+
+TEST_F(PlayerPrefsTest, DefaultLocationFollowsTheEnvironment) {
+  struct Case {
+    std::optional<std::string> dataDir, xdg, home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/d/saves", "/x", "/h", "/d/saves/prefs.sqlite3"},
+      {std::nullopt, "/x", "/h", "/x/phonerun/prefs.sqlite3"},
+      {"", "/x", "/h", "/x/phonerun/prefs.sqlite3"},
+      {std::nullopt, std::nullopt, "/h", "/h/.local/share/phonerun/prefs.sqlite3"},
+      {std::nullopt, "", "/h", "/h/.local/share/phonerun/prefs.sqlite3"},
+      {std::nullopt, "relative/dir", "/h", "/h/.local/share/phonerun/prefs.sqlite3"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv a("PHONERUN_DATA_DIR", c.dataDir), b("XDG_DATA_HOME", c.xdg), h("HOME", c.home);
+    EXPECT_EQ(PlayerPrefs::DefaultPath(), c.expected);
+  }
+}
+
+TEST_F(PlayerPrefsTest, OpensLazilyAtTheDefaultLocationAndCreatesItsFolder) {
+  PlayerPrefs::Close();
+  const fs::path nested = dir / "data" / "phonerun";
+  ScopedEnv env("PHONERUN_DATA_DIR", nested.string());
+  EXPECT_EQ(PlayerPrefs::Path(), (nested / "prefs.sqlite3").string());
+  EXPECT_FALSE(fs::exists(nested));
+
+  PlayerPrefs::SetInt("LEVEL1", 8);
+  EXPECT_TRUE(fs::exists(nested / "prefs.sqlite3"));
+  EXPECT_TRUE(PlayerPrefs::IsPersistent());
+  PlayerPrefs::Close();
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 8);
+  EXPECT_EQ(log.entries().size(), 0u);
+}
+
+}  // namespace
