@@ -13,5 +13,6 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

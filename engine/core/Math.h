@@ -74,6 +74,15 @@ inline bool Approximately(float a, float b) {
 inline float Sign(float f) { return f >= 0 ? 1.0f : -1.0f; }
 }  // namespace Mathf
 
+// A half-line: cameras make them from screen points, physics casts them.
+struct Ray {
+  Vector3 origin{0, 0, 0};
+  Vector3 direction{0, 0, 1};  // unit length
+  Ray() = default;
+  Ray(const Vector3& o, const Vector3& d) : origin(o), direction(glm::length(d) > 0 ? glm::normalize(d) : Vector3(0, 0, 1)) {}
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Rotation from Euler angles in degrees: about z, then x, then y (all about the
 // parent's axes), the convention of the engine the game's data was authored for.
 Quaternion EulerToQuat(const Vector3& degrees);
