@@ -1,0 +1,42 @@
+// Textures: RGBA8 pixels on the CPU, uploaded on first use. Loaded from ".png"
+// files under Resources (and the ".jpg"s a glTF model may bring).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
+
+namespace engine {
+
+class Texture2D : public Object {
+  PR_OBJECT(Texture2D, Object)
+  Texture2D() = default;
+  Texture2D(int w, int h, Color fill = Color::white());
+  ~Texture2D() override;
+
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // rows bottom-up, 4 bytes each
+  bool linearFilter = true;
+  bool repeat = true;
+
+  void SetPixel(int x, int y, const Color& c);
+  Color GetPixel(int x, int y) const;
+  // After editing pixels: upload again on the next draw.
+  void Apply() { ++_version; }
+  uint32_t version() const { return _version; }
+  // Decodes PNG/JPEG bytes; false (texture unchanged) when they are not an image.
+  bool LoadImage(const uint8_t* data, size_t size);
+
+  static Texture2D* white();
+
+  mutable uint32_t gpuId = 0;
+  mutable uint32_t gpuVersion = 0;
+  mutable uint32_t gpuDevice = 0;
+
+ private:
+  uint32_t _version = 1;
+};
+
+}  // namespace engine
