@@ -1,1 +1,76 @@
-int main() { return 0; }
+// phonerun-tool: developer commands around the game.
+//   screenshot --scene S --frames N --out F.png [--size WxH]
+//       renders scene S offscreen (no display needed) after N frames and writes a PNG.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TestScenes.h"
+#include "engine/core/Core.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/RenderSystem.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH]\n");
+  return 2;
+}
+
+bool ParseSize(std::string_view s, int& w, int& h) {
+  const size_t x = s.find('x');
+  if (x == std::string_view::npos) return false;
+  w = std::atoi(std::string(s.substr(0, x)).c_str());
+  h = std::atoi(std::string(s.substr(x + 1)).c_str());
+  return w > 0 && h > 0 && w <= 8192 && h <= 8192;
+}
+
+int Screenshot(const std::vector<std::string_view>& args) {
+  std::string scene, out;
+  int frames = 1, w = 540, h = 1170;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    const std::string_view k = args[i], v = args[i + 1];
+    if (k == "--scene") scene = v;
+    else if (k == "--out") out = v;
+    else if (k == "--frames") frames = std::max(1, std::atoi(std::string(v).c_str()));
+    else if (k == "--size") {
+      if (!ParseSize(v, w, h)) {
+        std::fprintf(stderr, "bad --size %.*s (expected WxH)\n", static_cast<int>(v.size()), v.data());
+        return 2;
+      }
+    } else return Usage();
+  }
+  if (args.size() % 2 != 0 || scene.empty() || out.empty()) return Usage();
+
+  engine::OffscreenContext ctx;
+  if (!ctx.Create()) return 1;
+  engine::Engine eng;
+  auto& rs = eng.GetService<engine::RenderSystem>();
+  if (!rs.AttachDevice(w, h) || !rs.SetOffscreenTarget(w, h, 4)) return 1;
+  if (!phonerun_tool::BuildTestScene(scene)) {
+    std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
+    return 1;
+  }
+  eng.StepFrames(frames, 1.0f / 60.0f);
+  std::vector<uint8_t> px;
+  int pw = 0, ph = 0;
+  if (!rs.ReadPixels(px, pw, ph) || !engine::WritePng(out, px.data(), pw, ph)) return 1;
+  std::printf("%s: %dx%d, %d draw calls, %d instances (%s)\n", out.c_str(), pw, ph, rs.stats().drawCalls,
+              rs.stats().instances, rs.deviceName().c_str());
+  eng.Shutdown();
+  rs.DetachDevice();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  std::vector<std::string_view> args(argv + 2, argv + argc);
+  const std::string_view cmd = argv[1];
+  if (cmd == "screenshot") return Screenshot(args);
+  return Usage();
+}
