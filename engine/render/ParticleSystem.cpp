@@ -166,6 +166,7 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;
+  Reserve();  // maxParticles may have changed since the last frame
   // Age and move what is alive; the dead are replaced by the last one.
   Vector3 gravity = Vector3(0, -9.81f, 0) * gravityModifier;
   if (simulationSpace == ParticleSimulationSpace::Local && gameObject())

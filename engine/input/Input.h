@@ -1,0 +1,108 @@
+// Input: touches for the frame, fed by the window (SDL finger events, and the left
+// mouse button as one finger) or by tests (the Push* calls). Positions are screen
+// pixels with the origin at the bottom-left, like Camera::WorldToScreenPoint.
+// Events are queued as they arrive and applied on Phase::Events, in order; the
+// gesture recognizers see every one of them, the per-frame touch list sums them up.
+//
+// The UI reads the primary pointer (`pointer()`): down / held / up this frame and
+// its position. Gestures keep receiving a drag that began on a UI element unless
+// they ask not to (GestureRecognizer::allowTouchesOverUI).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class GestureRecognizer;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position{0, 0};
+  Vector2 deltaPosition{0, 0};  // since the last frame
+  Vector2 startPosition{0, 0};
+  TouchPhase phase = TouchPhase::Began;
+  bool isMouse = false;
+};
+
+// A raw pointer event, as queued.
+enum class PointerAction { Down, Move, Up, Cancel };
+struct PointerEvent {
+  PointerAction action;
+  int fingerId;
+  Vector2 position;
+  bool isMouse;
+};
+
+// The first finger down (or the mouse), as the UI wants it.
+struct PointerState {
+  bool down = false;  // went down this frame
+  bool held = false;  // is down now
+  bool up = false;    // was released this frame
+  bool moved = false;
+  Vector2 position{0, 0};
+  Vector2 pressPosition{0, 0};
+  int fingerId = -1;
+};
+
+class Input final : public Service, public System {
+ public:
+  explicit Input(Engine& engine);
+  ~Input() override;
+
+  // The current engine's input (made on first use).
+  static Input* Get();
+
+  // Queue events (tests script touches this way; the window calls them too).
+  void PushDown(int fingerId, Vector2 position, bool isMouse = false);
+  void PushMove(int fingerId, Vector2 position, bool isMouse = false);
+  void PushUp(int fingerId, Vector2 position, bool isMouse = false);
+  void PushCancel(int fingerId);
+  // Converts one SDL event (finger or mouse) into queued touches; true if it was one.
+  bool HandleSDLEvent(const SDL_Event& e);
+
+  // This frame's touches (those that ended last frame are gone).
+  int touchCount() const { return static_cast<int>(_touches.size()); }
+  const Touch& GetTouch(int index) const { return _touches[static_cast<size_t>(index)]; }
+  const PointerState& pointer() const { return _pointer; }
+  bool GetMouseButtonDown(int button) const { return button == 0 && _pointer.down; }
+  bool GetMouseButton(int button) const { return button == 0 && _pointer.held; }
+  bool GetMouseButtonUp(int button) const { return button == 0 && _pointer.up; }
+  Vector2 mousePosition() const { return _pointer.position; }
+
+  // Gestures hear every event in order (non-owning; remove before destroying).
+  void AddGesture(GestureRecognizer* g);
+  void RemoveGesture(GestureRecognizer* g);
+  // Asked when a touch begins: does a UI element lie under this point?
+  using OverUIQuery = bool (*)(void* context, Vector2 screenPoint);
+  void SetOverUIQuery(OverUIQuery query, void* context) {
+    _overUI = query;
+    _overUIContext = context;
+  }
+  bool IsOverUI(Vector2 p) const { return _overUI && _overUI(_overUIContext, p); }
+
+  void Run(Phase phase) override;
+
+ private:
+  void Apply(const PointerEvent& e);
+  Touch* Find(int fingerId);
+
+  Engine& _engine;
+  std::vector<PointerEvent> _queue;
+  std::vector<PointerEvent> _batch;
+  std::vector<Touch> _touches;
+  std::vector<GestureRecognizer*> _gestures;
+  PointerState _pointer;
+  OverUIQuery _overUI = nullptr;
+  void* _overUIContext = nullptr;
+  int _dispatching = 0;
+  bool _gestureHoles = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+// Materials shared versus per-renderer, the headless frame (no window, no GL),
+// particles and trails; and, where this machine has surfaceless EGL, a small image
+// rendered offscreen.
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+class RendererTest : public phonerun_test::EngineTest {
+ protected:
+  MeshRenderer* MakeBox(Material* m, Vector3 pos = {}, Vector3 scale = {1, 1, 1}) {
+    GameObject* go = Make("Box");
+    go->transform()->SetPosition(pos);
+    go->transform()->SetLocalScale(scale);
+    go->AddComponent<MeshFilter>()->mesh = Mesh::Builtin(PrimitiveType::Cube);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(m);
+    return r;
+  }
+};
+
+TEST_F(RendererTest, MaterialInstancesAreOwnedPerRendererAndSharedOnesAreNot) {
+  Material shared(Color::red());
+  shared.name = "Obstacle";
+  MeshRenderer* a = MakeBox(&shared);
+  MeshRenderer* b = MakeBox(&shared);
+  EXPECT_EQ(a->sharedMaterial(), &shared);
+
+  Material* mine = a->material();
+  EXPECT_NE(mine, &shared);
+  EXPECT_EQ(a->material(), mine);  // made once
+  EXPECT_EQ(mine->name, "Obstacle (Instance)");
+  mine->color = Color::blue();
+  mine->EnableKeyword("_EMISSION");
+  EXPECT_EQ(shared.color, Color::red());
+  EXPECT_FALSE(shared.emissionEnabled());
+  EXPECT_EQ(b->sharedMaterial(), &shared);
+
+  // Swapping in a shared material and back keeps every slot (the phone case's
+  // silhouette and restore).
+  GameObject* go = Make("Case");
+  go->AddComponent<MeshFilter>()->mesh = Mesh::Builtin(PrimitiveType::Cube);
+  auto* r = go->AddComponent<MeshRenderer>();
+  Material m1, m2, m3, black(Color::black());
+  r->SetSharedMaterials({&m1, &m2, &m3});
+  const std::vector<Ref<Material>> own = r->materials();
+  ASSERT_EQ(own.size(), 3u);
+  r->SetMaterials({&black, &black, &black});
+  EXPECT_EQ(r->sharedMaterials()[2].get(), &black);
+  r->SetMaterials(own);
+  EXPECT_EQ(r->sharedMaterials(), own);
+  Ref<Material> instance = own[0];
+  Object::DestroyImmediate(go);
+  EXPECT_EQ(instance, nullptr);  // instances go with their renderer
+}
+
+TEST_F(RendererTest, HeadlessFramesDrawNothingAndNeedNoDisplay) {
+  Material m;
+  MakeBox(&m);
+  GameObject* cam = Make("Cam");
+  cam->AddComponent<Camera>();
+  StepFrames(3);
+  auto* rs = RenderSystem::Get();
+  EXPECT_FALSE(rs->hasDevice());
+  EXPECT_EQ(rs->stats().drawCalls, 0);
+  EXPECT_EQ(rs->meshRenderers().size(), 1u);
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  EXPECT_FALSE(rs->ReadPixels(px, w, h));
+}
+
+TEST_F(RendererTest, BurstsAndRatesEmitAndParticlesDieOfAge) {
+  GameObject* go = Make("Fx");
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->looping = false;
+  ps->duration = 1.0f;
+  ps->rateOverTime = 30;
+  ps->startLifetime = {0.5f, 0.5f};
+  ps->bursts = {{0.0f, 20}};
+  ps->maxParticles = 1000;
+  ps->stopAction = ParticleStopAction::Destroy;
+  Ref<GameObject> fx = go;
+  StepSeconds(0.25f);
+  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_NEAR(ps->particleCount(), 20 + 30 * 0.25f, 2);
+  StepSeconds(0.5f);  // the burst has died; the rate keeps about 0.5 s of particles
+  EXPECT_NEAR(ps->particleCount(), 15, 2);
+  StepSeconds(0.85f);
+  EXPECT_EQ(fx, nullptr);  // finished, then destroyed by its stop action
+}
+
+TEST_F(RendererTest, MaxParticlesCapsTheStoreAndStopLetsParticlesRunOut) {
+  auto* ps = MakeWith<ParticleSystem>("Fx");
+  ps->maxParticles = 10;
+  ps->rateOverTime = 1000;
+  ps->startLifetime = {1, 1};
+  StepFrames(10);
+  EXPECT_EQ(ps->particleCount(), 10);
+  ps->Stop();
+  EXPECT_FALSE(ps->isEmitting());
+  StepSeconds(1.1f);
+  EXPECT_EQ(ps->particleCount(), 0);
+  ps->Play();
+  StepFrames(2);
+  EXPECT_GT(ps->particleCount(), 0);
+  ps->Stop(true, true);
+  EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(RendererTest, TrailKeepsTheLastSecondsOfPath) {
+  GameObject* go = Make("Phone");
+  auto* trail = go->AddComponent<TrailRenderer>();
+  trail->time = 0.5f;
+  trail->minVertexDistance = 0.1f;
+  for (int i = 0; i < 60; ++i) {
+    go->transform()->SetPosition({0, 0, i * 0.5f});
+    Step();
+  }
+  // Points one frame apart, the newest at the object: 0.5 s at 60 fps.
+  EXPECT_NEAR(trail->positionCount(), 31, 1);
+  EXPECT_EQ(trail->GetPosition(0), Vector3(0, 0, 59 * 0.5f));
+  EXPECT_LE(trail->PointAge(trail->positionCount() - 1), 0.5f + 1e-4f);
+  // Standing still, the trail shrinks away behind it.
+  StepSeconds(0.6f);
+  EXPECT_LE(trail->positionCount(), 2);
+}
+
+TEST_F(RendererTest, RoundedBoxKeepsItsSizeAndOutwardNormals) {
+  Mesh* m = Mesh::CreateRoundedBox({2, 1, 0.5f}, 0.1f, 3);
+  EXPECT_NEAR(m->bounds().size().x, 2, 1e-4f);
+  EXPECT_NEAR(m->bounds().size().y, 1, 1e-4f);
+  EXPECT_NEAR(m->bounds().size().z, 0.5f, 1e-4f);
+  for (PrimitiveType t : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder, PrimitiveType::Capsule}) {
+    Mesh* p = t == PrimitiveType::Cube ? m : Mesh::Builtin(t);
+    // Every triangle winds counter-clockwise around its outward normal.
+    int inward = 0;
+    for (size_t i = 0; i + 2 < p->indices.size(); i += 3) {
+      const Vector3 a = p->vertices[p->indices[i]].position, b = p->vertices[p->indices[i + 1]].position,
+                    c = p->vertices[p->indices[i + 2]].position;
+      const Vector3 n = glm::cross(b - a, c - a);
+      if (glm::length(n) < 1e-9f) continue;
+      if (glm::dot(n, (a + b + c) / 3.0f - p->bounds().center()) < 0) ++inward;
+    }
+    EXPECT_EQ(inward, 0) << p->name;
+  }
+  delete m;
+}
+
+// Offscreen image: sky at the top, a red box in the middle, fog toward the horizon.
+TEST_F(RendererTest, OffscreenImageShowsSkyBoxAndFog) {
+  OffscreenContext ctx;
+  {
+    LogCapture quiet;
+    if (!ctx.Create()) GTEST_SKIP() << "no surfaceless EGL here: " << ctx.error();
+  }
+  auto* rs = RenderSystem::Get();
+  ASSERT_TRUE(rs->AttachDevice(64, 128));
+  ASSERT_TRUE(rs->SetOffscreenTarget(64, 128, 0));
+  Material red(Color(0.9f, 0.1f, 0.1f));
+  MakeBox(&red, {0, 0, 6}, {2, 2, 2});
+  Material grey(Color(0.5f, 0.5f, 0.5f));
+  MakeBox(&grey, {0, -1.5f, 300}, {400, 0.1f, 10});  // a far floor strip, deep in the fog
+  GameObject* sun = Make("Sun");
+  sun->transform()->SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+  Camera* cam = MakeWith<Camera>("Cam");
+  cam->farClipPlane = 500;
+  Step();
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(rs->ReadPixels(px, w, h));
+  ASSERT_EQ(w, 64);
+  ASSERT_EQ(h, 128);
+  auto at = [&](int x, int y) {  // y from the top
+    const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    return Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f);
+  };
+  const Color centre = at(32, 64), top = at(32, 2), farFloor = at(5, 67);
+  EXPECT_GT(centre.r, 0.6f);
+  EXPECT_LT(centre.g, 0.3f);
+  EXPECT_GT(top.b, top.r);  // blue sky
+  const Color fog = rs->settings.fogColor;
+  EXPECT_NEAR(farFloor.r, fog.r, 0.05f);
+  EXPECT_NEAR(farFloor.b, fog.b, 0.05f);
+  EXPECT_GE(rs->stats().drawCalls, 2);
+  engine->Shutdown();
+  rs->DetachDevice();
+}
+
+}  // namespace
