@@ -11,6 +11,7 @@
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TemplateLoader.h"
+#include "engine/platform/PlayerPrefs.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   for (engine::Scene* s : {&eng.activeScene(), &eng.persistentScene()})
     for (const auto& r : s->roots()) objects += CountObjects(r.get());
   eng.Shutdown();
+  engine::PlayerPrefs::Save();
   std::printf("phonerun: %d frames, %.2f s game time, %zu objects, %.1f ms wall\n", frames, engine::Time::time(), objects,
               wall * 1000.0);
   return 0;

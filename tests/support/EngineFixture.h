@@ -1,5 +1,6 @@
 // The fixture every engine and game test starts from: a fresh Engine (fresh time,
-// empty scenes), a log capture, and helpers that step frames and build objects.
+// empty scenes), a store of its own in a temporary folder, a log capture, and
+// helpers that step frames and build objects.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Core.h"
+#include "ScratchPrefs.h"
 
 namespace phonerun_test {
 
@@ -35,6 +37,7 @@ class EngineTest : public ::testing::Test {
     return Make(name, parent)->AddComponent<T>();
   }
 
+  ScratchPrefs prefs;
   engine::LogCapture log;
   std::unique_ptr<engine::Engine> engine;
 };
