@@ -1,0 +1,56 @@
+// Canvas: the root of a UI tree. A screen-overlay canvas covers the screen (its
+// world space is screen pixels, origin bottom-left, y up) and is drawn over the
+// 3D scene; a world-space canvas is a rect in the 3D world (the app buttons on the
+// phone's own screen), drawn with the scene and hit through the camera ray. Higher
+// sortingOrder draws later and is hit first. Canvases nested inside another canvas
+// are part of their root's tree.
+#pragma once
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
+
+namespace engine {
+
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+template <>
+struct EnumNames<RenderMode> {
+  static constexpr const char* names[] = {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
+};
+
+class Graphic;
+class RectTransform;
+
+class Canvas final : public Behaviour {
+  PR_OBJECT(Canvas, Behaviour)
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  int sortingOrder = 0;
+
+  // Pixels per reference unit, set by the canvas's scaler each layout (1 without one).
+  float scaleFactor() const { return _scaleFactor; }
+  bool isRootCanvas() const;
+  bool isWorldSpace() const { return renderMode == RenderMode::WorldSpace; }
+  RectTransform* rectTransform() const;
+
+  // Lays out every canvas now, so rects and positions read right after reflect
+  // the changes made this frame.
+  static void ForceUpdateCanvases();
+
+  // The graphics of this canvas in draw order, as of the last layout pass.
+  const std::vector<Graphic*>& drawOrder() const { return _drawOrder; }
+
+  static void DeclareFields(FieldBuilder<Canvas>& f) {
+    f.Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder);
+  }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class UISystem;
+  float _scaleFactor = 1.0f;
+  std::vector<Graphic*> _drawOrder;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// EventSystem: turns pointers (touches, the mouse) into UI events. The topmost
+// raycast target under a pointer gets the press; a press released over the same
+// control without moving past the drag threshold is a click; past the threshold it
+// is a drag, which goes to the nearest scroll view above the target. The UI never
+// swallows a touch: the pan gesture sees every finger, so a drag that starts on an
+// app button still steers the phone. Overlay canvases are hit in screen pixels
+// (origin bottom-left, y up), world-space canvases through the camera ray.
+#pragma once
+#include <functional>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerHandler.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Graphic;
+class RectTransform;
+class UISystem;
+
+struct UIRay {
+  Vector3 origin{0, 0, 0};
+  Vector3 direction{0, 0, 1};
+};
+
+struct UIRaycastHit {
+  Graphic* graphic = nullptr;
+  Vector2 local{0, 0};  // in the graphic's rect space
+  float distance = 0;   // along the camera ray (world-space canvases)
+};
+
+class EventSystem {
+ public:
+  explicit EventSystem(UISystem& ui) : _ui(ui) {}
+
+  // Movement that turns a press into a drag, as a fraction of the screen height
+  // (27 pixels on the 2688-pixel reference screen).
+  float dragThreshold = 0.01f;
+  float pixelDragThreshold() const;
+
+  // A ray from the camera through a screen point, for world-space canvases; the
+  // renderer sets it to its main camera. Without one, world canvases are not hit.
+  std::function<bool(Vector2 screen, UIRay& ray)> screenRay;
+
+  static constexpr int MAX_POINTERS = 10;
+  void PointerDown(int id, Vector2 screen);
+  void PointerMove(int id, Vector2 screen);
+  void PointerUp(int id, Vector2 screen);
+  // The pointer went away (focus lost): no click, drags end.
+  void PointerCancel(int id);
+  void CancelAll();
+
+  // The topmost raycast target at a screen point.
+  bool RaycastTop(Vector2 screen, UIRaycastHit& hit) const;
+  GameObject* ObjectUnder(Vector2 screen) const;
+  // Whether the pointer (down) is over a UI raycast target.
+  bool IsPointerOverGameObject(int id) const;
+  // A screen point into a rect's own space (through the camera for world canvases).
+  bool ScreenToLocal(const RectTransform* rt, Vector2 screen, Vector2& local) const;
+
+ private:
+  struct Pointer {
+    bool down = false;
+    int id = 0;
+    Vector2 position{0, 0}, pressPosition{0, 0}, dragOrigin{0, 0};
+    Ref<PointerHandler> press, drag;
+    Ref<GameObject> hitObject;
+    bool dragging = false;
+    bool inside = false;
+  };
+  Pointer* Slot(int id, bool create);
+  PointerEventData Data(const Pointer& p, Vector2 delta) const;
+  static PointerHandler* FindHandler(GameObject* from, bool wantsDrag);
+  bool HitCanvas(const Canvas& c, Vector2 screen, const UIRay* ray, UIRaycastHit& hit) const;
+
+  UISystem& _ui;
+  Pointer _pointers[MAX_POINTERS];
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// Graphic: the base of everything a canvas draws (images, texts). A graphic builds
+// its mesh in its rect's own space and keeps it until something it depends on
+// changes (its rect, or the state its subclass reports); colour, tint and group
+// alpha are applied when the canvas batches, so fades and tints cost no rebuild.
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
+#include "engine/ui/UIMesh.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+class UITexture;
+
+class Graphic : public Behaviour {
+  PR_OBJECT(Graphic, Behaviour)
+  Graphic() = default;
+
+  Color color = Color::white();
+  bool raycastTarget = true;
+
+  RectTransform* rectTransform() const;
+  // The root canvas above this graphic, or null.
+  Canvas* canvas() const;
+
+  // Colour multiplied in by a selectable's transition (not serialised).
+  const Color& tint() const { return _tint; }
+  void SetTint(const Color& c) { _tint = c; }
+
+  // The mesh for the current rect, rebuilt first when needed.
+  const UIMesh& mesh();
+  // Forces a rebuild at the next draw (after editing a sprite's pixels, say).
+  void SetVerticesDirty() { _dirty = true; }
+  virtual const UITexture* mainTexture() const;
+  // Whether a point (in the rect's space) counts as a hit; the rect test is done.
+  virtual bool IsRaycastLocationValid(Vector2 /*local*/) const { return true; }
+
+  static void DeclareFields(FieldBuilder<Graphic>& f) {
+    f.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+  }
+
+ protected:
+  // Fills `m` for `r`; the base draws a plain quad.
+  virtual void OnPopulateMesh(UIMesh& m, const Rect& r);
+  // Compares the subclass's drawing state with the one the mesh was built from
+  // (and records the new one); true when it differs.
+  virtual bool StateChanged() { return false; }
+
+ private:
+  UIMesh _mesh;
+  Rect _builtRect;
+  Color _tint = Color::white();
+  bool _dirty = true;
+  mutable RectTransform* _rt = nullptr;
+};
+
+}  // namespace engine

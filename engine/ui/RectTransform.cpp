@@ -1,0 +1,158 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+PR_REGISTER(RectTransform)
+
+RectTransform* RectTransform::Ensure(GameObject* go) {
+  if (!go) return nullptr;
+  if (auto* rt = go->GetComponent<RectTransform>()) return rt;
+  return go->AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::parentRect() const {
+  Transform* t = transform();
+  Transform* p = t ? t->parent() : nullptr;
+  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+void RectTransform::Reconcile() const {
+  if (!_hasWritten) return;
+  const Transform* t = transform();
+  if (!t) return;
+  const Vector2 cur{t->localPosition().x, t->localPosition().y};
+  if (cur != _written) {
+    _anchoredPosition += cur - _written;
+    _written = cur;
+  }
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+  Reconcile();
+  return _anchoredPosition;
+}
+
+Vector2 RectTransform::size() const {
+  Vector2 s = _sizeDelta;
+  const Vector2 span = _anchorMax - _anchorMin;
+  if (span.x != 0 || span.y != 0) {
+    const RectTransform* p = parentRect();
+    const Vector2 ps = p ? p->size() : Vector2{0, 0};
+    s += ps * span;
+  }
+  return s;
+}
+
+Rect RectTransform::rect() const {
+  const Vector2 s = size();
+  return {-_pivot.x * s.x, -_pivot.y * s.y, s.x, s.y};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+  const RectTransform* p = parentRect();
+  if (!p) return {0, 0};
+  const Rect pr = p->rect();
+  const Vector2 a = _anchorMin + (_anchorMax - _anchorMin) * _pivot;
+  return pr.min() + pr.size() * a;
+}
+
+void RectTransform::WriteTransform() {
+  Transform* t = transform();
+  if (!t) return;
+  const Vector2 want = AnchorReference() + _anchoredPosition;
+  const Vector3& lp = t->localPosition();
+  if (!_hasWritten || lp.x != want.x || lp.y != want.y) t->SetLocalPosition({want.x, want.y, lp.z});
+  _written = want;
+  _hasWritten = true;
+}
+
+void RectTransform::UpdateLayout() {
+  Reconcile();
+  WriteTransform();
+}
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+  Reconcile();
+  _anchorMin = v;
+  WriteTransform();
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+  Reconcile();
+  _anchorMax = v;
+  WriteTransform();
+}
+void RectTransform::SetAnchors(Vector2 mn, Vector2 mx) {
+  Reconcile();
+  _anchorMin = mn;
+  _anchorMax = mx;
+  WriteTransform();
+}
+void RectTransform::SetPivot(Vector2 v) {
+  Reconcile();
+  _pivot = v;
+  WriteTransform();
+}
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+  Reconcile();
+  _anchoredPosition = v;
+  WriteTransform();
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+  Reconcile();
+  _sizeDelta = v;
+  WriteTransform();
+}
+
+// offsetMin = anchoredPosition - sizeDelta * pivot; offsetMax = offsetMin + sizeDelta.
+Vector2 RectTransform::offsetMin() const { return anchoredPosition() - _sizeDelta * _pivot; }
+Vector2 RectTransform::offsetMax() const { return anchoredPosition() + _sizeDelta * (Vector2{1, 1} - _pivot); }
+
+void RectTransform::SetOffsetMin(Vector2 v) {
+  const Vector2 delta = v - offsetMin();
+  _sizeDelta -= delta;
+  _anchoredPosition += delta * (Vector2{1, 1} - _pivot);
+  WriteTransform();
+}
+
+void RectTransform::SetOffsetMax(Vector2 v) {
+  const Vector2 delta = v - offsetMax();
+  _sizeDelta += delta;
+  _anchoredPosition += delta * _pivot;
+  WriteTransform();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
+  Reconcile();
+  const int i = static_cast<int>(axis);
+  const RectTransform* p = parentRect();
+  const float parentSize = p ? p->size()[i] : 0.0f;
+  _sizeDelta[i] = s - parentSize * (_anchorMax[i] - _anchorMin[i]);
+  WriteTransform();
+}
+
+void RectTransform::GetLocalCorners(Vector3 out[4]) const {
+  const Rect r = rect();
+  out[0] = {r.x, r.y, 0};
+  out[1] = {r.x, r.yMax(), 0};
+  out[2] = {r.xMax(), r.yMax(), 0};
+  out[3] = {r.xMax(), r.y, 0};
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+  GetLocalCorners(out);
+  const Transform* t = transform();
+  if (!t) return;
+  const Matrix4x4& m = t->localToWorldMatrix();
+  for (int i = 0; i < 4; ++i) out[i] = Vector3(m * Vector4(out[i], 1.0f));
+}
+
+Vector2 RectTransform::WorldToLocal(const Vector3& world) const {
+  const Transform* t = transform();
+  if (!t) return {world.x, world.y};
+  const Vector3 l = t->InverseTransformPoint(world);
+  return {l.x, l.y};
+}
+
+}  // namespace engine

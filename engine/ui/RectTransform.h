@@ -1,0 +1,86 @@
+// RectTransform: the rectangle of a UI object, kept as a component beside the
+// object's Transform. The Transform stays the source of the pose (rotation, scale,
+// z, and the x/y it is drawn at); the RectTransform owns anchors, pivot, anchored
+// position and size delta and writes the Transform's local x/y from them. A move
+// made through the Transform (a transform tween, SetPosition) is folded back into
+// the anchored position the next time either side is read, as players of the
+// engine the game was built for expect. Parent sizes reach children in the layout
+// pass (every frame, or at once with Canvas::ForceUpdateCanvases()).
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UIMesh.h"
+
+namespace engine {
+
+class RectTransform final : public Component {
+  PR_OBJECT(RectTransform, Component)
+  RectTransform() = default;
+
+  // Adds a RectTransform to `go` (or returns the one it has).
+  static RectTransform* Ensure(GameObject* go);
+
+  Vector2 anchorMin() const { return _anchorMin; }
+  Vector2 anchorMax() const { return _anchorMax; }
+  Vector2 pivot() const { return _pivot; }
+  Vector2 anchoredPosition() const;
+  Vector2 sizeDelta() const { return _sizeDelta; }
+  void SetAnchorMin(Vector2 v);
+  void SetAnchorMax(Vector2 v);
+  void SetAnchors(Vector2 mn, Vector2 mx);
+  void SetPivot(Vector2 v);
+  void SetAnchoredPosition(Vector2 v);
+  void SetSizeDelta(Vector2 v);
+
+  // Lower-left and upper-right edges relative to their anchors.
+  Vector2 offsetMin() const;
+  Vector2 offsetMax() const;
+  void SetOffsetMin(Vector2 v);
+  void SetOffsetMax(Vector2 v);
+
+  enum class Axis { Horizontal = 0, Vertical = 1 };
+  // Keeps the anchors and pivot, sets the rect's size along one axis.
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+
+  // The rectangle in this object's own space (the pivot at the origin). Always
+  // current: it is computed from the parents' rects, not cached.
+  Rect rect() const;
+  Vector2 size() const;
+
+  // Corners in world space: bottom-left, top-left, top-right, bottom-right.
+  void GetWorldCorners(Vector3 out[4]) const;
+  void GetLocalCorners(Vector3 out[4]) const;
+  // A world point into this rect's own 2D space (the rect's plane).
+  Vector2 WorldToLocal(const Vector3& world) const;
+
+  RectTransform* parentRect() const;
+
+  // Writes the Transform's local x/y from the anchors and the parent's rect.
+  // Called by the layout pass; cheap when nothing changed.
+  void UpdateLayout();
+
+  static void DeclareFields(FieldBuilder<RectTransform>& f) {
+    f.Field("anchorMin", &RectTransform::_anchorMin)
+        .Field("anchorMax", &RectTransform::_anchorMax)
+        .Field("anchoredPosition", &RectTransform::_anchoredPosition)
+        .Field("sizeDelta", &RectTransform::_sizeDelta)
+        .Field("pivot", &RectTransform::_pivot);
+  }
+
+ private:
+  // Folds a move made through the Transform into the anchored position.
+  void Reconcile() const;
+  Vector2 AnchorReference() const;
+  void WriteTransform();
+
+  Vector2 _anchorMin{0.5f, 0.5f};
+  Vector2 _anchorMax{0.5f, 0.5f};
+  mutable Vector2 _anchoredPosition{0, 0};
+  Vector2 _sizeDelta{100, 100};
+  Vector2 _pivot{0.5f, 0.5f};
+  // The local x/y this component last wrote into the Transform.
+  mutable Vector2 _written{0, 0};
+  mutable bool _hasWritten = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+#include "engine/ui/TextBase.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+PR_REGISTER(Text)
+PR_REGISTER(RichText)
+
+namespace {
+
+bool ParseHexColor(std::string_view s, Color& out) {
+  if (s.empty() || s[0] != '#') return false;
+  s.remove_prefix(1);
+  if (s.size() != 6 && s.size() != 8) return false;
+  uint32_t v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  if (s.size() == 6) v = (v << 8) | 0xFF;
+  out = {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f};
+  return true;
+}
+
+bool ParseNamedColor(std::string_view s, Color& out) {
+  struct Named {
+    const char* n;
+    Color c;
+  };
+  static constexpr Named kNames[] = {{"white", Color::white()}, {"black", Color::black()}, {"red", Color::red()},
+                                     {"green", Color::green()}, {"blue", Color::blue()},   {"yellow", Color::yellow()},
+                                     {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}};
+  for (const auto& n : kNames)
+    if (s == n.n) {
+      out = n.c;
+      return true;
+    }
+  return false;
+}
+
+constexpr int kMaxDepth = 8;
+
+}  // namespace
+
+Font* TextBase::BaseFont() const {
+  Font* f = font.get();
+  return f ? f : Font::Default();
+}
+
+bool TextBase::StateChanged() {
+  const State now{font.get(), fontSize, fontStyle, lineSpacing, alignment, horizontalOverflow, verticalOverflow,
+                  resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize};
+  const bool textChanged = !_parsed || _builtText != text;
+  if (!textChanged && now == _built) return false;
+  if (textChanged || now.font != _built.font || now.style != _built.style || now.size != _built.size) _parsed = false;
+  _built = now;
+  return true;
+}
+
+void TextBase::Parse() {
+  _chars.clear();
+  _builtText = text;
+  _parsed = true;
+  Font* base = BaseFont();
+  Font* bold = base->BoldVariant();
+  Color colors[kMaxDepth];
+  float scales[kMaxDepth];
+  int colorDepth = 0, sizeDepth = 0, boldDepth = fontStyle == FontStyle::Bold ? 1 : 0;
+  const bool tags = ReadsTags();
+  const float baseSize = fontSize > 0 ? static_cast<float>(fontSize) : 1.0f;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (tags && text[i] == '<') {
+      const size_t close = text.find('>', i + 1);
+      if (close != std::string::npos) {
+        const std::string_view tag(text.data() + i + 1, close - i - 1);
+        bool known = true;
+        Color c;
+        if (tag == "b") ++boldDepth;
+        else if (tag == "/b") boldDepth = std::max(0, boldDepth - 1);
+        else if (tag == "i" || tag == "/i") {
+        } else if (tag.starts_with("color=")) {
+          std::string_view v = tag.substr(6);
+          if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'')) v = v.substr(1, v.size() - 2);
+          if ((ParseHexColor(v, c) || ParseNamedColor(v, c)) && colorDepth < kMaxDepth) colors[colorDepth++] = c;
+          else known = false;
+        } else if (tag == "/color") colorDepth = std::max(0, colorDepth - 1);
+        else if (tag.starts_with("size=")) {
+          float n = 0;
+          const auto v = tag.substr(5);
+          const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+          if (r.ec == std::errc() && n > 0 && sizeDepth < kMaxDepth) scales[sizeDepth++] = n / baseSize;
+          else known = false;
+        } else if (tag == "/size") sizeDepth = std::max(0, sizeDepth - 1);
+        else known = false;
+        if (known) {
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    const uint32_t cp = DecodeUtf8(text, i);
+    if (cp == '\r') continue;
+    Char ch{};
+    ch.cp = cp;
+    ch.font = boldDepth > 0 ? bold : base;
+    ch.color = colorDepth > 0 ? colors[colorDepth - 1] : Color::white();
+    ch.scale = sizeDepth > 0 ? scales[sizeDepth - 1] : 1.0f;
+    ch.glyph = cp == '\n' ? nullptr : &ch.font->GetGlyph(cp);
+    _chars.push_back(ch);
+  }
+}
+
+float TextBase::Break(float size, float maxWidth, bool wrap) {
+  _lines.clear();
+  const float k = size / Font::RASTER_SIZE;
+  float widest = 0;
+  int lineStart = 0, lastSpace = -1;
+  float x = 0;
+  auto lineWidth = [&](int b, int e) {
+    while (e > b && _chars[e - 1].cp == ' ') --e;
+    float w = 0;
+    for (int j = b; j < e; ++j) w += _chars[j].advance;
+    return w;
+  };
+  auto push = [&](int b, int e) {
+    const float w = lineWidth(b, e);
+    widest = std::max(widest, w);
+    _lines.push_back({b, e, w});
+  };
+  const int n = static_cast<int>(_chars.size());
+  for (int i = 0; i < n; ++i) {
+    Char& c = _chars[i];
+    if (c.cp == '\n') {
+      c.advance = 0;
+      push(lineStart, i);
+      lineStart = i + 1;
+      lastSpace = -1;
+      x = 0;
+      continue;
+    }
+    c.advance = c.glyph->advance * k * c.scale;
+    if (i > lineStart && _chars[i - 1].font == c.font && _chars[i - 1].glyph)
+      c.advance += c.font->Kerning(*_chars[i - 1].glyph, *c.glyph) * k * c.scale;
+    if (wrap && c.cp != ' ' && i > lineStart && x + c.advance > maxWidth + 0.01f) {
+      if (lastSpace >= lineStart) {
+        push(lineStart, lastSpace);
+        lineStart = lastSpace + 1;
+      } else {
+        push(lineStart, i);  // one word wider than the rect: break inside it
+        lineStart = i;
+      }
+      lastSpace = -1;
+      x = 0;
+      for (int j = lineStart; j < i; ++j) x += _chars[j].advance;
+    }
+    if (c.cp == ' ') lastSpace = i;
+    x += c.advance;
+  }
+  push(lineStart, n);
+  return widest;
+}
+
+bool TextBase::Fits(float size, const Rect& r) {
+  const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+  const float widest = Break(size, r.width, wrap);
+  const float lineH = BaseFont()->lineHeight() * (size / Font::RASTER_SIZE) * lineSpacing;
+  return _lines.size() * lineH <= r.height + 0.01f && (wrap || widest <= r.width + 0.01f);
+}
+
+void TextBase::OnPopulateMesh(UIMesh& m, const Rect& r) {
+  if (!_parsed) Parse();
+  Font* base = BaseFont();
+  const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+  int size = std::max(1, fontSize);
+  if (resizeTextForBestFit) {
+    // Largest size in [min, max] whose layout fits the rect; the minimum otherwise.
+    int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
+    size = lo;
+    while (lo <= hi) {
+      const int mid = (lo + hi) / 2;
+      if (Fits(static_cast<float>(mid), r)) {
+        size = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+  }
+  _usedSize = size;
+  Break(static_cast<float>(size), r.width, wrap);
+  if (_chars.empty()) return;
+
+  const float k = size / Font::RASTER_SIZE;
+  const float lineH = base->lineHeight() * k * lineSpacing;
+  int shown = static_cast<int>(_lines.size());
+  if (verticalOverflow == VerticalWrapMode::Truncate && lineH > 0) {
+    // Lines that do not fit are dropped, but a label always shows its first line.
+    shown = std::clamp(static_cast<int>((r.height + 0.01f) / lineH), 1, shown);
+  }
+  const float blockH = shown * lineH;
+  const int a = static_cast<int>(alignment);
+  const int row = a / 3, col = a % 3;
+  const float top = row == 0 ? r.yMax() : (row == 1 ? r.center().y + blockH * 0.5f : r.y + blockH);
+  // The first baseline sits the font's ascent (plus half the extra spacing) below the top.
+  const float firstBaseline = top - lineH * 0.5f - (base->ascent() + base->descent()) * k * 0.5f;
+
+  for (int l = 0; l < shown; ++l) {
+    const Line& line = _lines[l];
+    const float baseline = firstBaseline - l * lineH;
+    float pen = col == 0 ? r.x : (col == 1 ? r.center().x - line.width * 0.5f : r.xMax() - line.width);
+    for (int i = line.begin; i < line.end; ++i) {
+      const Char& c = _chars[i];
+      if (c.glyph && c.glyph->visible) {
+        const float s = k * c.scale;
+        const Rect pos = Rect::MinMax({pen + c.glyph->bmin.x * s, baseline + c.glyph->bmin.y * s},
+                                      {pen + c.glyph->bmax.x * s, baseline + c.glyph->bmax.y * s});
+        m.AddQuad(pos, c.glyph->uv, c.color);
+      }
+      pen += c.advance;
+    }
+  }
+}
+
+float TextBase::preferredWidth() {
+  if (!_parsed || _builtText != text) Parse();
+  const float w = Break(static_cast<float>(std::max(1, fontSize)), 0, false);
+  SetVerticesDirty();
+  return w;
+}
+
+float TextBase::preferredHeight() {
+  if (!_parsed || _builtText != text) Parse();
+  RectTransform* rt = rectTransform();
+  const float width = rt ? rt->rect().width : 0.0f;
+  const float size = static_cast<float>(std::max(1, fontSize));
+  Break(size, width, horizontalOverflow == HorizontalWrapMode::Wrap);
+  SetVerticesDirty();
+  return _lines.size() * BaseFont()->lineHeight() * (size / Font::RASTER_SIZE) * lineSpacing;
+}
+
+}  // namespace engine

@@ -1,0 +1,211 @@
+#include "engine/ui/UISystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+PR_REGISTER(Canvas)
+PR_REGISTER(RectMask2D)
+
+namespace {
+
+uint32_t Pack(const Color& c) {
+  auto b = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+bool SameClip(const UIDrawBatch& b, bool clipped, const Rect& clip) {
+  return b.clipped == clipped && (!clipped || b.clip == clip);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Canvas
+
+bool Canvas::isRootCanvas() const {
+  for (const GameObject* g = gameObject() ? gameObject()->parentObject() : nullptr; g; g = g->parentObject())
+    if (const auto* c = g->GetComponent<Canvas>(); c && c->enabled()) return false;
+  return true;
+}
+
+RectTransform* Canvas::rectTransform() const { return RectTransform::Ensure(gameObject()); }
+
+void Canvas::ForceUpdateCanvases() {
+  if (UISystem* ui = UISystem::Find()) ui->UpdateLayout();
+}
+
+void Canvas::OnEnable() {
+  if (Engine::Current()) UISystem::Get().Register(this);
+}
+
+void Canvas::OnDisable() {
+  if (UISystem* ui = UISystem::Find()) ui->Unregister(this);
+}
+
+// ---------------------------------------------------------------- UISystem
+
+UISystem::UISystem(Engine& engine)
+    : _engine(engine),
+      _screen(ProjectSettings::Get().referenceResolution),
+      _tRect(&RectTransform::StaticType()),
+      _tGraphic(&Graphic::StaticType()),
+      _tGroup(&CanvasGroup::StaticType()),
+      _tMask(&RectMask2D::StaticType()) {
+  _engine.AddSystem(Phase::AfterLateUpdate, this, 100);
+  _engine.AddSystem(Phase::Render, this, 100);
+}
+
+UISystem::~UISystem() { _engine.RemoveSystem(this); }
+
+UISystem& UISystem::Get() { return Engine::Current()->GetService<UISystem>(); }
+UISystem* UISystem::Find() { return Engine::Current() ? Engine::Current()->FindService<UISystem>() : nullptr; }
+
+void UISystem::SetScreenSize(Vector2 s) { _screen = glm::max(s, Vector2{1, 1}); }
+
+void UISystem::Register(Canvas* c) {
+  for (Canvas* x : _canvases)
+    if (x == c) return;
+  _canvases.push_back(c);
+}
+
+void UISystem::Unregister(Canvas* c) {
+  std::erase(_canvases, c);
+  std::erase(_sorted, c);
+}
+
+void UISystem::Run(Phase phase) {
+  if (phase == Phase::AfterLateUpdate) BuildDrawList();
+  else if (phase == Phase::Render && _backend) _backend->Submit(_list, _screen);
+}
+
+void UISystem::Sort() {
+  // World-space canvases draw with the scene, overlays over it; within each, by
+  // sorting order, ties in the order the canvases were enabled. Insertion sort:
+  // a handful of canvases, and no allocation.
+  _sorted.clear();
+  for (Canvas* c : _canvases)
+    if (c->isRootCanvas()) _sorted.push_back(c);
+  auto key = [](const Canvas* c) { return std::pair{c->isWorldSpace() ? 0 : 1, c->sortingOrder}; };
+  for (size_t i = 1; i < _sorted.size(); ++i) {
+    Canvas* v = _sorted[i];
+    size_t j = i;
+    while (j > 0 && key(_sorted[j - 1]) > key(v)) {
+      _sorted[j] = _sorted[j - 1];
+      --j;
+    }
+    _sorted[j] = v;
+  }
+}
+
+void UISystem::LayoutRoot(Canvas& c) {
+  RectTransform* rt = c.rectTransform();
+  const CanvasScaler* scaler = c.GetComponent<CanvasScaler>();
+  rt->UpdateLayout();
+  if (c.renderMode == RenderMode::WorldSpace) {
+    c._scaleFactor = 1.0f;
+    return;
+  }
+  const float f = scaler && scaler->enabled() ? scaler->ComputeScaleFactor(_screen) : 1.0f;
+  c._scaleFactor = f;
+  // An overlay covers the screen whatever its parent: its world space is screen pixels.
+  const Vector2 size = _screen / f;
+  if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
+  if (rt->pivot() != Vector2{0.5f, 0.5f}) rt->SetPivot({0.5f, 0.5f});
+  Transform* t = c.transform();
+  const Vector3 pos{_screen.x * 0.5f, _screen.y * 0.5f, 0};
+  if (t->position() != pos) t->SetPosition(pos);
+  if (t->rotation() != Quaternion{1, 0, 0, 0}) t->SetRotation({1, 0, 0, 0});
+  const Transform* p = t->parent();
+  const Vector3 ps = p ? p->lossyScale() : Vector3{1, 1, 1};
+  const Vector3 scale{f / (ps.x != 0 ? ps.x : 1), f / (ps.y != 0 ? ps.y : 1), 1 / (ps.z != 0 ? ps.z : 1)};
+  if (t->localScale() != scale) t->SetLocalScale(scale);
+  rt->UpdateLayout();
+}
+
+void UISystem::Walk(GameObject* go, const WalkState& in, Canvas& canvas, bool emit, bool isRoot) {
+  if (!go->activeInHierarchy()) return;
+  RectTransform* rt = nullptr;
+  Graphic* g = nullptr;
+  CanvasGroup* cg = nullptr;
+  RectMask2D* mask = nullptr;
+  for (const auto& comp : go->components()) {
+    const TypeInfo& t = comp->GetType();
+    if (&t == _tRect) rt = static_cast<RectTransform*>(comp.get());
+    else if (&t == _tGroup) cg = static_cast<CanvasGroup*>(comp.get());
+    else if (&t == _tMask) mask = static_cast<RectMask2D*>(comp.get());
+    else if (!g && t.IsA(*_tGraphic)) g = static_cast<Graphic*>(comp.get());
+  }
+  if (rt && !isRoot) rt->UpdateLayout();
+  WalkState st = in;
+  if (cg && cg->enabled()) st.alpha = cg->ignoreParentGroups ? cg->alpha : st.alpha * cg->alpha;
+  if (mask && mask->enabled() && rt && !canvas.isWorldSpace()) {
+    Vector3 w[4];
+    rt->GetWorldCorners(w);
+    Vector2 mn{w[0]}, mx{w[0]};
+    for (const auto& p : w) {
+      mn = glm::min(mn, Vector2(p));
+      mx = glm::max(mx, Vector2(p));
+    }
+    const Rect r = Rect::MinMax(mn, mx);
+    st.clip = st.clipped ? st.clip.Intersect(r) : r;
+    st.clipped = true;
+  }
+  if (g && g->enabled()) {
+    canvas._drawOrder.push_back(g);
+    if (emit) Emit(*g, st, canvas);
+  }
+  for (const auto& child : go->children()) Walk(child.get(), st, canvas, emit, false);
+}
+
+void UISystem::Emit(Graphic& g, const WalkState& st, const Canvas& canvas) {
+  Color col = g.color * g.tint();
+  col.a *= st.alpha;
+  if (col.a <= 0.0f) return;
+  if (st.clipped && (st.clip.width <= 0 || st.clip.height <= 0)) return;
+  const UIMesh& m = g.mesh();
+  if (m.empty()) return;
+  const UITexture* tex = g.mainTexture();
+  const bool world = canvas.isWorldSpace();
+  if (_list.batches.empty() || _list.batches.back().texture != tex || _list.batches.back().canvas != &canvas ||
+      !SameClip(_list.batches.back(), st.clipped, st.clip)) {
+    UIDrawBatch b;
+    b.texture = tex;
+    b.firstIndex = static_cast<uint32_t>(_list.indices.size());
+    b.worldSpace = world;
+    b.clipped = st.clipped;
+    b.clip = st.clip;
+    b.canvas = &canvas;
+    _list.batches.push_back(b);
+  }
+  const Matrix4x4& M = g.transform()->localToWorldMatrix();
+  const auto base = static_cast<uint32_t>(_list.vertices.size());
+  for (const UIVertex& v : m.vertices) {
+    const Vector4 p = M * Vector4(v.position.x, v.position.y, 0, 1);
+    _list.vertices.push_back({Vector3(p), v.uv, Pack(v.color * col)});
+  }
+  for (uint32_t i : m.indices) _list.indices.push_back(base + i);
+  _list.batches.back().indexCount += static_cast<uint32_t>(m.indices.size());
+}
+
+void UISystem::Pass(bool emit) {
+  Sort();
+  if (emit) _list.Clear();
+  for (Canvas* c : _sorted) {
+    c->_drawOrder.clear();
+    if (!c->isActiveAndEnabled()) continue;
+    LayoutRoot(*c);
+    Walk(c->gameObject(), WalkState{}, *c, emit, true);
+  }
+}
+
+void UISystem::UpdateLayout() { Pass(false); }
+void UISystem::BuildDrawList() { Pass(true); }
+
+}  // namespace engine

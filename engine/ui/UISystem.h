@@ -1,0 +1,112 @@
+// UISystem: the per-engine service behind every canvas. After LateUpdate it lays
+// out each canvas (rect transforms write their transforms, canvas scalers set the
+// factor) and batches the canvases' graphics, in draw order, into one draw list
+// of textured triangles; the render phase hands the list to the renderer's UI
+// backend. Steady frames allocate nothing: meshes are rebuilt only when they
+// change, and the list reuses its buffers.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UIMesh.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class TypeInfo;
+class UITexture;
+
+struct UIDrawVertex {
+  Vector3 position;  // screen pixels (overlay) or world units (world space)
+  Vector2 uv;
+  uint32_t color;    // RGBA8, red in the lowest byte
+};
+
+struct UIDrawBatch {
+  const UITexture* texture = nullptr;
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+  bool worldSpace = false;
+  bool clipped = false;
+  Rect clip;  // screen pixels, when clipped
+  const Canvas* canvas = nullptr;
+};
+
+struct UIDrawList {
+  std::vector<UIDrawVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<UIDrawBatch> batches;  // world-space canvases first, then overlays, each in sorting order
+  void Clear() {
+    vertices.clear();
+    indices.clear();
+    batches.clear();
+  }
+};
+
+// What the renderer implements to draw the list: world-space batches with the
+// scene's camera, overlay batches over everything in screen pixels.
+class UIRenderBackend {
+ public:
+  virtual ~UIRenderBackend() = default;
+  virtual void Submit(const UIDrawList& list, Vector2 screenSize) = 0;
+};
+
+class UISystem final : public Service, public System {
+ public:
+  explicit UISystem(Engine& engine);
+  ~UISystem() override;
+
+  // The service of the current engine (created on first use) / only if it exists.
+  static UISystem& Get();
+  static UISystem* Find();
+
+  // Screen size in pixels; the window sets it, headless runs keep the reference size.
+  Vector2 screenSize() const { return _screen; }
+  void SetScreenSize(Vector2 s);
+
+  // Lays out every canvas (rects, scale factors, draw order) without batching.
+  void UpdateLayout();
+  // Lays out and batches every canvas into drawList().
+  void BuildDrawList();
+  const UIDrawList& drawList() const { return _list; }
+  // Root canvases in draw order, as of the last layout.
+  const std::vector<Canvas*>& sortedCanvases() const { return _sorted; }
+
+  void SetBackend(UIRenderBackend* backend) { _backend = backend; }
+  UIRenderBackend* backend() const { return _backend; }
+
+  EventSystem eventSystem{*this};
+
+  void Run(Phase phase) override;
+
+ private:
+  friend class Canvas;
+  void Register(Canvas* c);
+  void Unregister(Canvas* c);
+  void Sort();
+  void LayoutRoot(Canvas& c);
+  struct WalkState {
+    float alpha = 1;
+    bool clipped = false;
+    Rect clip;
+  };
+  void Walk(GameObject* go, const WalkState& st, Canvas& canvas, bool emit, bool isRoot);
+  void Emit(Graphic& g, const WalkState& st, const Canvas& canvas);
+  void Pass(bool emit);
+
+  Engine& _engine;
+  Vector2 _screen;
+  std::vector<Canvas*> _canvases;
+  std::vector<Canvas*> _sorted;
+  UIDrawList _list;
+  UIRenderBackend* _backend = nullptr;
+  const TypeInfo* _tRect;
+  const TypeInfo* _tGraphic;
+  const TypeInfo* _tGroup;
+  const TypeInfo* _tMask;
+};
+
+}  // namespace engine

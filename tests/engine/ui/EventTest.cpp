@@ -1,0 +1,214 @@
+#include "UIFixture.h"
+
+using namespace engine;
+
+namespace phonerun_test {
+
+class UIEvents : public UITest {
+ protected:
+  Button* MakeButton(Component* parent, Vector2 pos, Vector2 size, int* clicks, std::string_view name = "Button") {
+    auto* img = MakeUI<Image>(parent, {0.5f, 0.5f}, size, pos, name);
+    auto* b = img->gameObject()->AddComponent<Button>();
+    b->onClick.AddListener([clicks] { ++*clicks; });
+    return b;
+  }
+};
+
+TEST_F(UIEvents, TopmostRaycastTargetGetsThePointer) {
+  Canvas* low = MakeCanvas(0, 0, "Low");
+  Canvas* high = MakeCanvas(0, 5, "High");
+  Image* back = MakeUI<Image>(low, {0.5f, 0.5f}, {600, 600}, {0, 0}, "Back");
+  Image* front = MakeUI<Image>(low, {0.5f, 0.5f}, {200, 200}, {0, 0}, "Front");  // later sibling: on top
+  Image* child = MakeUI<Image>(back, {0.5f, 0.5f}, {100, 100}, {200, 0}, "BackChild");
+  Image* over = MakeUI<Image>(high, {0.5f, 0.5f}, {50, 50}, {-250, 0}, "Over");  // higher sorting order
+  Image* ghost = MakeUI<Image>(low, {0.5f, 0.5f}, {1000, 1000}, {0, 0}, "Ghost");
+  ghost->raycastTarget = false;  // drawn on top of everything, never hit
+  Step();
+  const Vector2 mid{624, 1344};
+  struct Case {
+    Vector2 at;
+    Graphic* want;
+  } cases[] = {
+      {mid, front},
+      {mid + Vector2{200, 0}, child},
+      {mid + Vector2{-150, 150}, back},
+      {mid + Vector2{-250, 0}, over},
+      {mid + Vector2{400, 0}, nullptr},
+  };
+  for (const auto& c : cases) {
+    UIRaycastHit hit;
+    const bool any = ui().eventSystem.RaycastTop(c.at, hit);
+    EXPECT_EQ(any ? hit.graphic : nullptr, c.want) << c.at.x << "," << c.at.y;
+  }
+  // Hidden objects are not hit; what lies behind them is.
+  front->gameObject()->SetActive(false);
+  Step();
+  EXPECT_EQ(ui().eventSystem.ObjectUnder(mid), back->gameObject());
+}
+
+TEST_F(UIEvents, CanvasGroupsBlockOrLetTapsThrough) {
+  Canvas* canvas = MakeCanvas();
+  int underClicks = 0, overClicks = 0;
+  MakeButton(canvas, {0, 0}, {300, 300}, &underClicks, "Under");
+  auto* overlay = MakeStretched(canvas, "Overlay");
+  overlay->gameObject()->AddComponent<Image>();
+  auto* group = overlay->gameObject()->AddComponent<CanvasGroup>();
+  Button* inner = MakeButton(overlay, {0, 0}, {100, 100}, &overClicks, "Inner");
+  Step();
+  const Vector2 mid{624, 1344};
+  struct Case {
+    bool blocks, interactable;
+    int wantUnder, wantOver;
+  } cases[] = {
+      {true, true, 0, 1},    // the overlay's own button takes it
+      {true, false, 0, 0},   // blocks, but its buttons are off: nothing clicks
+      {false, true, 1, 0},   // lets taps through to what lies behind
+      {false, false, 1, 0},
+  };
+  for (const auto& c : cases) {
+    group->blocksRaycasts = c.blocks;
+    group->interactable = c.interactable;
+    underClicks = overClicks = 0;
+    Step();
+    Tap(mid);
+    EXPECT_EQ(underClicks, c.wantUnder) << "blocks " << c.blocks << " interactable " << c.interactable;
+    EXPECT_EQ(overClicks, c.wantOver) << "blocks " << c.blocks << " interactable " << c.interactable;
+    EXPECT_EQ(inner->IsInteractable(), c.interactable);
+  }
+  // A group that ignores its parents decides for itself.
+  group->blocksRaycasts = true;
+  group->interactable = false;
+  auto* own = inner->gameObject()->AddComponent<CanvasGroup>();
+  own->ignoreParentGroups = true;
+  overClicks = 0;
+  Tap(mid);
+  EXPECT_EQ(overClicks, 1);
+}
+
+TEST_F(UIEvents, ClickVersusDrag) {
+  Canvas* canvas = MakeCanvas();
+  int clicks = 0;
+  Button* b = MakeButton(canvas, {0, 0}, {400, 400}, &clicks);
+  Step();
+  auto& es = ui().eventSystem;
+  const Vector2 mid{624, 1344};
+  const float th = es.pixelDragThreshold();
+  EXPECT_NEAR(th, 26.88f, 1e-3f);
+  struct Case {
+    const char* what;
+    Vector2 move, release;
+    int want;
+  } cases[] = {
+      {"tap", {0, 0}, {0, 0}, 1},
+      {"jitter under the threshold", {th * 0.5f, 0}, {th * 0.5f, 0}, 1},
+      {"drag past the threshold and back", {th * 2, 0}, {0, 0}, 0},
+      {"released off the button", {0, 0}, {0, 300}, 0},
+  };
+  for (const auto& c : cases) {
+    clicks = 0;
+    es.PointerDown(0, mid);
+    EXPECT_TRUE(b->isPressed()) << c.what;
+    es.PointerMove(0, mid + c.move);
+    es.PointerMove(0, mid + c.release);
+    es.PointerUp(0, mid + c.release);
+    EXPECT_EQ(clicks, c.want) << c.what;
+    EXPECT_FALSE(b->isPressed()) << c.what;
+  }
+  // A second finger tapping while the first one drags still clicks.
+  clicks = 0;
+  es.PointerDown(1, mid);
+  es.PointerMove(1, mid + Vector2{0, th * 3});
+  Tap(mid, 2);
+  es.PointerUp(1, mid);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UIEvents, NonInteractableButtonsIgnoreTaps) {
+  Canvas* canvas = MakeCanvas();
+  int clicks = 0;
+  Button* b = MakeButton(canvas, {0, 0}, {400, 400}, &clicks);
+  int behind = 0;
+  MakeButton(canvas, {0, 0}, {800, 800}, &behind, "Behind")->transform()->SetAsFirstSibling();
+  Step();
+  const Vector2 mid{624, 1344};
+  b->SetInteractable(false);
+  Tap(mid);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(behind, 0);  // a disabled button still covers what is behind it
+  b->SetInteractable(true);
+  Tap(mid);
+  EXPECT_EQ(clicks, 1);
+  // Disabled mid-press (an app's cooldown starting from another tap): no click.
+  ui().eventSystem.PointerDown(0, mid);
+  b->SetInteractable(false);
+  ui().eventSystem.PointerUp(0, mid);
+  EXPECT_EQ(clicks, 1);
+  // Listeners: remove one, remove all.
+  b->SetInteractable(true);
+  int second = 0;
+  const int token = b->onClick.AddListener([&] { ++second; });
+  Tap(mid);
+  b->onClick.RemoveListener(token);
+  Tap(mid);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(clicks, 3);
+  b->onClick.RemoveAllListeners();
+  Tap(mid);
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(UIEvents, ColourTintFollowsTheButtonsState) {
+  Canvas* canvas = MakeCanvas();
+  int clicks = 0;
+  Button* b = MakeButton(canvas, {0, 0}, {400, 400}, &clicks);
+  b->colors.fadeDuration = 0;
+  Graphic* g = b->GetComponent<Graphic>();
+  Step();
+  EXPECT_EQ(g->tint(), b->colors.normalColor);
+  ui().eventSystem.PointerDown(0, {624, 1344});
+  Step();
+  EXPECT_EQ(g->tint(), b->colors.pressedColor);
+  ui().eventSystem.PointerUp(0, {624, 1344});
+  b->SetInteractable(false);
+  Step();
+  EXPECT_EQ(g->tint(), b->colors.disabledColor);
+  // With a fade, the tint gets there over real time, even with the game clock stopped.
+  b->colors.fadeDuration = 0.1f;
+  b->SetInteractable(true);
+  Time::SetTimeScale(0);
+  StepSeconds(0.3f);
+  EXPECT_EQ(g->tint(), b->colors.normalColor);
+  Time::SetTimeScale(1);
+}
+
+TEST_F(UIEvents, WorldSpaceCanvasesAreHitThroughTheCameraRay) {
+  // The phone's screen: a world canvas 0.5 x 1 units at z = 10, facing the camera.
+  auto* phone = Make("PhoneScreen");
+  auto* c = phone->AddComponent<Canvas>();
+  c->renderMode = RenderMode::WorldSpace;
+  auto* rt = c->rectTransform();
+  rt->SetSizeDelta({500, 1000});
+  phone->transform()->SetPosition({0, 0, 10});
+  phone->transform()->SetLocalScale({0.001f, 0.001f, 0.001f});
+  int clicks = 0;
+  MakeButton(c, {0, 100}, {200, 200}, &clicks, "App");
+  // A camera at the origin looking down +z; one screen pixel is 0.001 units at the canvas.
+  ui().eventSystem.screenRay = [](Vector2 s, UIRay& ray) {
+    ray.origin = {0, 0, 0};
+    ray.direction = glm::normalize(Vector3{(s.x - 624) * 0.0001f, (s.y - 1344) * 0.0001f, 1});
+    return true;
+  };
+  Step();
+  Tap({624, 1344 + 100});
+  EXPECT_EQ(clicks, 1);
+  Tap({624 + 300, 1344});  // beside the app, on the empty canvas
+  EXPECT_EQ(clicks, 1);
+  // An overlay over the same pixels takes the tap first.
+  Canvas* overlay = MakeCanvas();
+  MakeStretched(overlay)->gameObject()->AddComponent<Image>();
+  Step();
+  Tap({624, 1344 + 100});
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace phonerun_test

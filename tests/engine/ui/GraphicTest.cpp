@@ -1,0 +1,233 @@
+#include "UIFixture.h"
+
+using namespace engine;
+
+namespace phonerun_test {
+namespace {
+
+struct Bounds {
+  Vector2 mn{1e9f, 1e9f}, mx{-1e9f, -1e9f};
+};
+Bounds MeshBounds(const UIMesh& m) {
+  Bounds b;
+  for (const auto& v : m.vertices) {
+    b.mn = glm::min(b.mn, v.position);
+    b.mx = glm::max(b.mx, v.position);
+  }
+  return b;
+}
+
+// Whether a point is covered by one of the mesh's triangles.
+bool Covers(const UIMesh& m, Vector2 p) {
+  auto cross = [](Vector2 a, Vector2 b, Vector2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const Vector2 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                  c = m.vertices[m.indices[i + 2]].position;
+    const float d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+    const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    if (!(neg && pos)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+using UIGraphic = UITest;
+
+TEST_F(UIGraphic, FillGeometryAtNothingSomeAndFull) {
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeUI<Image>(canvas, {0.5f, 0.5f}, {200, 100});
+  img->type = ImageType::Filled;
+  const float full = 200 * 100;
+  struct Case {
+    FillMethod method;
+    int origin;
+    float amount;
+  } cases[] = {
+      {FillMethod::Horizontal, 0, 0}, {FillMethod::Horizontal, 0, 0.4f}, {FillMethod::Horizontal, 0, 1},
+      {FillMethod::Horizontal, 1, 0.4f}, {FillMethod::Vertical, 0, 0}, {FillMethod::Vertical, 0, 0.4f},
+      {FillMethod::Vertical, 1, 0.4f}, {FillMethod::Vertical, 0, 1}, {FillMethod::Radial360, 0, 0},
+      {FillMethod::Radial360, 0, 0.4f}, {FillMethod::Radial360, 0, 1},
+  };
+  for (const auto& c : cases) {
+    img->fillMethod = c.method;
+    img->fillOrigin = c.origin;
+    img->SetFillAmount(c.amount);
+    const UIMesh& m = img->mesh();
+    const std::string what = "method " + std::to_string(int(c.method)) + " origin " + std::to_string(c.origin) +
+                             " amount " + std::to_string(c.amount);
+    if (c.amount == 0) {
+      EXPECT_TRUE(m.empty()) << what;
+      continue;
+    }
+    if (c.method != FillMethod::Radial360) {
+      EXPECT_NEAR(m.Area(), full * c.amount, 0.5f) << what;
+    }
+    const Bounds b = MeshBounds(m);
+    if (c.method == FillMethod::Horizontal) {
+      const float edge = c.origin == 0 ? -100 + 200 * c.amount : 100 - 200 * c.amount;
+      EXPECT_NEAR(c.origin == 0 ? b.mx.x : b.mn.x, edge, 0.01f) << what;
+      EXPECT_NEAR(b.mx.y - b.mn.y, 100, 0.01f) << what;
+    } else if (c.method == FillMethod::Vertical) {
+      const float edge = c.origin == 0 ? -50 + 100 * c.amount : 50 - 100 * c.amount;
+      EXPECT_NEAR(c.origin == 0 ? b.mx.y : b.mn.y, edge, 0.01f) << what;
+    } else if (c.amount == 1) {
+      EXPECT_NEAR(m.Area(), full, 0.5f) << what;
+    } else {
+      // 0.4 of a turn clockwise from the bottom covers the bottom-left, the left and
+      // part of the top-left; the right half stays empty.
+      EXPECT_TRUE(Covers(m, {-50, -25})) << what;
+      EXPECT_TRUE(Covers(m, {-90, 10})) << what;
+      EXPECT_FALSE(Covers(m, {50, 25})) << what;
+      EXPECT_FALSE(Covers(m, {50, -25})) << what;
+      EXPECT_FALSE(Covers(m, {10, 45})) << what;
+      EXPECT_GT(m.Area(), full * 0.25f);
+      EXPECT_LT(m.Area(), full * 0.5f);
+    }
+  }
+  // Out-of-range amounts clamp, as the gauge code relies on (level 12 shows full).
+  img->SetFillAmount(1.2f);
+  EXPECT_FLOAT_EQ(img->fillAmount(), 1.0f);
+  img->SetFillAmount(-3);
+  EXPECT_FLOAT_EQ(img->fillAmount(), 0.0f);
+}
+
+TEST_F(UIGraphic, CounterClockwiseRadialFillsTheOtherSide) {
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeUI<Image>(canvas, {0.5f, 0.5f}, {100, 100});
+  img->type = ImageType::Filled;
+  img->fillClockwise = false;
+  img->SetFillAmount(0.25f);
+  EXPECT_NEAR(img->mesh().Area(), 2500, 0.5f);  // a quarter of a square is a quarter of its area
+  EXPECT_TRUE(Covers(img->mesh(), {30, -20}));  // bottom-right quadrant
+  EXPECT_FALSE(Covers(img->mesh(), {-30, -20}));
+}
+
+TEST_F(UIGraphic, SlicedPanelsKeepTheirCorners) {
+  UITexture tex;
+  tex.Resize(64, 64, 255);
+  auto sprite = Sprite::Create(&tex, {0, 0, 64, 64}, {0.5f, 0.5f}, {16, 16, 16, 16});
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeUI<Image>(canvas, {0.5f, 0.5f}, {400, 200});
+  img->sprite = sprite.get();
+  img->type = ImageType::Sliced;
+  const UIMesh& m = img->mesh();
+  ASSERT_EQ(m.vertices.size(), 9u * 4u);
+  EXPECT_NEAR(m.Area(), 400 * 200, 0.5f);
+  // The lower-left corner quad is 16 x 16 units and samples the sprite's 16-pixel corner.
+  EXPECT_EQ(m.vertices[2].position, Vector2(-200 + 16, -100 + 16));
+  EXPECT_NEAR(m.vertices[2].uv.x, 0.25f, 1e-5f);
+  // Smaller than its corners: the corners shrink in proportion.
+  img->rectTransform()->SetSizeDelta({20, 20});
+  EXPECT_NEAR(img->mesh().Area(), 400, 0.01f);
+  EXPECT_EQ(MeshBounds(img->mesh()).mx, Vector2(10, 10));
+}
+
+TEST_F(UIGraphic, MeshIsRebuiltOnlyWhenItsInputsChange) {
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeUI<Image>(canvas, {0.5f, 0.5f}, {100, 100});
+  const UIVertex* first = &img->mesh().vertices[0];
+  img->color = Color::red();  // colour is applied while batching: no rebuild
+  EXPECT_EQ(&img->mesh().vertices[0], first);
+  EXPECT_EQ(img->mesh().vertices[0].position, Vector2(-50, -50));
+  img->rectTransform()->SetSizeDelta({50, 50});
+  EXPECT_EQ(img->mesh().vertices[0].position, Vector2(-25, -25));
+}
+
+TEST_F(UIGraphic, BatchesCarryColourAlphaAndTexture) {
+  Canvas* canvas = MakeCanvas();
+  auto* group = MakeStretched(canvas, "Group")->gameObject()->AddComponent<CanvasGroup>();
+  group->alpha = 0.5f;
+  Image* a = MakeUI<Image>(group, {0.5f, 0.5f}, {100, 100}, {0, 0}, "A");
+  a->color = {1, 0, 0, 1};
+  Text* t = MakeUI<Text>(group, {0.5f, 0.5f}, {400, 100}, {0, 0}, "T");
+  t->text = "Play";
+  Image* b = MakeUI<Image>(group, {0.5f, 0.5f}, {100, 100}, {0, 0}, "B");
+  Image* hidden = MakeUI<Image>(group, {0.5f, 0.5f}, {100, 100}, {0, 0}, "Hidden");
+  hidden->color.a = 0;
+  (void)b;
+  ui().BuildDrawList();
+  const UIDrawList& list = ui().drawList();
+  // white image, glyph atlas, white image again: three batches, the invisible one skipped
+  ASSERT_EQ(list.batches.size(), 3u);
+  EXPECT_EQ(list.batches[0].texture, UITexture::White());
+  EXPECT_EQ(list.batches[1].texture, Font::Atlas());
+  EXPECT_EQ(list.batches[2].indexCount, 6u);
+  EXPECT_EQ(list.vertices[0].color, 0x80u << 24 | 0xFFu);  // red at half alpha
+  EXPECT_NEAR(list.vertices[0].position.x, 624 - 50, 0.01f);
+  EXPECT_EQ(canvas->drawOrder().size(), 4u);  // invisible graphics still hit
+}
+
+TEST_F(UIGraphic, TextWrapsAlignsAndFitsItsRect) {
+  ASSERT_TRUE(Font::Default()->valid()) << "DejaVu Sans (fonts-dejavu-core) is needed";
+  Canvas* canvas = MakeCanvas();
+  Text* t = MakeUI<Text>(canvas, {0.5f, 0.5f}, {400, 300});
+  t->fontSize = 40;
+  t->text = "Tap the apps to clear the road";
+  const UIMesh& m = t->mesh();
+  EXPECT_GT(t->lineCount(), 1);
+  Bounds b = MeshBounds(m);
+  EXPECT_LE(b.mx.x, 201.0f);  // a glyph's ink may overhang its pen by a pixel
+  EXPECT_GE(b.mn.x, -201.0f);
+  EXPECT_LE(b.mx.y, 150.01f);  // upper-left: from the top
+
+  t->horizontalOverflow = HorizontalWrapMode::Overflow;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->text = "Lvl 12";
+  b = MeshBounds(t->mesh());
+  EXPECT_EQ(t->lineCount(), 1);
+  EXPECT_NEAR((b.mn.x + b.mx.x) * 0.5f, 0, 3.0f);  // centred
+  EXPECT_NEAR((b.mn.y + b.mx.y) * 0.5f, 0, 8.0f);
+  EXPECT_EQ(t->mesh().vertices.size(), 5u * 4u);  // the space draws nothing
+
+  // Best fit shrinks a long caption until it fits.
+  t->horizontalOverflow = HorizontalWrapMode::Wrap;
+  t->resizeTextForBestFit = true;
+  t->resizeTextMinSize = 10;
+  t->resizeTextMaxSize = 120;
+  t->text = "Watch a video to unlock this case and many more";
+  t->mesh();
+  EXPECT_LT(t->cachedFontSize(), 120);
+  EXPECT_GE(t->cachedFontSize(), 10);
+  b = MeshBounds(t->mesh());
+  EXPECT_GE(b.mn.y, -150.5f);
+  t->text = "Go";
+  t->mesh();
+  EXPECT_EQ(t->cachedFontSize(), 120);
+}
+
+TEST_F(UIGraphic, RichTextReadsTagsPlainTextShowsThem) {
+  Canvas* canvas = MakeCanvas();
+  RichText* rich = MakeUI<RichText>(canvas, {0.5f, 0.5f}, {800, 200});
+  rich->horizontalOverflow = HorizontalWrapMode::Overflow;
+  rich->text = "A<color=#FF0000>B</color><b>C</b><size=80>D</size><nope>";
+  const UIMesh& m = rich->mesh();
+  // A, B, C, D and the unknown tag's six visible characters, drawn as written.
+  ASSERT_EQ(m.vertices.size(), (4u + 6u) * 4u);
+  EXPECT_EQ(m.vertices[0].color, Color::white());
+  EXPECT_EQ(m.vertices[4].color, Color(1, 0, 0, 1));
+  const float hA = m.vertices[1].position.y - m.vertices[0].position.y;   // 'A' at 40
+  const float hD = m.vertices[13].position.y - m.vertices[12].position.y;  // 'D' at 80
+  EXPECT_NEAR(hD / hA, 2.0f, 0.1f);
+
+  Text* plain = MakeUI<Text>(canvas, {0.5f, 0.5f}, {2000, 200});
+  plain->horizontalOverflow = HorizontalWrapMode::Overflow;
+  plain->text = "<b>x</b>";
+  EXPECT_EQ(plain->mesh().vertices.size(), 8u * 4u);
+  // The two kinds are told apart by type.
+  EXPECT_EQ(rich->gameObject()->GetComponent<Text>(), nullptr);
+  EXPECT_EQ(plain->gameObject()->GetComponent<RichText>(), nullptr);
+}
+
+TEST_F(UIGraphic, TextReadsUtf8AndSurvivesBadBytes) {
+  Canvas* canvas = MakeCanvas();
+  Text* t = MakeUI<Text>(canvas, {0.5f, 0.5f}, {2000, 200});
+  t->horizontalOverflow = HorizontalWrapMode::Overflow;
+  t->text = "Größe";
+  EXPECT_EQ(t->mesh().vertices.size(), 5u * 4u);
+  t->text = std::string("a\xC3") + "b\xFF";  // truncated sequence and a stray byte
+  EXPECT_NO_FATAL_FAILURE(t->mesh());
+  EXPECT_GE(t->mesh().vertices.size(), 2u * 4u);
+}
+
+}  // namespace phonerun_test
