@@ -2,20 +2,23 @@
 
 namespace engine {
 namespace {
+// The tables live for the whole program: objects held by other statics (the
+// resource cache, font and sprite caches) are destroyed after this file's statics
+// would be, and still give their slot back.
 std::vector<uint32_t>& FreeSlots() {
-  static std::vector<uint32_t> f;
-  return f;
+  static auto* f = new std::vector<uint32_t>();
+  return *f;
 }
 }  // namespace
 
 std::vector<ObjectTable::Entry>& ObjectTable::Entries() {
-  static std::vector<Entry> e = [] {
-    std::vector<Entry> v;
-    v.reserve(4096);
-    v.push_back({nullptr, 1});  // slot 0 stays empty so a default handle never matches
+  static auto* e = [] {
+    auto* v = new std::vector<Entry>();
+    v->reserve(4096);
+    v->push_back({nullptr, 1});  // slot 0 stays empty so a default handle never matches
     return v;
   }();
-  return e;
+  return *e;
 }
 
 Object::Object() {
