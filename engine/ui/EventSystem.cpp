@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -13,7 +14,7 @@ namespace engine {
 namespace {
 
 // Where a ray meets the plane of a rect (its local z = 0); false when parallel or behind.
-bool RayToRect(const RectTransform& rt, const UIRay& ray, Vector3& hit, float& distance) {
+bool RayToRect(const RectTransform& rt, const Ray& ray, Vector3& hit, float& distance) {
   const Transform* t = rt.transform();
   const Vector3 n = t->TransformDirection({0, 0, 1});
   const float denom = glm::dot(ray.direction, n);
@@ -43,9 +44,17 @@ Canvas* RootCanvasOf(const GameObject* go) {
 
 }  // namespace
 
+bool EventSystem::ScreenRay(Vector2 screen, Ray& ray) const {
+  if (screenRay) return screenRay(screen, ray);
+  const Camera* cam = Camera::main();
+  if (!cam) return false;
+  ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
+  return true;
+}
+
 float EventSystem::pixelDragThreshold() const { return std::max(1.0f, dragThreshold * _ui.screenSize().y); }
 
-bool EventSystem::HitCanvas(const Canvas& c, Vector2 screen, const UIRay* ray, UIRaycastHit& hit) const {
+bool EventSystem::HitCanvas(const Canvas& c, Vector2 screen, const Ray* ray, UIRaycastHit& hit) const {
   const auto& order = c.drawOrder();
   for (size_t i = order.size(); i-- > 0;) {
     Graphic* g = order[i];
@@ -72,8 +81,8 @@ bool EventSystem::RaycastTop(Vector2 screen, UIRaycastHit& hit) const {
     if (c->isWorldSpace() || !c->isActiveAndEnabled()) continue;
     if (HitCanvas(*c, screen, nullptr, hit)) return true;
   }
-  UIRay ray;
-  if (!screenRay || !screenRay(screen, ray)) return false;
+  Ray ray;
+  if (!ScreenRay(screen, ray)) return false;
   bool any = false;
   for (size_t i = canvases.size(); i-- > 0;) {
     const Canvas* c = canvases[i];
@@ -102,10 +111,10 @@ bool EventSystem::ScreenToLocal(const RectTransform* rt, Vector2 screen, Vector2
   if (!rt) return false;
   const Canvas* c = RootCanvasOf(rt->gameObject());
   if (c && c->isWorldSpace()) {
-    UIRay ray;
+    Ray ray;
     Vector3 hit;
     float d = 0;
-    if (!screenRay || !screenRay(screen, ray) || !RayToRect(*rt, ray, hit, d)) return false;
+    if (!ScreenRay(screen, ray) || !RayToRect(*rt, ray, hit, d)) return false;
     local = rt->WorldToLocal(hit);
     return true;
   }

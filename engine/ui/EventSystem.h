@@ -20,11 +20,6 @@ class Graphic;
 class RectTransform;
 class UISystem;
 
-struct UIRay {
-  Vector3 origin{0, 0, 0};
-  Vector3 direction{0, 0, 1};
-};
-
 struct UIRaycastHit {
   Graphic* graphic = nullptr;
   Vector2 local{0, 0};  // in the graphic's rect space
@@ -40,9 +35,9 @@ class EventSystem {
   float dragThreshold = 0.01f;
   float pixelDragThreshold() const;
 
-  // A ray from the camera through a screen point, for world-space canvases; the
-  // renderer sets it to its main camera. Without one, world canvases are not hit.
-  std::function<bool(Vector2 screen, UIRay& ray)> screenRay;
+  // A ray from the camera through a screen point, for world-space canvases. Unset,
+  // the main camera's is used; with no camera, world canvases are not hit.
+  std::function<bool(Vector2 screen, Ray& ray)> screenRay;
 
   static constexpr int MAX_POINTERS = 10;
   void PointerDown(int id, Vector2 screen);
@@ -73,7 +68,8 @@ class EventSystem {
   Pointer* Slot(int id, bool create);
   PointerEventData Data(const Pointer& p, Vector2 delta) const;
   static PointerHandler* FindHandler(GameObject* from, bool wantsDrag);
-  bool HitCanvas(const Canvas& c, Vector2 screen, const UIRay* ray, UIRaycastHit& hit) const;
+  bool ScreenRay(Vector2 screen, Ray& ray) const;
+  bool HitCanvas(const Canvas& c, Vector2 screen, const Ray* ray, UIRaycastHit& hit) const;
 
   UISystem& _ui;
   Pointer _pointers[MAX_POINTERS];

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
-#include "engine/ui/Sprite.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -26,11 +26,12 @@ std::string& DefaultDir() {
 // Shelf packer over the shared atlas.
 struct AtlasPacker {
   static constexpr int W = 1024, H = 2048, PAD = 2;
-  UITexture tex;
+  Texture2D tex;
   int penX = PAD, penY = PAD, rowH = 0;
   bool fullLogged = false;
   AtlasPacker() {
     tex.name = "UIGlyphAtlas";
+    tex.repeat = false;
     tex.width = W;
     tex.height = H;
     tex.pixels.assign(static_cast<size_t>(W) * H * 4, 0);
@@ -84,7 +85,7 @@ Font* Font::DefaultBold() {
 }
 Font* Font::BoldVariant() { return this == Default() ? DefaultBold() : this; }
 
-UITexture* Font::Atlas() { return &Packer().tex; }
+Texture2D* Font::Atlas() { return &Packer().tex; }
 
 std::unique_ptr<Font> Font::LoadFromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -159,7 +160,7 @@ Font::Glyph Font::Rasterise(uint32_t cp) {
     uint8_t* dst = &pk.tex.pixels[(static_cast<size_t>(dstRow) * AtlasPacker::W + ax) * 4];
     for (int col = 0; col < w; ++col) dst[col * 4 + 3] = cov[static_cast<size_t>(row) * w + col];
   }
-  pk.tex.MarkChanged();
+  pk.tex.Apply();
   g.bmin = {static_cast<float>(x0), static_cast<float>(-y1)};
   g.bmax = {static_cast<float>(x1), static_cast<float>(-y0)};
   g.uv = {static_cast<float>(ax) / AtlasPacker::W, static_cast<float>(ay) / AtlasPacker::H,

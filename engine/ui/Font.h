@@ -15,7 +15,7 @@
 
 namespace engine {
 
-class UITexture;
+class Texture2D;
 
 class Font final : public Object {
   PR_OBJECT(Font, Object)
@@ -43,7 +43,7 @@ class Font final : public Object {
   static std::unique_ptr<Font> LoadFromMemory(std::vector<uint8_t> data, const std::string& what);
 
   // The atlas every font rasterises into.
-  static UITexture* Atlas();
+  static Texture2D* Atlas();
 
   bool valid() const { return _valid; }
   const Glyph& GetGlyph(uint32_t codepoint);

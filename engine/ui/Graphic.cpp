@@ -21,7 +21,7 @@ Canvas* Graphic::canvas() const {
   return found;
 }
 
-const UITexture* Graphic::mainTexture() const { return UITexture::White(); }
+const Texture2D* Graphic::mainTexture() const { return Texture2D::white(); }
 
 const UIMesh& Graphic::mesh() {
   RectTransform* rt = rectTransform();

@@ -12,7 +12,7 @@ namespace engine {
 
 class Canvas;
 class RectTransform;
-class UITexture;
+class Texture2D;
 
 class Graphic : public Behaviour {
   PR_OBJECT(Graphic, Behaviour)
@@ -33,7 +33,7 @@ class Graphic : public Behaviour {
   const UIMesh& mesh();
   // Forces a rebuild at the next draw (after editing a sprite's pixels, say).
   void SetVerticesDirty() { _dirty = true; }
-  virtual const UITexture* mainTexture() const;
+  virtual const Texture2D* mainTexture() const;
   // Whether a point (in the rect's space) counts as a hit; the rect test is done.
   virtual bool IsRaycastLocationValid(Vector2 /*local*/) const { return true; }
 

@@ -34,9 +34,9 @@ Vector2 EdgePoint(const Rect& r, float deg) {
 
 }  // namespace
 
-const UITexture* Image::mainTexture() const {
+const Texture2D* Image::mainTexture() const {
   const Sprite* s = sprite.get();
-  return s && s->texture ? s->texture.get() : UITexture::White();
+  return s && s->texture ? s->texture.get() : Texture2D::white();
 }
 
 bool Image::StateChanged() {

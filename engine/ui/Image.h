@@ -34,7 +34,7 @@ class Image : public Graphic {
   // Clamped to [0, 1].
   void SetFillAmount(float v) { _fillAmount = Mathf::Clamp01(v); }
 
-  const UITexture* mainTexture() const override;
+  const Texture2D* mainTexture() const override;
 
   static void DeclareFields(FieldBuilder<Image>& f) {
     f.Field("sprite", &Image::sprite)

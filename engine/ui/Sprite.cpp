@@ -1,41 +1,41 @@
 #include "engine/ui/Sprite.h"
 
-#include <stb_image.h>
-
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Font.h"
 
 namespace engine {
 
-PR_REGISTER(UITexture)
 PR_REGISTER(Sprite)
 
-void UITexture::Resize(int w, int h, uint8_t fill) {
-  width = std::max(0, w);
-  height = std::max(0, h);
-  pixels.assign(static_cast<size_t>(width) * height * 4, fill);
-  MarkChanged();
-}
+namespace {
 
-UITexture* UITexture::White() {
-  static UITexture* white = [] {
-    auto* t = new UITexture();  // lives for the program, like the font cache
-    t->name = "UIWhite";
-    t->Resize(4, 4, 255);
-    return t;
-  }();
-  return white;
-}
+// Sprites and fonts under Resources/ load by path:
+//   Resources::Load<Sprite>("Sprites/UI/Panel"), Resources::Load<Font>("Fonts/Title").
+const bool g_uiLoaders = [] {
+  Resources::RegisterLoader(Sprite::StaticType(), {".png"},
+                            [](const std::string& full, std::string_view) -> std::unique_ptr<Object> {
+                              return Sprite::LoadFromFile(full);
+                            });
+  Resources::RegisterLoader(Font::StaticType(), {".ttf"},
+                            [](const std::string& full, std::string_view) -> std::unique_ptr<Object> {
+                              return Font::LoadFromFile(full);
+                            });
+  return true;
+}();
+
+}  // namespace
 
 Rect Sprite::uvRect() const {
-  const UITexture* t = texture.get();
+  const Texture2D* t = texture.get();
   if (!t || t->width <= 0 || t->height <= 0) return {0, 0, 1, 1};
   return {rect.x / t->width, rect.y / t->height, rect.width / t->width, rect.height / t->height};
 }
 
-std::unique_ptr<Sprite> Sprite::Create(UITexture* tex, Rect r, Vector2 pivot, Vector4 border) {
+std::unique_ptr<Sprite> Sprite::Create(Texture2D* tex, Rect r, Vector2 pivot, Vector4 border) {
   auto s = std::make_unique<Sprite>();
   s->texture = tex;
   s->rect = r;
@@ -46,18 +46,13 @@ std::unique_ptr<Sprite> Sprite::Create(UITexture* tex, Rect r, Vector2 pivot, Ve
 }
 
 std::unique_ptr<Sprite> Sprite::LoadFromMemory(const uint8_t* data, size_t size, const std::string& what) {
-  int w = 0, h = 0, n = 0;
-  stbi_set_flip_vertically_on_load_thread(1);
-  uint8_t* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
-  if (!px) {
-    Debug::LogError("[UI] cannot read picture " + what + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+  auto tex = std::make_unique<Texture2D>();
+  if (!tex->LoadImage(data, size)) {
+    Debug::LogError("[UI] cannot read picture " + what);
     return nullptr;
   }
-  auto tex = std::make_unique<UITexture>();
-  tex->width = w;
-  tex->height = h;
-  tex->pixels.assign(px, px + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(px);
+  tex->repeat = false;  // sprite edges must not bleed into each other
+  const int w = tex->width, h = tex->height;
   auto s = Create(tex.get(), {0, 0, static_cast<float>(w), static_cast<float>(h)});
   s->AdoptTexture(std::move(tex));
   return s;

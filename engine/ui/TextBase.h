@@ -53,7 +53,7 @@ class TextBase : public Graphic {
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
 
-  const UITexture* mainTexture() const override { return Font::Atlas(); }
+  const Texture2D* mainTexture() const override { return Font::Atlas(); }
 
   // The size the last layout used (best fit picks it), and its line count.
   int cachedFontSize() const { return _usedSize; }

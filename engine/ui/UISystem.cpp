@@ -1,7 +1,10 @@
 #include "engine/ui/UISystem.h"
 
+#include "engine/render/GpuDevice.h"
+#include "engine/ui/UIGlBackend.h"
+
 #include "engine/core/GameObject.h"
-#include "engine/core/ProjectSettings.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -53,7 +56,6 @@ void Canvas::OnDisable() {
 
 UISystem::UISystem(Engine& engine)
     : _engine(engine),
-      _screen(ProjectSettings::Get().referenceResolution),
       _tRect(&RectTransform::StaticType()),
       _tGraphic(&Graphic::StaticType()),
       _tGroup(&CanvasGroup::StaticType()),
@@ -67,7 +69,8 @@ UISystem::~UISystem() { _engine.RemoveSystem(this); }
 UISystem& UISystem::Get() { return Engine::Current()->GetService<UISystem>(); }
 UISystem* UISystem::Find() { return Engine::Current() ? Engine::Current()->FindService<UISystem>() : nullptr; }
 
-void UISystem::SetScreenSize(Vector2 s) { _screen = glm::max(s, Vector2{1, 1}); }
+Vector2 UISystem::screenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+void UISystem::SetScreenSize(Vector2 s) { Screen::SetSize(static_cast<int>(s.x + 0.5f), static_cast<int>(s.y + 0.5f)); }
 
 void UISystem::Register(Canvas* c) {
   for (Canvas* x : _canvases)
@@ -82,7 +85,14 @@ void UISystem::Unregister(Canvas* c) {
 
 void UISystem::Run(Phase phase) {
   if (phase == Phase::AfterLateUpdate) BuildDrawList();
-  else if (phase == Phase::Render && _backend) _backend->Submit(_list, _screen);
+  else if (phase == Phase::Render) {
+    if (_backend) {
+      _backend->Submit(_list, screenSize());
+    } else if (GpuDevice::current() != 0) {
+      if (!_gl) _gl = MakeUIGlBackend();
+      _gl->Submit(_list, screenSize());
+    }
+  }
 }
 
 void UISystem::Sort() {
@@ -112,14 +122,15 @@ void UISystem::LayoutRoot(Canvas& c) {
     c._scaleFactor = 1.0f;
     return;
   }
-  const float f = scaler && scaler->enabled() ? scaler->ComputeScaleFactor(_screen) : 1.0f;
+  const Vector2 screen = screenSize();
+  const float f = scaler && scaler->enabled() ? scaler->ComputeScaleFactor(screen) : 1.0f;
   c._scaleFactor = f;
   // An overlay covers the screen whatever its parent: its world space is screen pixels.
-  const Vector2 size = _screen / f;
+  const Vector2 size = screen / f;
   if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
   if (rt->pivot() != Vector2{0.5f, 0.5f}) rt->SetPivot({0.5f, 0.5f});
   Transform* t = c.transform();
-  const Vector3 pos{_screen.x * 0.5f, _screen.y * 0.5f, 0};
+  const Vector3 pos{screen.x * 0.5f, screen.y * 0.5f, 0};
   if (t->position() != pos) t->SetPosition(pos);
   if (t->rotation() != Quaternion{1, 0, 0, 0}) t->SetRotation({1, 0, 0, 0});
   const Transform* p = t->parent();
@@ -171,7 +182,7 @@ void UISystem::Emit(Graphic& g, const WalkState& st, const Canvas& canvas) {
   if (st.clipped && (st.clip.width <= 0 || st.clip.height <= 0)) return;
   const UIMesh& m = g.mesh();
   if (m.empty()) return;
-  const UITexture* tex = g.mainTexture();
+  const Texture2D* tex = g.mainTexture();
   const bool world = canvas.isWorldSpace();
   if (_list.batches.empty() || _list.batches.back().texture != tex || _list.batches.back().canvas != &canvas ||
       !SameClip(_list.batches.back(), st.clipped, st.clip)) {

@@ -6,6 +6,7 @@
 // change, and the list reuses its buffers.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -17,7 +18,7 @@ namespace engine {
 class Canvas;
 class Graphic;
 class TypeInfo;
-class UITexture;
+class Texture2D;
 
 struct UIDrawVertex {
   Vector3 position;  // screen pixels (overlay) or world units (world space)
@@ -26,7 +27,7 @@ struct UIDrawVertex {
 };
 
 struct UIDrawBatch {
-  const UITexture* texture = nullptr;
+  const Texture2D* texture = nullptr;
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
   bool worldSpace = false;
@@ -63,9 +64,10 @@ class UISystem final : public Service, public System {
   static UISystem& Get();
   static UISystem* Find();
 
-  // Screen size in pixels; the window sets it, headless runs keep the reference size.
-  Vector2 screenSize() const { return _screen; }
-  void SetScreenSize(Vector2 s);
+  // The screen in pixels (engine::Screen, which the window or offscreen target sets).
+  static Vector2 screenSize();
+  // Sets engine::Screen (tests, tools).
+  static void SetScreenSize(Vector2 s);
 
   // Lays out every canvas (rects, scale factors, draw order) without batching.
   void UpdateLayout();
@@ -75,8 +77,8 @@ class UISystem final : public Service, public System {
   // Root canvases in draw order, as of the last layout.
   const std::vector<Canvas*>& sortedCanvases() const { return _sorted; }
 
+  // Draws the list; unset, the GL backend is used whenever the renderer has a context.
   void SetBackend(UIRenderBackend* backend) { _backend = backend; }
-  UIRenderBackend* backend() const { return _backend; }
 
   EventSystem eventSystem{*this};
 
@@ -98,11 +100,11 @@ class UISystem final : public Service, public System {
   void Pass(bool emit);
 
   Engine& _engine;
-  Vector2 _screen;
   std::vector<Canvas*> _canvases;
   std::vector<Canvas*> _sorted;
   UIDrawList _list;
   UIRenderBackend* _backend = nullptr;
+  std::unique_ptr<UIRenderBackend> _gl;
   const TypeInfo* _tRect;
   const TypeInfo* _tGraphic;
   const TypeInfo* _tGroup;

@@ -193,7 +193,7 @@ TEST_F(UIEvents, WorldSpaceCanvasesAreHitThroughTheCameraRay) {
   int clicks = 0;
   MakeButton(c, {0, 100}, {200, 200}, &clicks, "App");
   // A camera at the origin looking down +z; one screen pixel is 0.001 units at the canvas.
-  ui().eventSystem.screenRay = [](Vector2 s, UIRay& ray) {
+  ui().eventSystem.screenRay = [](Vector2 s, Ray& ray) {
     ray.origin = {0, 0, 0};
     ray.direction = glm::normalize(Vector3{(s.x - 624) * 0.0001f, (s.y - 1344) * 0.0001f, 1});
     return true;

@@ -1,5 +1,7 @@
 #include "UIFixture.h"
 
+#include "engine/resources/Resources.h"
+
 using namespace engine;
 
 namespace phonerun_test {
@@ -104,8 +106,7 @@ TEST_F(UIGraphic, CounterClockwiseRadialFillsTheOtherSide) {
 }
 
 TEST_F(UIGraphic, SlicedPanelsKeepTheirCorners) {
-  UITexture tex;
-  tex.Resize(64, 64, 255);
+  Texture2D tex(64, 64);
   auto sprite = Sprite::Create(&tex, {0, 0, 64, 64}, {0.5f, 0.5f}, {16, 16, 16, 16});
   Canvas* canvas = MakeCanvas();
   Image* img = MakeUI<Image>(canvas, {0.5f, 0.5f}, {400, 200});
@@ -150,7 +151,7 @@ TEST_F(UIGraphic, BatchesCarryColourAlphaAndTexture) {
   const UIDrawList& list = ui().drawList();
   // white image, glyph atlas, white image again: three batches, the invisible one skipped
   ASSERT_EQ(list.batches.size(), 3u);
-  EXPECT_EQ(list.batches[0].texture, UITexture::White());
+  EXPECT_EQ(list.batches[0].texture, Texture2D::white());
   EXPECT_EQ(list.batches[1].texture, Font::Atlas());
   EXPECT_EQ(list.batches[2].indexCount, 6u);
   EXPECT_EQ(list.vertices[0].color, 0x80u << 24 | 0xFFu);  // red at half alpha
@@ -228,6 +229,26 @@ TEST_F(UIGraphic, TextReadsUtf8AndSurvivesBadBytes) {
   t->text = std::string("a\xC3") + "b\xFF";  // truncated sequence and a stray byte
   EXPECT_NO_FATAL_FAILURE(t->mesh());
   EXPECT_GE(t->mesh().vertices.size(), 2u * 4u);
+}
+
+}  // namespace phonerun_test
+
+namespace phonerun_test {
+
+TEST_F(UIGraphic, ToolkitSpritesLoadByPathWithTheirBorders) {
+  for (const char* name : {"Panel", "Button", "Frame", "Shadow", "Circle", "Pill"}) {
+    Sprite* s = Resources::Load<Sprite>(std::string("Sprites/UI/") + name);
+    ASSERT_NE(s, nullptr) << name;
+    ASSERT_NE(s->texture.get(), nullptr) << name;
+    EXPECT_EQ(s->rect.width, static_cast<float>(s->texture->width)) << name;
+    EXPECT_LE(s->border.x + s->border.z, s->rect.width) << name;
+  }
+  EXPECT_EQ(Resources::Load<Sprite>("Sprites/UI/Panel")->border, Vector4(48, 48, 48, 48));
+  // A missing picture is one log line and no sprite.
+  EXPECT_EQ(Resources::Load<Sprite>("Sprites/UI/NoSuchThing"), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 1u);
+  // A broken picture too.
+  EXPECT_EQ(Sprite::LoadFromMemory(reinterpret_cast<const uint8_t*>("not a png"), 9, "junk"), nullptr);
 }
 
 }  // namespace phonerun_test

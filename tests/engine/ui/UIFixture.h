@@ -12,6 +12,10 @@ using engine::Vector3;
 
 class UITest : public EngineTest {
  protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Screen(1248, 2688);  // the reference screen unless a test says otherwise
+  }
   engine::UISystem& ui() { return engine::UISystem::Get(); }
 
   void Screen(float w, float h) { ui().SetScreenSize({w, h}); }
