@@ -1,0 +1,136 @@
+// phonerun-uisprites: draws the UI toolkit's own sprites from signed distances
+// (rounded rectangles, circles, rings), anti-aliased, white so that an image's
+// colour tints them, and writes each as a PNG with a ".sprite" sidecar naming its
+// nine-slice border. Deterministic: the same build writes the same bytes.
+//
+//   phonerun-uisprites <out-dir>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+struct Image {
+  int w, h;
+  std::vector<Rgba> px;
+  Image(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_, Rgba{1, 1, 1, 0}) {}
+  // Paints `c` over the image with coverage from the shape's distance (negative inside).
+  void Paint(const std::function<float(float, float)>& dist, Rgba c, float soften = 1.0f) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float d = dist(x + 0.5f, y + 0.5f);
+        const float cover = std::clamp(0.5f - d / soften, 0.0f, 1.0f) * c.a;
+        if (cover <= 0) continue;
+        Rgba& p = px[static_cast<size_t>(y) * w + x];
+        const float a = cover + p.a * (1 - cover);
+        if (a <= 0) continue;
+        p.r = (c.r * cover + p.r * p.a * (1 - cover)) / a;
+        p.g = (c.g * cover + p.g * p.a * (1 - cover)) / a;
+        p.b = (c.b * cover + p.b * p.a * (1 - cover)) / a;
+        p.a = a;
+      }
+  }
+  bool Write(const std::string& path) const {
+    std::vector<uint8_t> out(px.size() * 4);
+    for (size_t i = 0; i < px.size(); ++i) {
+      const Rgba& p = px[i];
+      const float v[4] = {p.r, p.g, p.b, p.a};
+      for (int k = 0; k < 4; ++k) out[i * 4 + k] = static_cast<uint8_t>(std::clamp(v[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+    return stbi_write_png(path.c_str(), w, h, 4, out.data(), w * 4) != 0;
+  }
+};
+
+// Distance to a rounded box centred at (cx, cy) with half size (hx, hy) and corner radius r.
+std::function<float(float, float)> RoundBox(float cx, float cy, float hx, float hy, float r) {
+  return [=](float x, float y) {
+    const float qx = std::fabs(x - cx) - (hx - r), qy = std::fabs(y - cy) - (hy - r);
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+  };
+}
+
+std::function<float(float, float)> Ring(std::function<float(float, float)> shape, float thickness) {
+  return [=](float x, float y) { return std::fabs(shape(x, y) + thickness * 0.5f) - thickness * 0.5f; };
+}
+
+bool Save(const std::string& dir, const std::string& name, const Image& img, int border) {
+  const std::string png = dir + "/" + name + ".png";
+  if (!img.Write(png)) {
+    std::fprintf(stderr, "cannot write %s\n", png.c_str());
+    return false;
+  }
+  const std::string meta = dir + "/" + name + ".sprite";
+  FILE* f = std::fopen(meta.c_str(), "w");
+  if (!f) {
+    std::fprintf(stderr, "cannot write %s\n", meta.c_str());
+    return false;
+  }
+  std::fprintf(f, "{\"border\": [%d, %d, %d, %d], \"pivot\": [0.5, 0.5], \"pixelsPerUnit\": 100}\n", border, border,
+               border, border);
+  std::fclose(f);
+  std::printf("%s (%dx%d, border %d)\n", png.c_str(), img.w, img.h, border);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: phonerun-uisprites <out-dir>\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  stbi_flip_vertically_on_write(0);
+  bool ok = true;
+  const Rgba white{1, 1, 1, 1};
+
+  // Panel: a plain rounded card; corners of radius 40 in a 128 square.
+  {
+    Image img(128, 128);
+    img.Paint(RoundBox(64, 64, 63, 63, 40), white);
+    ok &= Save(dir, "Panel", img, 48);
+  }
+  // Button: a rounded face over a darker lip, so a tinted button reads as raised.
+  {
+    Image img(128, 128);
+    img.Paint(RoundBox(64, 64, 63, 63, 36), {0.72f, 0.72f, 0.76f, 1});
+    img.Paint(RoundBox(64, 60, 63, 59, 36), white);  // image rows run top-down: the lip shows at the bottom
+    ok &= Save(dir, "Button", img, 48);
+  }
+  // Frame: the outline of a panel, for gauges and highlighted cards.
+  {
+    Image img(128, 128);
+    img.Paint(Ring(RoundBox(64, 64, 63, 63, 40), 8), white);
+    ok &= Save(dir, "Frame", img, 48);
+  }
+  // Shadow: a soft dark blur to put under cards and buttons.
+  {
+    Image img(128, 128);
+    img.Paint(RoundBox(64, 64, 44, 44, 28), {0, 0, 0, 0.55f}, 36.0f);
+    ok &= Save(dir, "Shadow", img, 60);
+  }
+  // Circle: a disc, for round buttons, badges and radial gauges.
+  {
+    Image img(128, 128);
+    img.Paint([](float x, float y) { return std::hypot(x - 64, y - 64) - 63; }, white);
+    ok &= Save(dir, "Circle", img, 0);
+  }
+  // Pill: fully rounded ends, for gauges and tags.
+  {
+    Image img(128, 64);
+    img.Paint(RoundBox(64, 32, 63, 31, 31), white);
+    ok &= Save(dir, "Pill", img, 31);
+  }
+  return ok ? 0 : 1;
+}
