@@ -1,5 +1,7 @@
 #include "TestScenes.h"
 
+#include "UISample.h"
+
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -104,6 +106,10 @@ void BuildRenderTest() {
 bool BuildTestScene(std::string_view name) {
   if (name == "RenderTest") {
     BuildRenderTest();
+    return true;
+  }
+  if (name == "UISample") {
+    BuildUISample();
     return true;
   }
   return false;
