@@ -10,7 +10,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/VirtualAudioBackend.h"
-#include "engine/resources/Resources.h"
 #include "support/EngineFixture.h"
 
 namespace phonerun_test {
@@ -22,8 +21,6 @@ class AudioTest : public EngineTest {
     EngineTest::SetUp();
   }
   void TearDown() override {
-    // Cached clips go before the object table does at exit.
-    engine::Resources::UnloadAll();
     EngineTest::TearDown();
     engine::AudioSystem::SetBackendFactory(nullptr);
   }
