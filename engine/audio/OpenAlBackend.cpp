@@ -19,6 +19,11 @@ constexpr int kVoices = 64;
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
 
+// Several engines (tests) may each hold a context; switch only when needed.
+void MakeCurrent(void* ctx) {
+  if (alcGetCurrentContext() != Ctx(ctx)) alcMakeContextCurrent(Ctx(ctx));
+}
+
 uint64_t KeyOf(const AudioClip& c) { return (static_cast<uint64_t>(c.GetInstanceID()) << 32) | c.generation(); }
 
 }  // namespace
@@ -97,7 +102,7 @@ bool OpenAlBackend::Init(void* device, bool loopback, int frequency, std::string
 
 OpenAlBackend::~OpenAlBackend() {
   if (_context) {
-    alcMakeContextCurrent(Ctx(_context));
+    MakeCurrent(_context);
     for (ALuint s : _sources) alSourceStop(s);
     if (!_sources.empty()) alDeleteSources(static_cast<ALsizei>(_sources.size()), _sources.data());
     for (auto& [key, b] : _buffers) alDeleteBuffers(1, &b.id);
@@ -145,7 +150,7 @@ void OpenAlBackend::SweepBuffers() {
 
 void OpenAlBackend::Start(int voice, const PlayInfo& info, const VoiceMix& mix) {
   if (voice < 0 || voice >= voiceCount() || !info.clip || info.clip->data().empty()) return;
-  alcMakeContextCurrent(Ctx(_context));
+  MakeCurrent(_context);
   const ALuint s = _sources[voice];
   alSourceStop(s);
   alSourcei(s, AL_BUFFER, static_cast<ALint>(BufferFor(*info.clip)));
@@ -156,7 +161,7 @@ void OpenAlBackend::Start(int voice, const PlayInfo& info, const VoiceMix& mix) 
 
 void OpenAlBackend::Stop(int voice) {
   if (voice < 0 || voice >= voiceCount()) return;
-  alcMakeContextCurrent(Ctx(_context));
+  MakeCurrent(_context);
   alSourceStop(_sources[voice]);
   alSourcei(_sources[voice], AL_BUFFER, 0);
   _paused[voice] = 0;
@@ -164,7 +169,7 @@ void OpenAlBackend::Stop(int voice) {
 
 void OpenAlBackend::SetPaused(int voice, bool paused) {
   if (voice < 0 || voice >= voiceCount() || !IsActive(voice)) return;
-  alcMakeContextCurrent(Ctx(_context));
+  MakeCurrent(_context);
   if (paused) alSourcePause(_sources[voice]);
   else alSourcePlay(_sources[voice]);
   _paused[voice] = paused;
@@ -172,7 +177,7 @@ void OpenAlBackend::SetPaused(int voice, bool paused) {
 
 void OpenAlBackend::SetMix(int voice, const VoiceMix& mix) {
   if (voice < 0 || voice >= voiceCount()) return;
-  alcMakeContextCurrent(Ctx(_context));
+  MakeCurrent(_context);
   const ALuint s = _sources[voice];
   alSourcef(s, AL_GAIN, std::clamp(mix.gain, 0.0f, 1.0f));
   alSourcef(s, AL_PITCH, std::clamp(mix.pitch, 0.01f, 10.0f));
@@ -184,7 +189,7 @@ void OpenAlBackend::SetMix(int voice, const VoiceMix& mix) {
 bool OpenAlBackend::IsActive(int voice) const {
   if (voice < 0 || voice >= voiceCount()) return false;
   ALint state = AL_STOPPED;
-  alcMakeContextCurrent(Ctx(_context));
+  MakeCurrent(_context);
   alGetSourcei(_sources[voice], AL_SOURCE_STATE, &state);
   return state == AL_PLAYING || state == AL_PAUSED;
 }
@@ -192,7 +197,7 @@ bool OpenAlBackend::IsActive(int voice) const {
 float OpenAlBackend::Time(int voice) const {
   if (voice < 0 || voice >= voiceCount()) return 0;
   ALfloat t = 0;
-  alcMakeContextCurrent(Ctx(_context));
+  MakeCurrent(_context);
   alGetSourcef(_sources[voice], AL_SEC_OFFSET, &t);
   return t;
 }
@@ -204,7 +209,7 @@ void OpenAlBackend::SetDevicePaused(bool paused) {
 
 bool OpenAlBackend::Render(float* out, int frames) {
   if (!_loopback || !_renderSamples || frames <= 0) return false;
-  alcMakeContextCurrent(Ctx(_context));
+  MakeCurrent(_context);
   reinterpret_cast<LPALCRENDERSAMPLESSOFT>(_renderSamples)(Dev(_device), out, frames);
   return true;
 }
