@@ -1,0 +1,145 @@
+// Rigidbody: puts its object (and the colliders on it and below it) under the physics
+// simulation. Dynamic bodies are moved by gravity, forces and contacts, and written
+// back to their transform after each physics step; kinematic ones follow their
+// transform (or MovePosition) and push dynamic bodies out of the way. Forces and
+// impulses are gathered and applied in the next physics step.
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+enum class ForceMode {
+  Force = 0,           // velocity change F × step ÷ mass
+  Impulse = 1,         // velocity change F ÷ mass
+  VelocityChange = 2,  // velocity change F
+  Acceleration = 5,    // velocity change F × step
+};
+
+// Axes locked in world space.
+enum class RigidbodyConstraints : int {
+  None = 0,
+  FreezePositionX = 2,
+  FreezePositionY = 4,
+  FreezePositionZ = 8,
+  FreezeRotationX = 16,
+  FreezeRotationY = 32,
+  FreezeRotationZ = 64,
+  FreezePosition = 14,
+  FreezeRotation = 112,
+  FreezeAll = 126,
+};
+constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
+  return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
+  return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
+}
+constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
+  return static_cast<RigidbodyConstraints>(~static_cast<int>(a) & 126);
+}
+
+class Rigidbody : public Component {
+  PR_OBJECT(Rigidbody, Component)
+  ~Rigidbody() override;
+
+  float mass() const { return _mass; }
+  void SetMass(float m);
+  float drag() const { return _drag; }
+  void SetDrag(float d);
+  float angularDrag() const { return _angularDrag; }
+  void SetAngularDrag(float d);
+  bool useGravity() const { return _useGravity; }
+  void SetUseGravity(bool v);
+  bool isKinematic() const { return _isKinematic; }
+  void SetIsKinematic(bool v);
+  RigidbodyConstraints constraints() const { return _constraints; }
+  void SetConstraints(RigidbodyConstraints c);
+  bool freezeRotation() const {
+    return (_constraints & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
+  }
+  void SetFreezeRotation(bool v);
+
+  Vector3 velocity() const;
+  void SetVelocity(const Vector3& v);
+  Vector3 angularVelocity() const;
+  void SetAngularVelocity(const Vector3& w);
+
+  // The body's pose in the simulation; setting it teleports the body.
+  Vector3 position() const;
+  void SetPosition(const Vector3& p);
+  Quaternion rotation() const;
+  void SetRotation(const Quaternion& q);
+  // Centre of the body's colliders in world space (the body's position without any).
+  Vector3 worldCenterOfMass() const;
+
+  void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+  void AddForce(float x, float y, float z, ForceMode mode = ForceMode::Force) { AddForce(Vector3(x, y, z), mode); }
+  void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+  // A force applied at a world point: it also turns the body unless its rotation is frozen.
+  void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
+  // A push away from `explosionPosition` that falls off linearly to nothing at
+  // `explosionRadius` (a radius of 0 gives the full force at any distance).
+  // `upwardsModifier` lowers the centre for the direction, lifting the body more.
+  void AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float explosionRadius,
+                         float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
+
+  // Physics-aware moves, done in the next physics step: a dynamic body is swept to
+  // the target and stops at the first solid in the way (its velocity still moves it
+  // too); a kinematic one goes there and pushes what it meets.
+  void MovePosition(const Vector3& position);
+  void MoveRotation(const Quaternion& rotation);
+
+  bool IsSleeping() const;
+  void Sleep();
+  void WakeUp();
+
+  static void DeclareFields(FieldBuilder<Rigidbody>& f) {
+    f.Field("mass", &Rigidbody::_mass)
+        .Field("drag", &Rigidbody::_drag)
+        .Field("angularDrag", &Rigidbody::_angularDrag)
+        .Field("useGravity", &Rigidbody::_useGravity)
+        .Field("isKinematic", &Rigidbody::_isKinematic)
+        .Field("constraints", &Rigidbody::_constraints);
+  }
+
+ protected:
+  void EngineEnable() override;
+  void EngineDisable() override;
+
+ private:
+  friend class PhysicsWorld;
+  friend struct PhysicsWorldImpl;
+  void Refresh();  // pushes the settings to the simulation
+
+  float _mass = 1.0f;
+  float _drag = 0.0f;
+  float _angularDrag = 0.05f;
+  bool _useGravity = true;
+  bool _isKinematic = false;
+  RigidbodyConstraints _constraints = RigidbodyConstraints::None;
+
+  // Kept while the body is out of the simulation, handed over when it enters.
+  Vector3 _velocity{0, 0, 0};
+  Vector3 _angularVelocity{0, 0, 0};
+
+  // Gathered until the next physics step.
+  Vector3 _pendingForce{0, 0, 0};
+  Vector3 _pendingVelocityChange{0, 0, 0};
+  Vector3 _pendingTorque{0, 0, 0};
+  Vector3 _pendingAngularChange{0, 0, 0};
+  Vector3 _moveTarget{0, 0, 0};
+  Quaternion _moveRotationTarget{1, 0, 0, 0};
+  bool _hasPending = false;
+  bool _hasMove = false;
+  bool _hasMoveRotation = false;
+
+  PhysicsWorld* _world = nullptr;
+  int _body = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+// Trigger and collision callbacks: who hears them, how often, and what ends them.
+#include "PhysicsFixture.h"
+
+using namespace engine;
+
+namespace phonerun_test {
+namespace {
+
+class EventTest : public PhysicsTest {
+ protected:
+  // A ball that crosses a trigger at z = 5 (1 deep) at 5 units per second.
+  Rigidbody* Runner() {
+    Rigidbody* rb = Ball("Runner", {0, 1, 0});
+    rb->SetVelocity({0, 0, 5});
+    AddRec(rb);
+    return rb;
+  }
+};
+
+TEST_F(EventTest, PassingThroughATriggerEntersStaysAndExitsOnBothObjects) {
+  BoxCollider* gate = Trigger("Gate", {0, 1, 5}, {4, 2, 1});
+  Rigidbody* runner = Runner();
+  StepPhysics(30);
+  EXPECT_EQ(Rec(gate)->enters, 0);
+  StepPhysics(100);
+  // Inside while the ball's centre is within 0.75 of z = 5: 1.5 units, 15 steps.
+  for (PhysicsRecorder* r : {Rec(gate), Rec(runner)}) {
+    EXPECT_EQ(r->enters, 1);
+    EXPECT_EQ(r->exits, 1);
+    EXPECT_NEAR(r->stays, 14, 1);
+  }
+  EXPECT_EQ(Rec(gate)->log, (std::vector<std::string>{"enter Runner", "exit Runner"}));
+  EXPECT_EQ(Rec(runner)->log, (std::vector<std::string>{"enter Gate", "exit Gate"}));
+  EXPECT_EQ(Rec(gate)->collisions, 0) << "a trigger never collides";
+  EXPECT_NEAR(runner->velocity().z, 5.0f, 1e-4f) << "nor slows what passes";
+}
+
+TEST_F(EventTest, EndingAContactWhileInsideGivesNoExit) {
+  struct Case {
+    const char* what;
+    void (*end)(BoxCollider* gate);
+    bool comesBack;
+  } cases[] = {
+      {"collider disabled", [](BoxCollider* g) { g->SetEnabled(false); }, true},
+      {"object deactivated", [](BoxCollider* g) { g->gameObject()->SetActive(false); }, true},
+      {"object destroyed", [](BoxCollider* g) { Object::Destroy(g->gameObject()); }, false},
+  };
+  for (const Case& c : cases) {
+    BoxCollider* gate = Trigger("Gate", {0, 1, 5}, {4, 2, 4});
+    Rigidbody* runner = Runner();
+    StepPhysics(60);  // well inside
+    ASSERT_EQ(Rec(runner)->enters, 1) << c.what;
+    c.end(gate);
+    StepPhysics(2);
+    EXPECT_EQ(Rec(runner)->exits, 0) << c.what;
+    const int stays = Rec(runner)->stays;
+    StepPhysics(2);
+    EXPECT_EQ(Rec(runner)->stays, stays) << c.what << ": the contact is over";
+    if (c.comesBack) {
+      gate->SetEnabled(true);
+      gate->gameObject()->SetActive(true);
+      StepPhysics(1);
+      EXPECT_EQ(Rec(runner)->enters, 2) << c.what << ": back on inside it, a new entry";
+    }
+    StepPhysics(100);
+    Object::DestroyImmediate(runner->gameObject());
+    if (c.comesBack) Object::DestroyImmediate(gate->gameObject());
+  }
+}
+
+TEST_F(EventTest, CollisionEnterReachesBothSidesWithTheOtherCollider) {
+  BoxCollider* block = Box("Block", {0, 1, 5}, {2, 2, 1});
+  AddRec(block);
+  Rigidbody* runner = Runner();
+  StepPhysics(100);
+  PhysicsRecorder* onBlock = Rec(block);
+  PhysicsRecorder* onRunner = Rec(runner);
+  ASSERT_EQ(onBlock->collisions, 1);
+  ASSERT_EQ(onRunner->collisions, 1) << "enter only once while they stay in touch";
+  EXPECT_EQ(onBlock->lastCollision.rigidbody, runner);
+  EXPECT_EQ(onBlock->lastCollisionObject, "Runner");
+  EXPECT_EQ(onRunner->lastCollision.collider, block);
+  EXPECT_EQ(onRunner->lastCollision.rigidbody, nullptr);
+  ASSERT_GE(onRunner->lastCollision.contactCount, 1);
+  const ContactPoint& cp = onRunner->lastCollision.GetContact(0);
+  EXPECT_NEAR(cp.normal.z, -1.0f, 1e-3f) << "from the block towards the runner";
+  EXPECT_NEAR(cp.point.z, 4.5f, 0.05f);
+  EXPECT_NEAR(onBlock->lastCollision.GetContact(0).normal.z, 1.0f, 1e-3f);
+  EXPECT_LT(runner->transform()->position().z, 4.3f) << "the block stopped it";
+}
+
+TEST_F(EventTest, StaticAndKinematicSolidsDoNotCollideWithEachOther) {
+  BoxCollider* block = Box("Block", {0, 1, 5}, {2, 2, 1});
+  AddRec(block);
+  GameObject* mover = Make("Mover");
+  mover->transform()->SetPosition({0, 1, 0});
+  mover->AddComponent<SphereCollider>();
+  mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  mover->AddComponent<PhysicsRecorder>();
+  for (int i = 0; i < 100; ++i) {
+    mover->transform()->Translate({0, 0, 0.1f}, Space::World);
+    StepPhysics(1);
+  }
+  EXPECT_EQ(Rec(block)->collisions, 0);
+  EXPECT_NEAR(mover->transform()->position().z, 10.0f, 1e-3f);
+}
+
+TEST_F(EventTest, KinematicBodiesStillTrigger) {
+  BoxCollider* gate = Trigger("Gate", {0, 1, 5}, {4, 2, 1});
+  GameObject* mover = Make("Mover");
+  mover->transform()->SetPosition({0, 1, 0});
+  mover->AddComponent<SphereCollider>();
+  mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  for (int i = 0; i < 100; ++i) {
+    mover->transform()->Translate({0, 0, 0.1f}, Space::World);
+    StepPhysics(1);
+  }
+  EXPECT_EQ(Rec(gate)->enters, 1);
+  EXPECT_EQ(Rec(gate)->exits, 1);
+}
+
+TEST_F(EventTest, LayerPairSwitchLetsTheBodyPassAndStopsItAgain) {
+  constexpr int PLAYER = 8, OBSTACLE = 9;
+  BoxCollider* wall = Box("Wall", {0, 1, 5}, {2, 2, 1}, OBSTACLE);
+  AddRec(wall);
+  Rigidbody* runner = Ball("Runner", {0, 1, 0}, 0.25f, false, PLAYER);
+  runner->SetVelocity({0, 0, 5});
+  Physics::IgnoreLayerCollision(PLAYER, OBSTACLE);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(OBSTACLE, PLAYER));
+  StepPhysics(100);
+  EXPECT_GT(runner->transform()->position().z, 9.0f) << "passed through";
+  EXPECT_EQ(Rec(wall)->collisions, 0);
+
+  Physics::IgnoreLayerCollision(PLAYER, OBSTACLE, false);
+  runner->SetVelocity({0, 0, -5});
+  StepPhysics(100);
+  EXPECT_GT(runner->transform()->position().z, 5.7f) << "stopped on the far side";
+  EXPECT_EQ(Rec(wall)->collisions, 1);
+}
+
+TEST_F(EventTest, SwitchingLayersOffInsideATriggerExitsAndBackOnEnters) {
+  constexpr int PLAYER = 8, ZONE = 10;
+  BoxCollider* zone = Trigger("Zone", {0, 1, 0}, {4, 4, 4});
+  zone->gameObject()->layer = ZONE;
+  Ball("Runner", {0, 1, 0}, 0.25f, false, PLAYER);
+  StepPhysics(2);
+  EXPECT_EQ(Rec(zone)->enters, 1);
+  Physics::IgnoreLayerCollision(PLAYER, ZONE);
+  StepPhysics(2);
+  EXPECT_EQ(Rec(zone)->exits, 1);
+  Physics::IgnoreLayerCollision(PLAYER, ZONE, false);
+  StepPhysics(2);
+  EXPECT_EQ(Rec(zone)->enters, 2);
+}
+
+TEST_F(EventTest, ChangingAnObjectsLayerAtRunTimeIsSeen) {
+  constexpr int GHOST = 11;
+  ProjectSettings& s = ProjectSettings::Get();
+  const auto saved = s.collides;
+  s.collides[GHOST] &= ~1u;
+  s.collides[0] &= ~(1u << GHOST);
+  engine.reset();
+  engine = std::make_unique<Engine>();
+  PhysicsWorld::Current();  // a world that starts from these settings
+  s.collides = saved;
+
+  BoxCollider* wall = Box("Wall", {0, 1, 5}, {2, 2, 1});
+  AddRec(wall);
+  Rigidbody* runner = Runner();
+  runner->gameObject()->layer = GHOST;
+  StepPhysics(100);
+  EXPECT_EQ(Rec(wall)->collisions, 0);
+  EXPECT_GT(runner->transform()->position().z, 9.0f);
+  runner->gameObject()->layer = 0;
+  runner->SetVelocity({0, 0, -5});
+  StepPhysics(100);
+  EXPECT_EQ(Rec(wall)->collisions, 1);
+}
+
+TEST_F(EventTest, CallbacksSkipObjectsDestroyedEarlierInTheStep) {
+  // Two obstacles touched in the same step by a ball that destroys itself on its first hit.
+  struct OneShot : MonoBehaviour {
+    int* hits = nullptr;
+    void OnCollisionEnter(const Collision&) override {
+      ++*hits;
+      Object::Destroy(gameObject());
+    }
+  };
+  BoxCollider* left = Box("Left", {-0.3f, 1, 2}, {0.5f, 2, 1});
+  BoxCollider* right = Box("Right", {0.3f, 1, 2}, {0.5f, 2, 1});
+  AddRec(left);
+  AddRec(right);
+  GameObject* go = Make("Ball");
+  go->transform()->SetPosition({0, 1, 0});
+  go->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  auto* rb = go->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetVelocity({0, 0, 5});
+  int hits = 0;
+  auto shot = std::make_unique<OneShot>();
+  shot->hits = &hits;
+  go->AddComponent(std::move(shot));
+  StepPhysics(60);
+  EXPECT_EQ(hits, 1);
+  EXPECT_EQ(Rec(left)->collisions + Rec(right)->collisions, 1);
+}
+
+}  // namespace
+}  // namespace phonerun_test
