@@ -1,0 +1,166 @@
+#include "engine/platform/Application.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Window.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+namespace {
+constexpr float kFixedFrame = 1.0f / 60.0f;
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+Application::Application(Engine& engine) : _engine(engine) { _current = this; }
+
+Application::~Application() {
+  if (_current == this) _current = nullptr;
+}
+
+void Application::SetFocus(bool focused) {
+  if (_focused == focused) return;
+  _focused = focused;
+  if (!focused) {
+    _engine.SetPaused(true);
+    PlayerPrefs::Save();
+  } else {
+    _engine.SetPaused(false);
+    _skipFrameTime = true;  // the time away is not a frame
+  }
+}
+
+void Application::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING: _quit = true; break;
+    case SDL_APP_WILLENTERBACKGROUND: SetFocus(false); break;
+    case SDL_APP_DIDENTERFOREGROUND: SetFocus(true); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED: SetFocus(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED: SetFocus(true); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (_window) {
+            int w = 0, h = 0;
+            _window->GetDrawableSize(w, h);
+            _engine.GetService<RenderSystem>().SetFramebufferSize(w, h);
+          }
+          break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+}
+
+int Application::Run(const AppOptions& o) {
+  _quit = false;
+  _stats = {};
+  switch (o.mode) {
+    case AppMode::Headless: return RunHeadless(o);
+    case AppMode::Offscreen: return RunOffscreen(o);
+    case AppMode::Windowed: return RunWindowed(o);
+  }
+  return 1;
+}
+
+int Application::RunHeadless(const AppOptions& o) {
+  Screen::SetSize(o.width, o.height);
+  const int frames = o.frames >= 0 ? o.frames : 600;
+  const double t0 = Now();
+  for (int i = 0; i < frames && !_quit; ++i) {
+    _engine.Step(kFixedFrame);
+    ++_stats.frames;
+  }
+  _stats.seconds = Now() - t0;
+  _engine.Shutdown();
+  PlayerPrefs::Save();
+  return 0;
+}
+
+int Application::RunOffscreen(const AppOptions& o) {
+  OffscreenContext ctx;
+  if (!ctx.Create()) return 1;
+  auto& rs = _engine.GetService<RenderSystem>();
+  if (!rs.AttachDevice(o.width, o.height) || !rs.SetOffscreenTarget(o.width, o.height, 4)) return 1;
+  const int frames = o.frames >= 0 ? o.frames : 600;
+  const double t0 = Now();
+  for (int i = 0; i < frames && !_quit; ++i) {
+    _engine.Step(kFixedFrame);
+    ++_stats.frames;
+  }
+  _stats.seconds = Now() - t0;
+  int rc = 0;
+  if (!o.screenshot.empty()) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!rs.ReadPixels(px, w, h) || !WritePng(o.screenshot, px.data(), w, h)) rc = 1;
+  }
+  _engine.Shutdown();
+  PlayerPrefs::Save();
+  rs.DetachDevice();
+  return rc;
+}
+
+int Application::RunWindowed(const AppOptions& o) {
+  Window window;
+  WindowOptions wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.vsync = o.vsync;
+  if (!window.Open(wo)) return 1;
+  _window = &window;
+  auto& rs = _engine.GetService<RenderSystem>();
+  int w = 0, h = 0;
+  window.GetDrawableSize(w, h);
+  if (!rs.AttachDevice(w, h)) {
+    _window = nullptr;
+    return 1;
+  }
+  Debug::Log("[Window] " + std::to_string(w) + "x" + std::to_string(h) + " on " + rs.deviceName());
+  Input& input = _engine.GetService<Input>();
+  const double t0 = Now();
+  double last = t0;
+  while (!_quit && (o.frames < 0 || _stats.frames < o.frames)) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      HandleEvent(e);
+      input.HandleSDLEvent(e);
+    }
+    if (_quit) break;
+    const double now = Now();
+    float dt = static_cast<float>(now - last);
+    last = now;
+    if (_skipFrameTime) {
+      dt = kFixedFrame;
+      _skipFrameTime = false;
+    }
+    _engine.Step(dt);
+    window.Swap();
+    ++_stats.frames;
+    // While paused nothing moves: wait for events instead of spinning.
+    if (!_focused) SDL_WaitEventTimeout(nullptr, 100);
+  }
+  _stats.seconds = Now() - t0;
+  _engine.Shutdown();
+  PlayerPrefs::Save();
+  rs.DetachDevice();
+  _window = nullptr;
+  window.Close();
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// The application loop: one binary, three modes.
+//   Windowed  - an SDL window with GL ES 3; real frame times; quits when closed.
+//   Headless  - no window, no GL: fixed 1/60 s frames (tests, simulation).
+//   Offscreen - no display: renders into an image each frame (EGL surfaceless);
+//               fixed frames, optionally saving the last one as a PNG.
+// Each frame pumps SDL events into input and the window, steps the engine and
+// presents. Losing focus or going to the background pauses the game's clock and
+// flushes the store, as phone players expect; coming back resumes both, without
+// counting the time away as a frame.
+#pragma once
+#include <string>
+
+#include "engine/core/Engine.h"
+
+union SDL_Event;
+
+namespace engine {
+
+enum class AppMode { Windowed, Headless, Offscreen };
+
+struct AppOptions {
+  AppMode mode = AppMode::Windowed;
+  int width = 468;
+  int height = 1008;
+  int frames = -1;  // -1: until quit (windowed); headless/offscreen default to 600
+  bool vsync = true;
+  std::string screenshot;  // offscreen: PNG of the last frame
+};
+
+struct AppStats {
+  int frames = 0;
+  double seconds = 0;  // wall time of the loop
+  double fps() const { return seconds > 0 ? frames / seconds : 0; }
+};
+
+class Application {
+ public:
+  explicit Application(Engine& engine);
+  ~Application();
+
+  static Application* Current() { return _current; }
+
+  // Runs until quit or until `frames` frames; returns the process exit code.
+  int Run(const AppOptions& options);
+  void Quit() { _quit = true; }
+  bool focused() const { return _focused; }
+  const AppStats& stats() const { return _stats; }
+
+  // Window and application events (focus, background, quit, resize).
+  void HandleEvent(const SDL_Event& e);
+  // Pause/resume as when the app goes to the background and back.
+  void SetFocus(bool focused);
+
+ private:
+  int RunHeadless(const AppOptions& o);
+  int RunOffscreen(const AppOptions& o);
+  int RunWindowed(const AppOptions& o);
+
+  static inline Application* _current = nullptr;
+  Engine& _engine;
+  class Window* _window = nullptr;
+  AppStats _stats;
+  bool _quit = false;
+  bool _focused = true;
+  bool _skipFrameTime = false;
+};
+
+}  // namespace engine
