@@ -1,14 +1,17 @@
 // phonerun-tool: developer commands around the game.
 //   screenshot --scene S --frames N --out F.png [--size WxH]
-//       renders scene S offscreen (no display needed) after N frames and writes a PNG.
+//       loads assets/Scenes/S.json, runs N frames offscreen (no display needed) and
+//       writes the last one as a PNG.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "TestScenes.h"
 #include "engine/core/Core.h"
+#include "engine/core/RuntimeInitialize.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TemplateLoader.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
 
@@ -47,11 +50,13 @@ int Screenshot(const std::vector<std::string_view>& args) {
 
   engine::OffscreenContext ctx;
   if (!ctx.Create()) return 1;
+  engine::LoadProjectSettings();
   engine::Engine eng;
   auto& rs = eng.GetService<engine::RenderSystem>();
   if (!rs.AttachDevice(w, h) || !rs.SetOffscreenTarget(w, h, 4)) return 1;
-  if (!phonerun_tool::BuildTestScene(scene)) {
-    std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
+  engine::RuntimeInitialize::RunBeforeSceneLoad();
+  if (!engine::SceneManager::LoadScene(scene)) {
+    std::fprintf(stderr, "scene %s did not load\n", scene.c_str());
     return 1;
   }
   eng.StepFrames(frames, 1.0f / 60.0f);

@@ -11,12 +11,17 @@
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TemplateLoader.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 
 namespace {
 
 struct Options {
   bool headless = false;
+  bool offscreen = false;
+  int width = 468;
+  int height = 1008;
+  std::string screenshot;
   int frames = -1;
   std::string assets;
   std::string scene = "Game";
@@ -34,6 +39,23 @@ bool Parse(int argc, char** argv, Options& o) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--offscreen") {
+      o.offscreen = true;
+    } else if (a == "--screenshot") {
+      const char* v = next("--screenshot");
+      if (!v) return false;
+      o.screenshot = v;
+    } else if (a == "--size") {
+      const char* v = next("--size");
+      if (!v) return false;
+      int w = 0, h = 0;
+      char x = 0;
+      if (std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+        std::fprintf(stderr, "phonerun: bad size '%s' (expected WxH)\n", v);
+        return false;
+      }
+      o.width = w;
+      o.height = h;
     } else if (a == "--frames") {
       const char* v = next("--frames");
       if (!v) return false;
@@ -53,7 +75,9 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!v) return false;
       o.scene = v;
     } else if (a == "--help" || a == "-h") {
-      std::printf("usage: phonerun [--headless] [--frames N] [--scene NAME] [--assets DIR]\n");
+      std::printf(
+          "usage: phonerun [--headless | --offscreen [--screenshot F.png]] [--size WxH] [--frames N] [--scene NAME] "
+          "[--assets DIR]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "phonerun: unknown option '%s' (try --help)\n", a.c_str());
@@ -83,7 +107,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "phonerun: scene '%s' did not load\n", opt.scene.c_str());
     return 1;
   }
-  if (!opt.headless) engine::Debug::Log("[phonerun] no window yet: running headless");
+  if (!opt.headless) {
+    engine::Application app(eng);
+    engine::AppOptions ao;
+    ao.mode = opt.offscreen ? engine::AppMode::Offscreen : engine::AppMode::Windowed;
+    ao.width = opt.width;
+    ao.height = opt.height;
+    ao.frames = opt.frames;
+    ao.screenshot = opt.screenshot;
+    const int rc = app.Run(ao);
+    std::printf("phonerun: %d frames in %.1f s, %.1f fps\n", app.stats().frames, app.stats().seconds, app.stats().fps());
+    return rc;
+  }
   const int frames = opt.frames >= 0 ? opt.frames : 600;
   const float dt = 1.0f / 60.0f;
   const auto t0 = std::chrono::steady_clock::now();

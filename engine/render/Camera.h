@@ -90,7 +90,7 @@ class Light : public Behaviour {
 class BlobShadow : public Behaviour {
   PR_OBJECT(BlobShadow, Behaviour)
   float size = 1.0f;      // diameter on the ground, world units
-  float opacity = 0.45f;  // darkness when the body stands on the ground
+  float opacity = 0.5f;  // darkness when the body stands on the ground
   float fadeHeight = 6.0f;  // height above the ground where it has faded out
 
   static void DeclareFields(FieldBuilder<BlobShadow>& f) {

@@ -111,7 +111,7 @@ void main() {
     float sm = vParams.x;
     float spec = pow(max(dot(n, H), 0.0), mix(8.0, 128.0, sm)) * sm * 0.5 * step(0.0, ndl);
     float rim = pow(1.0 - max(dot(n, V), 0.0), 4.0) * 0.18;
-    lit = albedo.rgb * (amb + uLightColor * diff * 0.75) + uLightColor * spec + uAmbSky * rim;
+    lit = albedo.rgb * (amb * 0.9 + uLightColor * diff * 0.7) + uLightColor * spec + uAmbSky * rim;
   }
   lit += vEmission;
   float d = length(vWorld - uCamPos);
@@ -815,6 +815,8 @@ void RenderSystem::RenderFrame() {
 
   // Blob shadows over the opaque ground, under everything see-through.
   g.shadows.clear();
+  // The blob slides away from the sun as the body rises, as a real shadow would.
+  const Vector2 sunSlide = Vector2(ldir.x, ldir.z) / std::max(-ldir.y, 0.35f);
   for (BlobShadow* s : _shadows) {
     const Vector3 p = s->transform()->position();
     float ground = 0;
@@ -822,7 +824,8 @@ void RenderSystem::RenderFrame() {
     const float h = std::max(p.y - ground, 0.0f);
     const float k = 1.0f - Mathf::Clamp01(h / std::max(s->fadeHeight, 1e-3f));
     if (k <= 0) continue;
-    g.shadows.insert(g.shadows.end(), {p.x, ground + 0.01f, p.z, s->size * (0.6f + 0.4f * k), s->opacity * k, 0, 0, 0});
+    const Vector2 c = Vector2(p.x, p.z) + sunSlide * (h * 0.8f);
+    g.shadows.insert(g.shadows.end(), {c.x, ground + 0.01f, c.y, s->size * (0.6f + 0.4f * k), s->opacity * k, 0, 0, 0});
   }
   if (!g.shadows.empty()) {
     glUseProgram(g.shadow);
@@ -881,7 +884,7 @@ void RenderSystem::RenderFrame() {
     }
     const uint32_t quads = static_cast<uint32_t>(g.sprites.size() / (4 * kSpriteFloats)) - first;
     const Texture2D* tex = mat && mat->mainTexture ? mat->mainTexture.get() : g.spark;
-    g.spriteRuns.push_back({tex, mat ? std::max(BlendOf(mat), 1u) : 2u, first, quads});
+    g.spriteRuns.push_back({tex, mat ? std::max(BlendOf(mat), 1u) : 1u, first, quads});
     _stats.particles += ps->particleCount();
   }
   for (TrailRenderer* tr : _trails) {

@@ -9,6 +9,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TemplateLoader.h"
 
 using namespace engine;
 
@@ -193,6 +195,29 @@ TEST_F(RendererTest, OffscreenImageShowsSkyBoxAndFog) {
   EXPECT_GE(rs->stats().drawCalls, 2);
   engine->Shutdown();
   rs->DetachDevice();
+}
+
+}  // namespace
+
+namespace {
+
+// The authored test scene: materials and meshes by resource path, headless.
+TEST_F(RendererTest, AuthoredSceneLoadsMeshesAndMaterialsByPath) {
+  ASSERT_TRUE(SceneManager::LoadScene("RenderTest"));
+  auto* rs = RenderSystem::Get();
+  EXPECT_EQ(rs->meshRenderers().size(), 99u);
+  ASSERT_NE(Camera::main(), nullptr);
+  GameObject* screen = GameObject::Find("Screen");
+  ASSERT_NE(screen, nullptr);
+  Material* m = screen->GetComponent<MeshRenderer>()->sharedMaterial();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->emissionEnabled());
+  EXPECT_EQ(m, Resources::Load<Material>("Materials/RenderTest/Screen"));  // shared, cached
+  Mesh* rounded = Resources::Load<Mesh>("Meshes/RoundedBox");
+  ASSERT_NE(rounded, nullptr);
+  EXPECT_NEAR(rounded->bounds().size().y, 1.0f, 1e-4f);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  StepFrames(2);
 }
 
 }  // namespace
