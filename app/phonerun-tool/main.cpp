@@ -1,13 +1,14 @@
 // phonerun-tool: developer commands around the game.
 //   screenshot --scene S --frames N --out F.png [--size WxH]
-//       loads assets/Scenes/S.json, runs N frames offscreen (no display needed) and
-//       writes the last one as a PNG.
+//       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
+//       frames offscreen (no display needed) and writes the last one as a PNG.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "TestScenes.h"
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
@@ -55,7 +56,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
   auto& rs = eng.GetService<engine::RenderSystem>();
   if (!rs.AttachDevice(w, h) || !rs.SetOffscreenTarget(w, h, 4)) return 1;
   engine::RuntimeInitialize::RunBeforeSceneLoad();
-  if (!engine::SceneManager::LoadScene(scene)) {
+  if (!phonerun_tool::BuildTestScene(scene) && !engine::SceneManager::LoadScene(scene)) {
     std::fprintf(stderr, "scene %s did not load\n", scene.c_str());
     return 1;
   }
