@@ -101,6 +101,7 @@ void TweenHandle::DoSetTarget(const Object* target) const {
   if (!s) return;
   s->target.Set(target);
   s->hasTarget = target != nullptr;
+  s->targetIsDriven = false;
 }
 void TweenHandle::DoSetRelative(bool relative) const {
   Slot* s = Lookup(*this);
@@ -110,12 +111,22 @@ void TweenHandle::DoSetRelative(bool relative) const {
 void TweenHandle::DoSetCallback(CallbackKind kind, TweenCallback&& cb) const {
   Slot* s = Lookup(*this);
   if (!s) return;
+  TweenCallback* slot = nullptr;
+  uint8_t bit = 0;
   switch (kind) {
-    case CallbackKind::Start: s->onStart = std::move(cb); break;
-    case CallbackKind::Update: s->onUpdate = std::move(cb); break;
-    case CallbackKind::StepComplete: s->onStepComplete = std::move(cb); break;
-    case CallbackKind::Complete: s->onComplete = std::move(cb); break;
+    case CallbackKind::Start: slot = &s->onStart, bit = Slot::ON_START; break;
+    case CallbackKind::Update: slot = &s->onUpdate, bit = Slot::ON_UPDATE; break;
+    case CallbackKind::StepComplete: slot = &s->onStepComplete, bit = Slot::ON_STEP_COMPLETE; break;
+    case CallbackKind::Complete: slot = &s->onComplete, bit = Slot::ON_COMPLETE; break;
   }
+  if (s->running & bit) {
+    // Replacing a callback while it runs would destroy it mid-call.
+    Debug::LogWarning("[Tween] a callback cannot replace itself while it runs");
+    return;
+  }
+  *slot = std::move(cb);
+  if (*slot) s->callbacks |= bit;
+  else s->callbacks &= static_cast<uint8_t>(~bit);
 }
 
 Sequence& Sequence::Append(const Tween& t) {

@@ -71,7 +71,8 @@ std::pair<uint32_t, Slot*> TweenManager::Allocate(bool sequence, float duration,
   s.state = Slot::State::Alive;
   s.isSequence = sequence;
   s.nested = s.started = s.paused = s.unscaled = s.relative = false;
-  s.busy = s.finishing = s.completeRequested = false;
+  s.busy = s.finishing = s.completeRequested = s.targetIsDriven = false;
+  s.callbacks = s.running = 0;
   s.delayDone = true;
   s.updateType = UpdateType::Normal;
   s.loopType = LoopType::Restart;
@@ -137,10 +138,13 @@ void TweenManager::Reclaim(uint32_t index) {
     else delete s.driver;
     s.driver = nullptr;
   }
-  s.onStart.Reset();
-  s.onUpdate.Reset();
-  s.onStepComplete.Reset();
-  s.onComplete.Reset();
+  if (s.callbacks) {
+    s.onStart.Reset();
+    s.onUpdate.Reset();
+    s.onStepComplete.Reset();
+    s.onComplete.Reset();
+    s.callbacks = 0;
+  }
   if (s.points.capacity()) {
     s.points.clear();
     _pointPool.push_back(std::move(s.points));
@@ -237,9 +241,11 @@ bool TweenManager::Start(uint32_t index) {
     Release(index);
     return false;
   }
-  if (s.onStart) {
+  if (s.callbacks & Slot::ON_START) {
     const bool wasBusy = std::exchange(s.busy, true);
+    s.running |= Slot::ON_START;
     s.onStart();
+    s.running &= static_cast<uint8_t>(~Slot::ON_START);
     s.busy = wasBusy;
     if (!Alive(s, serial)) return false;
   }
@@ -265,6 +271,9 @@ bool TweenManager::RenderBody(uint32_t index, double total) {
   if (d <= 0) {
     loop = infinite ? 0 : s.loops - 1;
     inner = 0;
+  } else if (s.loops == 1) {
+    loop = 0;
+    inner = std::clamp(total, 0.0, d);
   } else {
     const double k = std::floor((total + END_TOLERANCE) / d);
     loop = k > 1e15 ? static_cast<int64_t>(1e15) : static_cast<int64_t>(k < 0 ? 0 : k);
@@ -284,15 +293,19 @@ bool TweenManager::RenderBody(uint32_t index, double total) {
       return false;
     }
   }
-  if (s.onUpdate) {
+  if (s.callbacks & Slot::ON_UPDATE) {
+    s.running |= Slot::ON_UPDATE;
     s.onUpdate();
+    s.running &= static_cast<uint8_t>(~Slot::ON_UPDATE);
     if (!Alive(s, serial)) return false;
   }
   if (completed < s.completedLoops) s.completedLoops = static_cast<int>(completed);
   while (s.completedLoops < completed) {
     ++s.completedLoops;
-    if (s.onStepComplete) {
+    if (s.callbacks & Slot::ON_STEP_COMPLETE) {
+      s.running |= Slot::ON_STEP_COMPLETE;
       s.onStepComplete();
+      s.running &= static_cast<uint8_t>(~Slot::ON_STEP_COMPLETE);
       if (!Alive(s, serial)) return false;
     }
   }
@@ -367,8 +380,10 @@ bool TweenManager::SequenceGoto(uint32_t index, double position) {
       }
       if (reached) {
         it.done = true;
-        if (Alive(*c, it.childSerial) && c->onComplete) {
+        if (Alive(*c, it.childSerial) && (c->callbacks & Slot::ON_COMPLETE)) {
+          c->running |= Slot::ON_COMPLETE;
           c->onComplete();
+          c->running &= static_cast<uint8_t>(~Slot::ON_COMPLETE);
           if (!Alive(s, serial)) return false;
         }
       }
@@ -407,8 +422,9 @@ void TweenManager::Finish(uint32_t index) {
   const uint32_t serial = s.serial;
   s.finishing = true;
   s.completeRequested = false;
-  if (s.onComplete) {
+  if (s.callbacks & Slot::ON_COMPLETE) {
     s.busy = true;
+    s.running |= Slot::ON_COMPLETE;
     s.onComplete();
     if (!Alive(s, serial)) return;
   }

@@ -45,8 +45,13 @@ inline constexpr size_t DRIVER_BUFFER = 96;
 
 struct Slot : TweenState {
   enum class State : uint8_t { Free, Alive, Dead };
+  enum CallbackBit : uint8_t { ON_START = 1, ON_UPDATE = 2, ON_STEP_COMPLETE = 4, ON_COMPLETE = 8 };
+  // What every update reads comes first, then the driver; callbacks and sequence
+  // items, read only when present, come last.
   uint32_t serial = 0;
   State state = State::Free;
+  uint8_t callbacks = 0;  // CallbackBit set
+  uint8_t running = 0;    // CallbackBit of the callbacks running now
   bool isSequence = false;
   bool nested = false;
   bool started = false;
@@ -54,6 +59,7 @@ struct Slot : TweenState {
   bool paused = false;
   bool unscaled = false;
   bool hasTarget = false;
+  bool targetIsDriven = false;     // the target is the object the driver animates
   bool driverInline = false;
   bool busy = false;               // its own callbacks are running
   bool finishing = false;          // its completion callback is running
@@ -62,22 +68,22 @@ struct Slot : TweenState {
   LoopType loopType = LoopType::Restart;
   int loops = 1;  // -1: forever
   int completedLoops = 0;
-  int64_t loopIndex = 0;  // sequences: the loop their items are in
-  float duration = 0;     // of one loop
+  float duration = 0;  // of one loop
   float delay = 0;
   float elapsedDelay = 0;
   float createdFixedTime = 0;
   uint64_t createdFrame = 0;
-  double elapsed = 0;     // over all loops
+  double elapsed = 0;  // over all loops
+  Driver* driver = nullptr;
+  alignas(16) unsigned char driverBuffer[DRIVER_BUFFER];
+  RefBase target;
+  int64_t loopIndex = 0;  // sequences: the loop their items are in
   double seqPos = 0;      // sequences: the timeline position last applied
   double lastInsert = 0;  // sequences: where Join puts the next item
   uint32_t parent = 0;
   uint32_t parentSerial = 0;
-  RefBase target;
   TweenCallback onStart, onUpdate, onStepComplete, onComplete;
   std::vector<SeqItem> items;
-  Driver* driver = nullptr;
-  alignas(16) unsigned char driverBuffer[DRIVER_BUFFER];
 };
 
 }  // namespace tween_detail
@@ -100,7 +106,8 @@ class TweenManager final : public Service, public System {
   Tween Create(float duration, const Object* target, Args&&... args) {
     auto [index, slot] = Allocate(false, duration, target);
     if constexpr (sizeof(D) <= tween_detail::DRIVER_BUFFER && alignof(D) <= 16) {
-      slot->driver = ::new (static_cast<void*>(slot->driverBuffer)) D(std::forward<Args>(args)...);
+      slot->targetIsDriven = target != nullptr;
+    slot->driver = ::new (static_cast<void*>(slot->driverBuffer)) D(std::forward<Args>(args)...);
       slot->driverInline = true;
     } else {
       slot->driver = new D(std::forward<Args>(args)...);
@@ -144,7 +151,10 @@ class TweenManager final : public Service, public System {
   bool Alive(const tween_detail::Slot& s, uint32_t serial) const {
     return s.state == tween_detail::Slot::State::Alive && s.serial == serial;
   }
-  static bool TargetAlive(const tween_detail::Slot& s) { return !s.hasTarget || s.target.GetObject() != nullptr; }
+  // The driver checks its own object on every step; a separate target is checked here.
+  static bool TargetAlive(const tween_detail::Slot& s) {
+    return !s.hasTarget || (s.targetIsDriven && s.started) || s.target.GetObject() != nullptr;
+  }
 
   void Advance(uint32_t index, float dt);
   bool Start(uint32_t index);
