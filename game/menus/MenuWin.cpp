@@ -1,0 +1,7 @@
+#include "game/menus/MenuWin.h"
+
+namespace Tovrin {
+
+PR_REGISTER(MenuWin)
+
+}  // namespace Tovrin

@@ -1,0 +1,155 @@
+#include "game/services/SoundManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/services/SoundElement.h"
+#include "game/services/SoundResourcesManager.h"
+#include "game/services/TRDataManager.h"
+#include "game/services/TRManager.h"
+
+namespace Tovrin::Vantro {
+
+PR_REGISTER(SoundManager)
+
+void SoundManager::Awake() {
+  if (TRManager* hub = TRManager::instance.get()) hub->soundManager = this;
+  engine::GameObject* rc = engine::GameObject::Create("SoundResourcesManager", transform());
+  _rc = rc->AddComponent<SoundResourcesManager>();
+}
+
+SoundResourcesManager* SoundManager::resources() const { return _rc.get(); }
+
+SoundElement* SoundManager::FindElement(std::string_view identifier) const {
+  auto it = _effects.find(std::string(identifier));
+  return it == _effects.end() ? nullptr : it->second.get();
+}
+
+bool SoundManager::EffectsAllowed() const {
+  const TRManager* hub = TRMANAGER.get();
+  if (!hub || !hub->config()->SoundEffect) return false;
+  return !hub->dataManager || hub->dataManager->GetSoundEffect();
+}
+
+bool SoundManager::MusicAllowed() const {
+  const TRManager* hub = TRMANAGER.get();
+  if (!hub || !hub->config()->SoundMusic) return false;
+  return !hub->dataManager || hub->dataManager->GetSoundMusic();
+}
+
+void SoundManager::PlayEffect(std::string_view song, float volume, std::string_view key, float delta) {
+  SoundEffectSetup s;
+  s.volume = volume;
+  s.key = key;
+  s.delta = delta;
+  PlayEffect(song, s);
+}
+
+void SoundManager::PlayEffect(std::string_view song, float volume, float pitch, std::string_view key, float delta) {
+  SoundEffectSetup s;
+  s.volume = volume;
+  s.pitch = pitch;
+  s.key = key;
+  s.delta = delta;
+  PlayEffect(song, s);
+}
+
+void SoundManager::PlayEffect(std::string_view song, const SoundEffectSetup& setup) {
+  for (auto it = _effects.begin(); it != _effects.end();) {
+    if (!it->second) it = _effects.erase(it);
+    else ++it;
+  }
+  if (!EffectsAllowed()) return;
+  engine::AudioClip* clip = nullptr;
+  if (_rc)
+    if (auto c = _rc->effects.find(song); c != _rc->effects.end()) clip = c->second.get();
+  if (!clip) {
+    engine::Debug::LogError("[SOUNDMANAGER] EFFECT NOT FOUND " + std::string(song));
+    return;
+  }
+  _identifier.assign(song).append(setup.key);
+  const float now = engine::Time::time();
+  SoundElement* element = nullptr;
+  if (auto it = _effects.find(_identifier); it != _effects.end()) {
+    element = it->second.get();
+    if (now < element->time) return;  // throttled
+  } else {
+    element = MakeElement(song, _identifier);
+    if (!element) return;
+  }
+  element->time = now + setup.delta;
+  engine::AudioSource* source = element->audioSource.get();
+  if (!source) return;
+  source->volume = setup.volume;
+  source->pitch = setup.pitch;
+  if (setup.spacialParent) {
+    source->transform()->SetParent(setup.spacialParent.get(), false);
+    source->transform()->SetLocalPosition(engine::Vector3(0, 0, 0));
+    source->maxDistance = setup.spacialMaxDistance;
+    source->spatialBlend = 1.0f;
+    source->rolloffMode = engine::AudioRolloffMode::Custom;
+  }
+  if (setup.loop) {
+    source->clip = clip;
+    source->loop = true;
+    source->Play();
+  } else {
+    source->PlayOneShot(clip);
+  }
+}
+
+SoundElement* SoundManager::MakeElement(std::string_view song, const std::string& identifier) {
+  engine::GameObject* go = nullptr;
+  if (pfSoundElement) {
+    go = engine::Instantiate(pfSoundElement.get(), transform());
+  } else {
+    go = engine::GameObject::Create("AudioSourceEffects", transform());
+    go->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  }
+  if (!go) return nullptr;
+  go->name = "AudioSourceEffects-" + std::string(song);
+  SoundElement* element = go->GetComponent<SoundElement>();
+  if (!element) element = go->AddComponent<SoundElement>();
+  engine::Ref<SoundManager> self = this;
+  element->destroyAction = [self, identifier] {
+    if (self) self->_effects.erase(identifier);
+  };
+  _effects.emplace(identifier, element);
+  return element;
+}
+
+void SoundManager::PlayMusic(std::string_view name) {
+  engine::AudioClip* clip = nullptr;
+  if (_rc)
+    if (auto c = _rc->musics.find(name); c != _rc->musics.end()) clip = c->second.get();
+  if (!clip) {
+    engine::Debug::LogError("[SOUNDMANAGER] MUSIC NOT FOUND " + std::string(name));
+    return;
+  }
+  if (!_audioSourceMusics) {
+    engine::GameObject* go = engine::GameObject::Create("AudioSourceMusics", transform());
+    _audioSourceMusics = go->AddComponent<engine::AudioSource>();
+    _audioSourceMusics->playOnAwake = false;
+  }
+  _audioSourceMusics->clip = clip;
+  _audioSourceMusics->loop = true;
+  if (!MusicAllowed()) return;
+  _audioSourceMusics->Play();
+}
+
+void SoundManager::PauseMusic() {
+  if (_audioSourceMusics) _audioSourceMusics->Pause();
+}
+
+void SoundManager::UnPauseMusic() {
+  if (_audioSourceMusics && MusicAllowed()) _audioSourceMusics->UnPause();
+}
+
+void SoundManager::CheckStartStopMusic() {
+  if (!_audioSourceMusics) return;
+  const TRManager* hub = TRMANAGER.get();
+  const bool on = !hub || !hub->dataManager || hub->dataManager->GetSoundMusic();
+  if (on) _audioSourceMusics->UnPause();
+  else _audioSourceMusics->Pause();
+}
+
+}  // namespace Tovrin::Vantro

@@ -1,0 +1,67 @@
+// SoundManager: sound effects by clip name with a per-identifier throttle, and the
+// music channel. An identifier is the effect name followed by a key; one effect
+// player object is kept per identifier and plays overlapping one-shots. Nothing
+// plays when the configuration does not offer sound effects or the player has
+// switched them off in the settings.
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "game/services/BaseManager.h"
+
+namespace Tovrin::Vantro {
+
+class SoundElement;
+class SoundResourcesManager;
+
+class SoundManager : public BaseManager {
+  PR_OBJECT(SoundManager, BaseManager)
+
+  struct SoundEffectSetup {
+    float delta = 0.03f;  // minimum time between two plays of one identifier, seconds
+    std::string key;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+    engine::Ref<engine::Transform> spacialParent;
+    float spacialMaxDistance = 10.0f;
+  };
+
+  engine::Ref<engine::GameObject> pfSoundElement;
+  static void DeclareFields(engine::FieldBuilder<SoundManager>& f) {
+    f.Field("pfSoundElement", &SoundManager::pfSoundElement);
+  }
+
+  void PlayEffect(std::string_view song, float volume, std::string_view key, float delta);
+  void PlayEffect(std::string_view song, float volume, float pitch, std::string_view key, float delta);
+  void PlayEffect(std::string_view song, const SoundEffectSetup& setup);
+
+  // Plays a clip of "Sounds/Musics" on the looping music channel (made on first use).
+  void PlayMusic(std::string_view name);
+  void PauseMusic();
+  void UnPauseMusic();
+  void CheckStartStopMusic();
+
+  SoundResourcesManager* resources() const;
+  // Effect players alive now (tests, the debug overlay).
+  size_t effectCount() const { return _effects.size(); }
+  SoundElement* FindElement(std::string_view identifier) const;
+
+ protected:
+  void Awake() override;
+
+ private:
+  bool EffectsAllowed() const;
+  bool MusicAllowed() const;
+  SoundElement* MakeElement(std::string_view song, const std::string& identifier);
+
+  engine::Ref<engine::AudioSource> _audioSourceMusics;
+  std::unordered_map<std::string, engine::Ref<SoundElement>> _effects;
+  engine::Ref<SoundResourcesManager> _rc;
+  std::string _identifier;  // reused, so a steady stream of effects allocates nothing
+};
+
+}  // namespace Tovrin::Vantro

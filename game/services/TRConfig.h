@@ -1,0 +1,77 @@
+// TRConfig: the service layer's configuration record, an asset loaded from
+// Resources/TRConfig.json: which services the game offers (sound effects, music,
+// haptics), the A/B test, the log categories and the advertisement settings. A
+// missing or broken file leaves the hub on these defaults (every service off).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Reflect.h"
+
+namespace Tovrin::Vantro {
+
+class TRConfig : public engine::Object {
+  PR_OBJECT(TRConfig, engine::Object)
+  static constexpr const char* VERSION = "1.44.0";
+  // Log categories of `activeLogs`.
+  static constexpr int LOG_RESOURCES = 1;
+  static constexpr int LOG_REQUESTS = 2;
+  static constexpr int LOG_ADS = 4;
+
+  bool Vibration = false;
+  bool SoundEffect = false;
+  bool SoundMusic = false;
+  int activeLogs = 0;
+
+  // A/B sampling.
+  int ABVersion = 1;  // unsigned in meaning; a negative value reads as 0
+  std::vector<std::string> ABSamples;
+  std::string ABForcedSample;
+  bool ABDebugLog = true;
+
+  // Advertisements.
+  bool UseBanners = true;
+  bool TransparentBannerBackground = false;
+  float InterstitialInterval = 20.0f;
+  bool rewardedResetDelay = false;
+  // The mediation key and the privacy page: the ads layer reads them (with their
+  // environment overrides) through its own settings; they are declared here so the
+  // one configuration file reads as a whole. The key is never logged.
+  std::string SdkKey;
+  std::string DataPrivacyUrl;
+  std::string AndroidInterstitial;
+  std::string AndroidRewarded;
+  std::string AndroidBanner;
+  std::string BidderAndroidAppID;
+  std::string BidderAndroidInterstitial;
+  std::string BidderAndroidRewarded;
+  std::string BidderAndroidBanner;
+
+  static void DeclareFields(engine::FieldBuilder<TRConfig>& f) {
+    f.Field("Vibration", &TRConfig::Vibration)
+        .Field("SoundEffect", &TRConfig::SoundEffect)
+        .Field("SoundMusic", &TRConfig::SoundMusic)
+        .Field("activeLogs", &TRConfig::activeLogs)
+        .Field("ABVersion", &TRConfig::ABVersion)
+        .Field("ABSamples", &TRConfig::ABSamples)
+        .Field("ABForcedSample", &TRConfig::ABForcedSample)
+        .Field("ABDebugLog", &TRConfig::ABDebugLog)
+        .Field("UseBanners", &TRConfig::UseBanners)
+        .Field("TransparentBannerBackground", &TRConfig::TransparentBannerBackground)
+        .Field("InterstitialInterval", &TRConfig::InterstitialInterval)
+        .Field("rewardedResetDelay", &TRConfig::rewardedResetDelay)
+        .Field("SdkKey", &TRConfig::SdkKey)
+        .Field("DataPrivacyUrl", &TRConfig::DataPrivacyUrl)
+        .Field("AndroidInterstitial", &TRConfig::AndroidInterstitial)
+        .Field("AndroidRewarded", &TRConfig::AndroidRewarded)
+        .Field("AndroidBanner", &TRConfig::AndroidBanner)
+        .Field("BidderAndroidAppID", &TRConfig::BidderAndroidAppID)
+        .Field("BidderAndroidInterstitial", &TRConfig::BidderAndroidInterstitial)
+        .Field("BidderAndroidRewarded", &TRConfig::BidderAndroidRewarded)
+        .Field("BidderAndroidBanner", &TRConfig::BidderAndroidBanner);
+  }
+
+  unsigned abVersion() const { return ABVersion < 0 ? 0u : static_cast<unsigned>(ABVersion); }
+};
+
+}  // namespace Tovrin::Vantro

@@ -1,0 +1,86 @@
+#include "game/services/TRManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/services/ABTestingManager.h"
+#include "game/services/Analytics.h"
+#include "game/services/SoundManager.h"
+#include "game/services/TRDataManager.h"
+#include "game/services/VibrationManager.h"
+
+namespace Tovrin::Vantro {
+
+PR_REGISTER(TRManager)
+
+TRManager::~TRManager() = default;
+
+void TRManager::Awake() {
+  if (instance && instance.get() != this) {
+    engine::Object::Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  TRMANAGER = this;
+  if (!trConfig) engine::Debug::LogWarning("[TRManager] no service configuration: every service stays off");
+}
+
+void TRManager::Start() {
+  if (dataManager) dataManager->IncrementPlayerLaunchCount();
+}
+
+const TRConfig* TRManager::config() const {
+  if (trConfig) return trConfig.get();
+  if (!_defaults) const_cast<TRManager*>(this)->_defaults = std::make_unique<TRConfig>();
+  return _defaults.get();
+}
+
+void TRManager::OnGameStarted(int level) {
+  if (HasGameStarted) return;
+  HasGameStarted = true;
+  Analytics::Get().Event("tr_game_started", {{"level", std::to_string(level), true}});
+  if (dataManager) dataManager->IncrementPlayerGameCount();
+}
+
+void TRManager::OnGameFinished(bool levelComplete, float score) {
+  if (!HasGameStarted) return;
+  HasGameStarted = false;
+  Analytics::Get().Event("tr_game_finished",
+                         {{"level_complete", levelComplete ? "true" : "false", true}, {"score", std::to_string(score), true}});
+  if (dataManager) dataManager->IncrementLevelPlayed(levelComplete);
+}
+
+void TRManager::PlayEffect(std::string_view song, float volume, std::string_view key, float delta) {
+  if (soundManager) soundManager->PlayEffect(song, volume, key, delta);
+}
+
+void TRManager::PlayEffect(std::string_view song, float volume, float pitch, std::string_view key, float delta) {
+  if (soundManager) soundManager->PlayEffect(song, volume, pitch, key, delta);
+}
+
+void TRManager::PauseMusic() {
+  if (soundManager) soundManager->PauseMusic();
+}
+
+void TRManager::UnPauseMusic() {
+  if (soundManager) soundManager->UnPauseMusic();
+}
+
+void TRManager::CheckStartStopMusic() {
+  if (soundManager) soundManager->CheckStartStopMusic();
+}
+
+void TRManager::LightImpact(float delta, std::string_view key) {
+  if (vibrationManager) vibrationManager->LightImpact(delta, key);
+}
+
+void TRManager::SoftImpact(float delta, std::string_view key) {
+  if (vibrationManager) vibrationManager->SoftImpact(delta, key);
+}
+
+bool TRManager::IsPlayerSample(std::string_view name) {
+  return abTestingManager && abTestingManager->IsPlayerSample(name);
+}
+
+std::string TRManager::GetPlayerSample() { return abTestingManager ? abTestingManager->GetPlayerSample() : std::string(); }
+
+}  // namespace Tovrin::Vantro

@@ -1,0 +1,41 @@
+// Map: one level, the live copy of a "Maps/MapN" template under the game object.
+// When created it resets the player and the camera and gathers its obstacles and
+// side-road groups (the direct children of their containers); on its first frame it
+// announces itself to the game and sinks and hides the side roads until an app
+// raises them.
+#pragma once
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "game/foundation/TRBehaviour.h"
+
+namespace Tovrin {
+
+class Map : public TRBehaviour {
+  PR_OBJECT(Map, TRBehaviour)
+
+  static constexpr float SIDEROAD_HIDDEN_Y = -2.0f;
+
+  engine::Ref<engine::Transform> ground;
+  engine::Ref<engine::Transform> obstaclesParent;
+  engine::Ref<engine::Transform> sideroadsParent;
+  engine::Ref<engine::Transform> gatesParent;
+  std::vector<engine::Ref<engine::GameObject>> obstacles;
+  std::vector<engine::Ref<engine::GameObject>> sideroads;
+
+  static void DeclareFields(engine::FieldBuilder<Map>& f) {
+    f.Field("ground", &Map::ground)
+        .Field("obstaclesParent", &Map::obstaclesParent)
+        .Field("sideroadsParent", &Map::sideroadsParent)
+        .Field("gatesParent", &Map::gatesParent);
+  }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  static void Gather(const engine::Ref<engine::Transform>& parent, std::vector<engine::Ref<engine::GameObject>>& out);
+};
+
+}  // namespace Tovrin

@@ -1,0 +1,12 @@
+#include "game/world/MapManager.h"
+
+namespace Tovrin {
+
+PR_REGISTER(MapManager)
+
+void MapManager::Awake() {
+  TRSingleton<MapManager>::Awake();
+  _mapOrder.clear();
+}
+
+}  // namespace Tovrin

@@ -1,0 +1,80 @@
+#include "game/world/ResourcesManager.h"
+
+#include <filesystem>
+#include <set>
+
+#include "engine/core/Random.h"
+#include "game/foundation/DataManager.h"
+#include "game/world/Map.h"
+#include "game/world/MapManager.h"
+
+namespace Tovrin {
+
+PR_REGISTER(ResourcesManager)
+
+void ResourcesManager::DeclareFields(engine::FieldBuilder<ResourcesManager>& f) {
+  f.Field("forceMap", &ResourcesManager::forceMap)
+      .Field("ignoreFirstMapRandom", &ResourcesManager::ignoreFirstMapRandom)
+      .Field("numberMaps", &ResourcesManager::numberMaps);
+}
+
+void ResourcesManager::Awake() {
+  AResourcesManager::Awake();
+  if (numberMaps < 1) {
+    engine::Debug::LogError("[ResourcesManager] numberMaps is " + std::to_string(numberMaps) + ": using 1");
+    numberMaps = 1;
+  }
+  _maps.assign(static_cast<size_t>(numberMaps), nullptr);
+  SetResourcesManager(this);
+}
+
+Map* ResourcesManager::GetMap() {
+  if (mapLast) return mapLast.get();
+  if (_maps.empty()) _maps.assign(static_cast<size_t>(numberMaps < 1 ? 1 : numberMaps), nullptr);
+  auto data = dataManager();
+  int index = (data ? data->GetLevel() : DataManager::DEFAULT_LEVEL) - 1;
+  const int count = static_cast<int>(_maps.size());
+  if (index >= count) index = engine::Random::Range(ignoreFirstMapRandom, count);
+  mapLast = FetchMap(index);
+  return mapLast.get();
+}
+
+Map* ResourcesManager::FetchMap(int num) {
+  if (_maps.empty()) return nullptr;
+  const int count = static_cast<int>(_maps.size());
+  const int index = ((num % count) + count) % count;  // a stored level below 1 still lands on a template
+  auto& slot = _maps[static_cast<size_t>(index)];
+  if (slot) return slot.get();
+  MapManager* order = MapManager::Instance();
+  if (order && order->useMapOrder) {
+    const auto& list = order->mapOrder();
+    if (index < static_cast<int>(list.size())) {
+      slot = list[static_cast<size_t>(index)];
+      return slot.get();
+    }
+    engine::Debug::LogError("[ResourcesManager] the map order has no template " + std::to_string(index) +
+                            ": loading it by name");
+  }
+  slot = Load<Map>(std::string(PATH_MAP) + "Map" + std::to_string(index));
+  return slot.get();
+}
+
+int ResourcesManager::GetCount(std::string_view path, std::string_view exp) {
+  namespace fs = std::filesystem;
+  const size_t star = exp.find('*');
+  if (star == std::string_view::npos || (!path.empty() && !engine::Resources::IsSafePath(path.substr(0, path.find_last_not_of('/') + 1))))
+    return 0;
+  const fs::path root = fs::path(engine::Resources::ResourcesRoot()) / std::string(path);
+  std::set<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec)) names.insert(it->path().filename().string());
+  int count = 0;
+  auto nameFor = [&](int n) {
+    return std::string(exp.substr(0, star)) + std::to_string(n) + std::string(exp.substr(star + 1));
+  };
+  while (names.count(nameFor(count))) ++count;
+  return count;
+}
+
+}  // namespace Tovrin
