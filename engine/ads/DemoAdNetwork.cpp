@@ -57,7 +57,8 @@ DemoAdNetwork::DemoAdNetwork(Engine& engine)
     : _engine(engine), _config(DemoAdConfig::FromEnvironment()), _random(_config.seed) {
   _timers.reserve(32);
   _firing.reserve(32);
-  _engine.AddSystem(Phase::AfterUpdate, this, 200);
+  // With the frame's events, so game code and the overlay see this frame's ad state.
+  _engine.AddSystem(Phase::Events, this, 200);
 }
 
 DemoAdNetwork::~DemoAdNetwork() { _engine.RemoveSystem(this); }
@@ -71,6 +72,7 @@ void DemoAdNetwork::After(float seconds, std::function<void()> action) {
 }
 
 void DemoAdNetwork::Run(Phase) {
+  if (_engine.paused()) return;  // the app is in the background: ads wait too
   const float dt = Time::unscaledDeltaTime();
   if (_screen) {
     _screen->elapsed += dt;
