@@ -1,5 +1,7 @@
 #include "engine/ui/UISystem.h"
 
+#include "engine/input/GestureRecognizer.h"
+#include "engine/input/Input.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/ui/UIGlBackend.h"
 
@@ -23,6 +25,23 @@ uint32_t Pack(const Color& c) {
   auto b = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
+
+// Hands each raw touch to the event system as it is dispatched.
+class PointerFeed final : public GestureRecognizer {
+ public:
+  explicit PointerFeed(EventSystem& es) : _es(es) {}
+  void OnEvent(const PointerEvent& e, bool) override {
+    switch (e.action) {
+      case PointerAction::Down: _es.PointerDown(e.fingerId, e.position); break;
+      case PointerAction::Move: _es.PointerMove(e.fingerId, e.position); break;
+      case PointerAction::Up: _es.PointerUp(e.fingerId, e.position); break;
+      case PointerAction::Cancel: _es.PointerCancel(e.fingerId); break;
+    }
+  }
+
+ private:
+  EventSystem& _es;
+};
 
 bool SameClip(const UIDrawBatch& b, bool clipped, const Rect& clip) {
   return b.clipped == clipped && (!clipped || b.clip == clip);
@@ -62,9 +81,18 @@ UISystem::UISystem(Engine& engine)
       _tMask(&RectMask2D::StaticType()) {
   _engine.AddSystem(Phase::AfterLateUpdate, this, 100);
   _engine.AddSystem(Phase::Render, this, 100);
+  Input& in = _engine.GetService<Input>();
+  _feed = std::make_unique<PointerFeed>(eventSystem);
+  in.AddGesture(_feed.get());
+  in.SetOverUIQuery([](void* es, Vector2 p) { return static_cast<EventSystem*>(es)->ObjectUnder(p) != nullptr; },
+                    &eventSystem);
 }
 
-UISystem::~UISystem() { _engine.RemoveSystem(this); }
+UISystem::~UISystem() {
+  if (Input* in = _engine.FindService<Input>()) in->SetOverUIQuery(nullptr, nullptr);
+  _feed.reset();  // leaves the input's gesture list on its own
+  _engine.RemoveSystem(this);
+}
 
 UISystem& UISystem::Get() { return Engine::Current()->GetService<UISystem>(); }
 UISystem* UISystem::Find() { return Engine::Current() ? Engine::Current()->FindService<UISystem>() : nullptr; }

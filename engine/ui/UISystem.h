@@ -1,4 +1,6 @@
-// UISystem: the per-engine service behind every canvas. After LateUpdate it lays
+// UISystem: the per-engine service behind every canvas. It hears every touch from
+// the input service (in order, beside the gesture recognizers) and answers the
+// input's "is this point over the UI?" question. After LateUpdate it lays
 // out each canvas (rect transforms write their transforms, canvas scalers set the
 // factor) and batches the canvases' graphics, in draw order, into one draw list
 // of textured triangles; the render phase hands the list to the renderer's UI
@@ -16,6 +18,7 @@
 namespace engine {
 
 class Canvas;
+class GestureRecognizer;
 class Graphic;
 class TypeInfo;
 class Texture2D;
@@ -105,6 +108,7 @@ class UISystem final : public Service, public System {
   UIDrawList _list;
   UIRenderBackend* _backend = nullptr;
   std::unique_ptr<UIRenderBackend> _gl;
+  std::unique_ptr<GestureRecognizer> _feed;  // touches from engine/input
   const TypeInfo* _tRect;
   const TypeInfo* _tGraphic;
   const TypeInfo* _tGroup;

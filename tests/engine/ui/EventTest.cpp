@@ -1,5 +1,8 @@
 #include "UIFixture.h"
 
+#include "engine/input/GestureRecognizer.h"
+#include "engine/input/Input.h"
+
 using namespace engine;
 
 namespace phonerun_test {
@@ -179,6 +182,37 @@ TEST_F(UIEvents, ColourTintFollowsTheButtonsState) {
   StepSeconds(0.3f);
   EXPECT_EQ(g->tint(), b->colors.normalColor);
   Time::SetTimeScale(1);
+}
+
+TEST_F(UIEvents, TouchesFromInputReachButtonsAndStillSteer) {
+  Canvas* canvas = MakeCanvas();
+  int clicks = 0;
+  MakeButton(canvas, {0, 0}, {400, 400}, &clicks, "App");
+  Input& in = engine->GetService<Input>();
+  PanGestureRecognizer pan;
+  int executing = 0;
+  pan.StateUpdated = [&](GestureRecognizer& g) { executing += g.state() == GestureState::Executing; };
+  in.AddGesture(&pan);
+  Step();
+  const Vector2 mid{624, 1344};
+  EXPECT_TRUE(in.IsOverUI(mid));
+  EXPECT_FALSE(in.IsOverUI({10, 10}));
+  // A tap on the app clicks it.
+  in.PushDown(0, mid);
+  in.PushUp(0, mid);
+  Step();
+  EXPECT_EQ(clicks, 1);
+  // A drag that starts on the app steers the phone and does not click.
+  in.PushDown(0, mid);
+  for (int i = 1; i <= 5; ++i) {
+    in.PushMove(0, mid + Vector2{60.0f * i, 0});
+    Step();
+  }
+  in.PushUp(0, mid + Vector2{300, 0});
+  Step();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_GT(executing, 0);
+  in.RemoveGesture(&pan);
 }
 
 TEST_F(UIEvents, WorldSpaceCanvasesAreHitThroughTheCameraRay) {
