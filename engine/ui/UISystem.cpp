@@ -1,5 +1,7 @@
 #include "engine/ui/UISystem.h"
 
+#include <limits>
+
 #include "engine/input/GestureRecognizer.h"
 #include "engine/input/Input.h"
 #include "engine/render/GpuDevice.h"
@@ -210,27 +212,94 @@ void UISystem::Emit(Graphic& g, const WalkState& st, const Canvas& canvas) {
   if (st.clipped && (st.clip.width <= 0 || st.clip.height <= 0)) return;
   const UIMesh& m = g.mesh();
   if (m.empty()) return;
-  const Texture2D* tex = g.mainTexture();
-  const bool world = canvas.isWorldSpace();
-  if (_list.batches.empty() || _list.batches.back().texture != tex || _list.batches.back().canvas != &canvas ||
-      !SameClip(_list.batches.back(), st.clipped, st.clip)) {
-    UIDrawBatch b;
-    b.texture = tex;
-    b.firstIndex = static_cast<uint32_t>(_list.indices.size());
-    b.worldSpace = world;
-    b.clipped = st.clipped;
-    b.clip = st.clip;
-    b.canvas = &canvas;
-    _list.batches.push_back(b);
-  }
   const Matrix4x4& M = g.transform()->localToWorldMatrix();
   const auto base = static_cast<uint32_t>(_list.vertices.size());
+  Vector2 mn{std::numeric_limits<float>::max()}, mx{-std::numeric_limits<float>::max()};
   for (const UIVertex& v : m.vertices) {
     const Vector4 p = M * Vector4(v.position.x, v.position.y, 0, 1);
     _list.vertices.push_back({Vector3(p), v.uv, Pack(v.color * col)});
+    mn = glm::min(mn, Vector2(p));
+    mx = glm::max(mx, Vector2(p));
   }
+  Rect bounds = Rect::MinMax(mn, mx);
+  if (st.clipped && !canvas.isWorldSpace()) {
+    if (!bounds.Overlaps(st.clip)) {  // scrolled out of its view: nothing to draw
+      _list.vertices.resize(base);
+      return;
+    }
+    bounds = bounds.Intersect(st.clip);
+  }
+  Piece p;
+  p.texture = g.mainTexture();
+  p.firstIndex = static_cast<uint32_t>(_list.indices.size());
+  p.indexCount = static_cast<uint32_t>(m.indices.size());
+  p.clipped = st.clipped;
+  p.clip = st.clip;
+  p.bounds = bounds;
+  p.order = static_cast<int>(_pieces.size());
+  _pieces.push_back(p);
   for (uint32_t i : m.indices) _list.indices.push_back(base + i);
-  _list.batches.back().indexCount += static_cast<uint32_t>(m.indices.size());
+}
+
+void UISystem::FlushCanvas(const Canvas& canvas) {
+  if (_pieces.empty()) return;
+  // Elements that do not overlap may be drawn in any order: each piece goes one
+  // level above the highest overlapping piece before it that cannot share its
+  // batch, then pieces are drawn level by level, grouped by texture, so a menu of
+  // many small images and labels is a few draw calls instead of one per switch.
+  // World-space canvases keep their order (their bounds are not in one plane).
+  const size_t n = _pieces.size();
+  const uint32_t first = _pieces.front().firstIndex;  // emitted in order: the lowest
+  if (!canvas.isWorldSpace()) {
+    for (size_t i = 0; i < n; ++i) {
+      Piece& pi = _pieces[i];
+      int depth = 0;
+      for (size_t j = 0; j < i; ++j) {
+        const Piece& pj = _pieces[j];
+        if (pj.depth + 1 <= depth) continue;  // cannot raise it
+        if (!pi.bounds.Overlaps(pj.bounds)) continue;
+        const bool same = pj.texture == pi.texture && pj.clipped == pi.clipped && (!pi.clipped || pj.clip == pi.clip);
+        depth = std::max(depth, pj.depth + (same ? 0 : 1));
+      }
+      pi.depth = depth;
+    }
+    std::sort(_pieces.begin(), _pieces.end(), [](const Piece& a, const Piece& b) {
+      if (a.depth != b.depth) return a.depth < b.depth;
+      if (a.texture != b.texture) return std::less<>()(a.texture, b.texture);
+      if (a.clipped != b.clipped) return a.clipped < b.clipped;
+      if (a.clipped && !(a.clip == b.clip)) {
+        if (a.clip.x != b.clip.x) return a.clip.x < b.clip.x;
+        if (a.clip.y != b.clip.y) return a.clip.y < b.clip.y;
+        if (a.clip.width != b.clip.width) return a.clip.width < b.clip.width;
+        return a.clip.height < b.clip.height;
+      }
+      return a.order < b.order;
+    });
+  }
+  // Rewrite this canvas's indices in draw order and cut them into batches.
+  _scratch.clear();
+  for (const Piece& p : _pieces)
+    _scratch.insert(_scratch.end(), _list.indices.begin() + p.firstIndex,
+                    _list.indices.begin() + p.firstIndex + p.indexCount);
+  std::copy(_scratch.begin(), _scratch.end(), _list.indices.begin() + first);
+  uint32_t at = first;
+  for (const Piece& p : _pieces) {
+    UIDrawBatch* last = _list.batches.empty() ? nullptr : &_list.batches.back();
+    if (!last || last->canvas != &canvas || last->texture != p.texture || !SameClip(*last, p.clipped, p.clip)) {
+      UIDrawBatch b;
+      b.texture = p.texture;
+      b.firstIndex = at;
+      b.worldSpace = canvas.isWorldSpace();
+      b.clipped = p.clipped;
+      b.clip = p.clip;
+      b.canvas = &canvas;
+      _list.batches.push_back(b);
+      last = &_list.batches.back();
+    }
+    last->indexCount += p.indexCount;
+    at += p.indexCount;
+  }
+  _pieces.clear();
 }
 
 void UISystem::Pass(bool emit) {
@@ -241,6 +310,7 @@ void UISystem::Pass(bool emit) {
     if (!c->isActiveAndEnabled()) continue;
     LayoutRoot(*c);
     Walk(c->gameObject(), WalkState{}, *c, emit, true);
+    if (emit) FlushCanvas(*c);
   }
 }
 

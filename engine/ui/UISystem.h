@@ -7,6 +7,7 @@
 // backend. Steady frames allocate nothing: meshes are rebuilt only when they
 // change, and the list reuses its buffers.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -101,6 +102,19 @@ class UISystem final : public Service, public System {
   void Walk(GameObject* go, const WalkState& st, Canvas& canvas, bool emit, bool isRoot);
   void Emit(Graphic& g, const WalkState& st, const Canvas& canvas);
   void Pass(bool emit);
+  void FlushCanvas(const Canvas& canvas);
+  // One graphic's triangles as emitted, before the canvas is cut into batches.
+  struct Piece {
+    const Texture2D* texture = nullptr;
+    uint32_t firstIndex = 0, indexCount = 0;
+    bool clipped = false;
+    Rect clip;
+    Rect bounds;  // screen pixels
+    int depth = 0;
+    int order = 0;
+  };
+  std::vector<Piece> _pieces;
+  std::vector<uint32_t> _scratch;
 
   Engine& _engine;
   std::vector<Canvas*> _canvases;

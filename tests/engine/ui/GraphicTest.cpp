@@ -143,19 +143,27 @@ TEST_F(UIGraphic, BatchesCarryColourAlphaAndTexture) {
   a->color = {1, 0, 0, 1};
   Text* t = MakeUI<Text>(group, {0.5f, 0.5f}, {400, 100}, {0, 0}, "T");
   t->text = "Play";
-  Image* b = MakeUI<Image>(group, {0.5f, 0.5f}, {100, 100}, {0, 0}, "B");
+  MakeUI<Image>(group, {0.5f, 0.5f}, {100, 100}, {0, 0}, "B");
   Image* hidden = MakeUI<Image>(group, {0.5f, 0.5f}, {100, 100}, {0, 0}, "Hidden");
   hidden->color.a = 0;
-  (void)b;
   ui().BuildDrawList();
   const UIDrawList& list = ui().drawList();
-  // white image, glyph atlas, white image again: three batches, the invisible one skipped
+  // The label (upper-left of its rect) does not reach B, so B joins A's batch:
+  // white images, then the glyph atlas; the invisible image is skipped.
+  ASSERT_EQ(list.batches.size(), 2u);
+  EXPECT_EQ(list.batches[0].texture, Texture2D::white());
+  EXPECT_EQ(list.batches[0].indexCount, 12u);
+  EXPECT_EQ(list.batches[1].texture, Font::Atlas());
+  EXPECT_EQ(list.vertices[0].color, 0x80u << 24 | 0xFFu);  // red at half alpha
+  EXPECT_NEAR(list.vertices[0].position.x, 624 - 50, 0.01f);
+  // Centred, the label lies over A and under B: three batches, in that order.
+  t->alignment = TextAnchor::MiddleCenter;
+  ui().BuildDrawList();
   ASSERT_EQ(list.batches.size(), 3u);
   EXPECT_EQ(list.batches[0].texture, Texture2D::white());
   EXPECT_EQ(list.batches[1].texture, Font::Atlas());
+  EXPECT_EQ(list.batches[2].texture, Texture2D::white());
   EXPECT_EQ(list.batches[2].indexCount, 6u);
-  EXPECT_EQ(list.vertices[0].color, 0x80u << 24 | 0xFFu);  // red at half alpha
-  EXPECT_NEAR(list.vertices[0].position.x, 624 - 50, 0.01f);
   EXPECT_EQ(canvas->drawOrder().size(), 4u);  // invisible graphics still hit
 }
 
