@@ -1,6 +1,7 @@
 #include "engine/platform/DeviceServices.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -201,8 +202,15 @@ bool SpawnXdgOpen(const std::vector<std::string>& args) {
 std::string DeviceServices::DataDirectory() {
   if (std::string d = Env("PHONERUN_DATA_DIR"); !d.empty()) return d;
   if (std::string x = Env("XDG_DATA_HOME"); !x.empty() && x.front() == '/') return x + "/phonerun";
-  if (std::string h = Env("HOME"); !h.empty()) return h + "/.local/share/phonerun";
-  return "./phonerun-data";
+  std::string home = Env("HOME");
+  if (home.empty()) {
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+      home = found->pw_dir;
+  }
+  return home.empty() ? std::string() : home + "/.local/share/phonerun";
 }
 
 std::string DeviceServices::DeviceUniqueIdentifier() {
@@ -212,7 +220,8 @@ std::string DeviceServices::DeviceUniqueIdentifier() {
   cache.dir = dir;
   const std::string path = dir + "/device-id";
 
-  std::ifstream in(path);
+  std::ifstream in;
+  if (!dir.empty()) in.open(path);
   std::string stored;
   if (in && std::getline(in, stored) && IsHexId(stored)) {
     cache.id = stored;
@@ -221,8 +230,8 @@ std::string DeviceServices::DeviceUniqueIdentifier() {
   if (in) Debug::LogWarning("[Device] " + path + " is not a device identifier; a new one is drawn");
   cache.id = FreshId();
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (!WriteAtomically(path, cache.id + "\n"))
+  if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+  if (dir.empty() || !WriteAtomically(path, cache.id + "\n"))
     Debug::LogWarning("[Device] cannot store the device identifier in " + dir + "; it holds for this run only");
   return cache.id;
 }

@@ -22,7 +22,8 @@ enum class SystemLanguage {
 class DeviceServices {
  public:
   // The folder of the player's data: $PHONERUN_DATA_DIR, else
-  // $XDG_DATA_HOME/phonerun, else ~/.local/share/phonerun.
+  // $XDG_DATA_HOME/phonerun, else ~/.local/share/phonerun (the store's folder);
+  // empty when there is no home at all.
   static std::string DataDirectory();
 
   // 32 hex digits drawn at random on first use and kept in the data folder as

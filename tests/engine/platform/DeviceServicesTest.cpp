@@ -66,6 +66,16 @@ TEST_F(DeviceServicesTest, DamagedIdentifierFileIsReplacedWithOneLine) {
   EXPECT_EQ(stored, id);
 }
 
+TEST_F(DeviceServicesTest, UnwritableDataFolderGivesAnIdentifierForThisRun) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "file") << "x";
+  setenv("PHONERUN_DATA_DIR", (dir / "file" / "sub").c_str(), 1);  // under a plain file: never a folder
+  const std::string id = DeviceServices::DeviceUniqueIdentifier();
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_EQ(DeviceServices::DeviceUniqueIdentifier(), id) << "stable for the run";
+  EXPECT_EQ(log.CountContaining("holds for this run only"), 1u);
+}
+
 TEST_F(DeviceServicesTest, LocaleMapsToTheSystemLanguage) {
   struct Case {
     const char* locale;
