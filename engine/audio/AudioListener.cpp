@@ -6,6 +6,11 @@ namespace engine {
 
 PR_REGISTER(AudioListener)
 
+// Also when destroyed without being disabled first (DestroyImmediate in tools).
+AudioListener::~AudioListener() {
+  if (AudioSystem* a = AudioSystem::Find()) a->SetListener(this, false);
+}
+
 void AudioListener::OnEnable() { AudioSystem::Current().SetListener(this, true); }
 
 void AudioListener::OnDisable() {

@@ -8,6 +8,7 @@ namespace engine {
 class AudioListener : public Behaviour {
   PR_OBJECT(AudioListener, Behaviour)
   AudioListener() = default;
+  ~AudioListener() override;
 
  protected:
   void OnEnable() override;

@@ -118,10 +118,16 @@ unsigned OpenAlBackend::BufferFor(const AudioClip& clip) {
   if (it != _buffers.end()) return it->second.id;
   SweepBuffers();
   ALuint id = 0;
+  alGetError();
   alGenBuffers(1, &id);
   const ALenum format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   alBufferData(id, format, clip.data().data(), static_cast<ALsizei>(clip.data().size() * sizeof(int16_t)),
                clip.frequency());
+  if (const ALenum err = alGetError(); err != AL_NO_ERROR) {
+    Debug::LogError("[Audio] OpenAL refused sound \"" + clip.name + "\" (error " + std::to_string(err) + ")");
+    if (id) alDeleteBuffers(1, &id);
+    return 0;
+  }
   _buffers.emplace(key, Buffer{RefBase(&clip), id});
   return id;
 }
@@ -153,7 +159,9 @@ void OpenAlBackend::Start(int voice, const PlayInfo& info, const VoiceMix& mix) 
   MakeCurrent(_context);
   const ALuint s = _sources[voice];
   alSourceStop(s);
-  alSourcei(s, AL_BUFFER, static_cast<ALint>(BufferFor(*info.clip)));
+  const ALuint buffer = BufferFor(*info.clip);
+  if (!buffer) return;
+  alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
   SetMix(voice, mix);
   alSourcePlay(s);
   _paused[voice] = 0;
