@@ -334,8 +334,9 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
   p.collider = c;
   p.transform = c->transform();
   p.go = c->gameObject();
-  p.stamp = p.transform->changeStamp();
   p.layer = p.go->layer;
+  p.sync = static_cast<int>(syncs.size());
+  syncs.push_back({p.transform, &p.go->layer, p.transform->changeStamp(), p.layer, idx});
   p.scale = p.transform->lossyScale();
   p.trigger = c->isTrigger();
   p.live = true;
@@ -392,6 +393,11 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
   delete p.shape;
   p.shape = nullptr;
   p.mesh.reset();
+  const int slot = p.sync;
+  syncs[static_cast<size_t>(slot)] = syncs.back();
+  colliders[static_cast<size_t>(syncs[static_cast<size_t>(slot)].proxy)].sync = slot;
+  syncs.pop_back();
+  p.sync = -1;
   p.live = false;
   p.collider = nullptr;
   p.transform = nullptr;
@@ -549,13 +555,16 @@ void PhysicsWorldImpl::RebuildBodyShape(int bi) {
   for (int s : b.solids) {
     ColliderProxy& p = colliders[static_cast<size_t>(s)];
     p.local = RelativePose(p, b);
-    p.stamp = p.transform->changeStamp();
+    StampOf(p) = p.transform->changeStamp();
   }
   b.offset = btTransform::getIdentity();
+  b.hasOffset = false;
   if (b.solids.size() == 1) {
     // One solid: the body's frame sits on it, so it turns about its own centre.
     shape = colliders[static_cast<size_t>(b.solids[0])].shape;
     b.offset = colliders[static_cast<size_t>(b.solids[0])].local;
+    b.hasOffset = !SamePose(b.offset, btTransform::getIdentity());
+    if (!b.hasOffset) b.offset = btTransform::getIdentity();
   } else if (!b.solids.empty()) {
     b.compound = new btCompoundShape(true, static_cast<int>(b.solids.size()));
     for (int s : b.solids) b.compound->addChildShape(colliders[static_cast<size_t>(s)].local, colliders[static_cast<size_t>(s)].shape);
@@ -753,46 +762,55 @@ void PhysicsWorldImpl::SyncTransforms() {
     }
     if (b.inWorld) world.updateSingleAabb(b.body);
   }
-  const size_t n = colliders.size();
+  // The slow path never adds or removes colliders, so the entries stay put.
+  // Both reads are issued for every entry (no short cut), so the loads overlap.
+  const size_t n = syncs.size();
   for (size_t i = 0; i < n; ++i) {
-    ColliderProxy& p = colliders[i];
-    if (!p.live) continue;
-    const uint64_t st = p.transform->changeStamp();
-    const int layer = p.go->layer;
-    if (st != p.stamp) {
-      p.stamp = st;
-      const Vector3 scale = p.transform->lossyScale();
-      if (scale != p.scale) {
-        p.scale = scale;
-        RebuildColliderShape(static_cast<int>(i));
-      } else if (p.object) {
-        p.object->setWorldTransform(ColliderPose(p));
-        world.updateSingleAabb(p.object);
-      } else if (p.body >= 0 && p.shape) {
-        BodyProxy& b = bodies[static_cast<size_t>(p.body)];
-        const btTransform local = RelativePose(p, b);
-        if (!SamePose(local, p.local)) {
-          if (b.compound) {
-            p.local = local;
-            const auto it = std::find(b.solids.begin(), b.solids.end(), static_cast<int>(i));
-            b.compound->updateChildTransform(static_cast<int>(it - b.solids.begin()), local, true);
-            if (b.inWorld) world.updateSingleAabb(b.body);
-          } else {
-            RebuildBodyShape(p.body);
-          }
+    const SyncEntry& e = syncs[i];
+    const bool changed = (e.transform->changeStamp() != e.stamp) | (*e.layer != e.seenLayer);
+    if (__builtin_expect(changed, 0)) SyncCollider(e.proxy);
+  }
+}
+
+void PhysicsWorldImpl::SyncCollider(int idx) {
+  ColliderProxy& p = colliders[static_cast<size_t>(idx)];
+  SyncEntry& e = syncs[static_cast<size_t>(p.sync)];
+  const uint64_t st = p.transform->changeStamp();
+  const int layer = p.go->layer;
+  e.seenLayer = layer;
+  if (st != e.stamp) {
+    e.stamp = st;
+    const Vector3 scale = p.transform->lossyScale();
+    if (scale != p.scale) {
+      p.scale = scale;
+      RebuildColliderShape(idx);
+    } else if (p.object) {
+      p.object->setWorldTransform(ColliderPose(p));
+      world.updateSingleAabb(p.object);
+    } else if (p.body >= 0 && p.shape) {
+      BodyProxy& b = bodies[static_cast<size_t>(p.body)];
+      const btTransform local = RelativePose(p, b);
+      if (!SamePose(local, p.local)) {
+        if (b.compound) {
+          p.local = local;
+          const auto it = std::find(b.solids.begin(), b.solids.end(), idx);
+          b.compound->updateChildTransform(static_cast<int>(it - b.solids.begin()), local, true);
+          if (b.inWorld) world.updateSingleAabb(b.body);
+        } else {
+          RebuildBodyShape(p.body);
         }
       }
     }
-    if (layer != p.layer) {
-      p.layer = layer;
-      if (p.object) {
-        ReinsertObject(p.object);
-      } else if (p.body >= 0) {
-        BodyProxy& b = bodies[static_cast<size_t>(p.body)];
-        if (!b.solids.empty() && b.solids[0] == static_cast<int>(i)) {
-          b.layer = layer;
-          ReinsertBody(p.body);
-        }
+  }
+  if (layer != p.layer) {
+    p.layer = layer;
+    if (p.object) {
+      ReinsertObject(p.object);
+    } else if (p.body >= 0) {
+      BodyProxy& b = bodies[static_cast<size_t>(p.body)];
+      if (!b.solids.empty() && b.solids[0] == idx) {
+        b.layer = layer;
+        ReinsertBody(p.body);
       }
     }
   }
@@ -802,13 +820,13 @@ void PhysicsWorldImpl::WriteBack() {
   for (int bi : liveBodies) {
     BodyProxy& b = bodies[static_cast<size_t>(bi)];
     if (b.kinematic || !b.body->isActive()) continue;
-    const btTransform t = b.body->getWorldTransform() * b.offset.inverse();
+    const btTransform t = b.hasOffset ? b.body->getWorldTransform() * b.offset.inverse() : b.body->getWorldTransform();
     b.transform->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     b.stamp = b.transform->changeStamp();
     // Its solids moved with it, not relative to it: nothing to sync for them.
     for (int s : b.solids) {
-      ColliderProxy& p = colliders[static_cast<size_t>(s)];
-      p.stamp = p.transform->changeStamp();
+      const ColliderProxy& p = colliders[static_cast<size_t>(s)];
+      StampOf(p) = p.transform->changeStamp();
     }
   }
 }

@@ -102,8 +102,10 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
 }
 
 Vector3 Rigidbody::position() const {
-  if (btRigidBody* b = BodyOf(_world, _body))
-    return FromBt((b->getWorldTransform() * _world->impl().bodies[static_cast<size_t>(_body)].offset.inverse()).getOrigin());
+  if (btRigidBody* b = BodyOf(_world, _body)) {
+    const BodyProxy& bp = _world->impl().bodies[static_cast<size_t>(_body)];
+    return FromBt(bp.hasOffset ? (b->getWorldTransform() * bp.offset.inverse()).getOrigin() : b->getWorldTransform().getOrigin());
+  }
   return transform()->position();
 }
 void Rigidbody::SetPosition(const Vector3& p) {

@@ -40,11 +40,20 @@ struct MeshData {
   std::unique_ptr<btTriangleIndexVertexArray> array;
 };
 
+// What the per-step sync reads of each collider, packed tight: the transform's change
+// stamp and the object's layer, against the values last seen.
+struct SyncEntry {
+  const Transform* transform;
+  const int* layer;
+  uint64_t stamp;
+  int seenLayer;
+  int proxy;
+};
+
 struct ColliderProxy {
-  // Hot: read by the per-step sync.
   Transform* transform = nullptr;
   GameObject* go = nullptr;
-  uint64_t stamp = 0;
+  int sync = -1;  // its SyncEntry
   int layer = 0;
   int body = -1;  // rigid body it moves with (a solid child, or a trigger that follows it)
   btCollisionObject* object = nullptr;  // own object, null for a solid child of a body
@@ -74,6 +83,7 @@ struct BodyProxy {
   uint32_t generation = 0;
   bool live = false;
   bool kinematic = false;
+  bool hasOffset = false;
   bool inWorld = false;
   bool rebuilding = false;
   bool warnedLayers = false;
@@ -169,6 +179,8 @@ struct PhysicsWorldImpl {
   void ReinsertBody(int b);
   void PurgePairs(int proxy);
   void ApplyPending(float dt);
+  void SyncCollider(int proxy);
+  uint64_t& StampOf(const ColliderProxy& p) { return syncs[static_cast<size_t>(p.sync)].stamp; }
   void WriteBack();
   Vector3 BodyVelocityAt(int proxy) const;
 
@@ -182,6 +194,7 @@ struct PhysicsWorldImpl {
   btEmptyShape emptyShape;
 
   std::vector<ColliderProxy> colliders;
+  std::vector<SyncEntry> syncs;
   std::vector<int> freeColliders;
   std::vector<BodyProxy> bodies;
   std::vector<int> freeBodies;
