@@ -94,7 +94,7 @@ void TweenHandle::DoSetLoops(int loops, LoopType type) const {
 }
 void TweenHandle::DoSetUpdate(UpdateType type, bool unscaledTime) const {
   if (!Lookup(*this)) return;
-  TweenManager::Get().SetUpdate(*this, type, unscaledTime);
+  TweenManager::Find()->SetUpdate(*this, type, unscaledTime);
 }
 void TweenHandle::DoSetTarget(const Object* target) const {
   Slot* s = Lookup(*this);
@@ -130,27 +130,27 @@ void TweenHandle::DoSetCallback(CallbackKind kind, TweenCallback&& cb) const {
 }
 
 Sequence& Sequence::Append(const Tween& t) {
-  if (Slot* s = Lookup(*this)) TweenManager::Get().Insert(*this, s->duration, t, false);
+  if (Slot* s = Lookup(*this)) TweenManager::Find()->Insert(*this, s->duration, t, false);
   return *this;
 }
 Sequence& Sequence::Join(const Tween& t) {
-  if (Lookup(*this)) TweenManager::Get().Insert(*this, 0.0, t, true);
+  if (Lookup(*this)) TweenManager::Find()->Insert(*this, 0.0, t, true);
   return *this;
 }
 Sequence& Sequence::Insert(float atPosition, const Tween& t) {
-  if (Lookup(*this)) TweenManager::Get().Insert(*this, atPosition, t, false);
+  if (Lookup(*this)) TweenManager::Find()->Insert(*this, atPosition, t, false);
   return *this;
 }
 Sequence& Sequence::AppendInterval(float seconds) {
-  if (Lookup(*this)) TweenManager::Get().AppendInterval(*this, seconds);
+  if (Lookup(*this)) TweenManager::Find()->AppendInterval(*this, seconds);
   return *this;
 }
 Sequence& Sequence::AppendCallback(TweenCallback cb) {
-  if (Slot* s = Lookup(*this)) TweenManager::Get().InsertCallback(*this, s->duration, std::move(cb));
+  if (Slot* s = Lookup(*this)) TweenManager::Find()->InsertCallback(*this, s->duration, std::move(cb));
   return *this;
 }
 Sequence& Sequence::InsertCallback(float atPosition, TweenCallback cb) {
-  if (Lookup(*this)) TweenManager::Get().InsertCallback(*this, atPosition, std::move(cb));
+  if (Lookup(*this)) TweenManager::Find()->InsertCallback(*this, atPosition, std::move(cb));
   return *this;
 }
 

@@ -31,7 +31,16 @@ TweenManager::TweenManager(Engine& engine) : _engine(engine) {
 
 TweenManager::~TweenManager() {
   _engine.RemoveSystem(this);
+  // Drivers live in raw slot buffers: end them here (callbacks and arrays go with the slots).
+  for (uint32_t i = 0; i < _used; ++i) DestroyDriver(At(i));
   if (_instance == this) _instance = nullptr;
+}
+
+void TweenManager::DestroyDriver(Slot& s) {
+  if (!s.driver) return;
+  if (s.driverInline) s.driver->~Driver();
+  else delete s.driver;
+  s.driver = nullptr;
 }
 
 TweenManager* TweenManager::Find() {
@@ -41,16 +50,14 @@ TweenManager* TweenManager::Find() {
   return e->FindService<TweenManager>();
 }
 
-TweenManager& TweenManager::Get() {
-  if (TweenManager* m = Find()) return *m;
+TweenManager* TweenManager::Get() {
+  if (TweenManager* m = Find()) return m;
   Engine* e = Engine::Current();
   if (!e) {
-    // Tweens need a running engine; make one rather than crash a tool or a test.
-    Debug::LogError("[Tween] no engine is running; starting one for the tweens");
-    static Engine fallback;
-    e = &fallback;
+    Debug::LogError("[Tween] no engine is running: no tween made");
+    return nullptr;
   }
-  return e->GetService<TweenManager>();
+  return &e->GetService<TweenManager>();
 }
 
 // ---------------------------------------------------------------------------
@@ -84,7 +91,8 @@ std::pair<uint32_t, Slot*> TweenManager::Allocate(bool sequence, float duration,
   s.period = Eases::DEFAULT_PERIOD;
   s.duration = duration > 0 && std::isfinite(duration) ? duration : 0.0f;
   s.delay = s.elapsedDelay = 0;
-  s.elapsed = s.seqPos = s.lastInsert = 0;
+  s.elapsed = s.seqPos = s.lastInsert = s.inner = 0;
+  s.loop = 0;
   s.createdFrame = Time::frameCount();
   s.createdFixedTime = Time::fixedTime();
   s.parent = s.parentSerial = 0;
@@ -133,11 +141,7 @@ void TweenManager::Release(uint32_t index) {
 
 void TweenManager::Reclaim(uint32_t index) {
   Slot& s = At(index);
-  if (s.driver) {
-    if (s.driverInline) s.driver->~Driver();
-    else delete s.driver;
-    s.driver = nullptr;
-  }
+  DestroyDriver(s);
   if (s.callbacks) {
     s.onStart.Reset();
     s.onUpdate.Reset();
@@ -220,8 +224,27 @@ void TweenManager::Advance(uint32_t index, float dt) {
   const double full = static_cast<double>(s.duration) * s.loops;
   s.elapsed += dt;
   const bool done = !infinite && s.elapsed >= full - END_TOLERANCE;
-  if (done) s.elapsed = full;
-  if (!Render(index, s.elapsed) || !Alive(s, serial)) return;
+  bool ok;
+  if (done) {
+    s.elapsed = full;
+    ok = Render(index, full);
+  } else if (s.duration > 0 && dt < 4.0f * s.duration) {
+    // Step on from where the last frame left off: no division in the common case.
+    int64_t loop = s.loop;
+    double inner = s.inner + dt;
+    while (inner >= s.duration - END_TOLERANCE) {
+      inner -= s.duration;
+      ++loop;
+    }
+    if (s.loops > 0 && loop >= s.loops) {  // rounding: stay on the last loop's end
+      loop = s.loops - 1;
+      inner = s.duration;
+    }
+    ok = RenderLoop(index, loop, std::max(inner, 0.0), false);
+  } else {
+    ok = Render(index, s.elapsed);
+  }
+  if (!ok || !Alive(s, serial)) return;
   if (done) Finish(index);
   else if (s.completeRequested) CompleteSlot(index);
 }
@@ -253,23 +276,11 @@ bool TweenManager::Start(uint32_t index) {
 }
 
 // Puts the tween at `total` seconds of its whole timeline (0..all loops).
-bool TweenManager::Render(uint32_t index, double total) {
-  Slot& s = At(index);
-  const bool wasBusy = std::exchange(s.busy, true);
-  const bool ok = RenderBody(index, total);
-  s.busy = wasBusy;
-  return ok;
-}
-
-bool TweenManager::RenderBody(uint32_t index, double total) {
-  Slot& s = At(index);
-  const uint32_t serial = s.serial;
+// Where `total` seconds of the whole timeline fall: which loop, how far into it.
+void TweenManager::Locate(const Slot& s, double total, int64_t& loop, double& inner) {
   const double d = s.duration;
-  const bool infinite = s.loops < 0;
-  int64_t loop;
-  double inner;
   if (d <= 0) {
-    loop = infinite ? 0 : s.loops - 1;
+    loop = s.loops < 0 ? 0 : s.loops - 1;
     inner = 0;
   } else if (s.loops == 1) {
     loop = 0;
@@ -277,10 +288,34 @@ bool TweenManager::RenderBody(uint32_t index, double total) {
   } else {
     const double k = std::floor((total + END_TOLERANCE) / d);
     loop = k > 1e15 ? static_cast<int64_t>(1e15) : static_cast<int64_t>(k < 0 ? 0 : k);
-    if (!infinite && loop >= s.loops) loop = s.loops - 1;
+    if (s.loops > 0 && loop >= s.loops) loop = s.loops - 1;
     inner = std::clamp(total - static_cast<double>(loop) * d, 0.0, d);
   }
-  const bool ended = !infinite && total >= static_cast<double>(d) * s.loops - END_TOLERANCE;
+}
+
+bool TweenManager::Render(uint32_t index, double total) {
+  Slot& s = At(index);
+  int64_t loop;
+  double inner;
+  Locate(s, total, loop, inner);
+  const bool ended = s.loops > 0 && total >= static_cast<double>(s.duration) * s.loops - END_TOLERANCE;
+  return RenderLoop(index, loop, inner, ended);
+}
+
+bool TweenManager::RenderLoop(uint32_t index, int64_t loop, double inner, bool ended) {
+  Slot& s = At(index);
+  s.loop = loop;
+  s.inner = inner;
+  const bool wasBusy = std::exchange(s.busy, true);
+  const bool ok = RenderBody(index, loop, inner, ended);
+  s.busy = wasBusy;
+  return ok;
+}
+
+bool TweenManager::RenderBody(uint32_t index, int64_t loop, double inner, bool ended) {
+  Slot& s = At(index);
+  const uint32_t serial = s.serial;
+  const double d = s.duration;
   const int64_t completed = ended ? s.loops : loop;
 
   if (s.isSequence) {
@@ -566,7 +601,9 @@ int TweenManager::ForTargets(const Object* target, bool all, bool complete, bool
   for (uint32_t i = 0; i < _used; ++i) {
     const Slot& s = At(i);
     if (s.state != Slot::State::Alive) continue;
-    if (all ? !s.nested : (s.hasTarget && s.target.raw() == target)) _scratch.push_back({i, s.serial});
+    // GetObject, not the raw pointer: a dead target's tweens end on their own, and a
+    // new object at the same address is not theirs.
+    if (all ? !s.nested : (s.hasTarget && s.target.GetObject() == target)) _scratch.push_back({i, s.serial});
   }
   const size_t end = _scratch.size();
   int count = 0;
@@ -592,7 +629,7 @@ bool TweenManager::IsTweening(const Object* target) {
   if (!target) return false;
   for (uint32_t i = 0; i < _used; ++i) {
     const Slot& s = At(i);
-    if (s.state == Slot::State::Alive && s.hasTarget && s.target.raw() == target && !s.paused) return true;
+    if (s.state == Slot::State::Alive && s.hasTarget && !s.paused && s.target.GetObject() == target) return true;
   }
   return false;
 }

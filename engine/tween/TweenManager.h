@@ -74,6 +74,8 @@ struct Slot : TweenState {
   float createdFixedTime = 0;
   uint64_t createdFrame = 0;
   double elapsed = 0;  // over all loops
+  int64_t loop = 0;    // the loop it is in, and how far into it (last rendered)
+  double inner = 0;
   Driver* driver = nullptr;
   alignas(16) unsigned char driverBuffer[DRIVER_BUFFER];
   RefBase target;
@@ -95,8 +97,9 @@ class TweenManager final : public Service, public System {
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
-  // The manager of the current engine, made on first use; Find() does not make one.
-  static TweenManager& Get();
+  // The manager of the current engine, made on first use (null, with a log line,
+  // when no engine runs); Find() does not make one.
+  static TweenManager* Get();
   static TweenManager* Find();
 
   void Run(Phase phase) override;
@@ -158,8 +161,10 @@ class TweenManager final : public Service, public System {
 
   void Advance(uint32_t index, float dt);
   bool Start(uint32_t index);
+  static void Locate(const tween_detail::Slot& s, double total, int64_t& loop, double& inner);
   bool Render(uint32_t index, double total);
-  bool RenderBody(uint32_t index, double total);
+  bool RenderLoop(uint32_t index, int64_t loop, double inner, bool ended);
+  bool RenderBody(uint32_t index, int64_t loop, double inner, bool ended);
   bool RenderSequence(uint32_t index, int64_t loop, double inner);
   bool SequenceGoto(uint32_t index, double position);
   bool RenderNested(uint32_t index, double local);
@@ -167,6 +172,7 @@ class TweenManager final : public Service, public System {
   void CompleteSlot(uint32_t index);
   void Release(uint32_t index);
   void Reclaim(uint32_t index);
+  static void DestroyDriver(tween_detail::Slot& s);
   void Leave();
   int ForTargets(const Object* target, bool all, bool complete, bool kill);
 

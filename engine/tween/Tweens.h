@@ -45,8 +45,9 @@ template <class G, class S>
 Tween To(G getter, S setter, const detail::ValueOf<G>& end, float duration) {
   using T = detail::ValueOf<G>;
   using Acc = tween_detail::FreeAccess<G, S>;
-  return TweenManager::Get().Create<tween_detail::ValueDriver<T, Acc>>(duration, nullptr,
-                                                                       Acc{std::move(getter), std::move(setter)}, end);
+  TweenManager* m = TweenManager::Get();
+  if (!m) return {};
+  return m->Create<tween_detail::ValueDriver<T, Acc>>(duration, nullptr, Acc{std::move(getter), std::move(setter)}, end);
 }
 
 // A value of `target` through getter(Obj&) and setter(Obj&, value).
@@ -59,8 +60,10 @@ Tween To(Obj* target, G getter, S setter, const detail::ValueOf<G, Obj&>& end, f
   }
   using T = detail::ValueOf<G, Obj&>;
   using Acc = tween_detail::BoundAccess<Obj, G, S>;
-  return TweenManager::Get().Create<tween_detail::ValueDriver<T, Acc>>(
-      duration, target, Acc{Ref<Obj>(target), std::move(getter), std::move(setter)}, end);
+  TweenManager* m = TweenManager::Get();
+  if (!m) return {};
+  return m->Create<tween_detail::ValueDriver<T, Acc>>(duration, target,
+                                                      Acc{Ref<Obj>(target), std::move(getter), std::move(setter)}, end);
 }
 
 // A value running from `from` to `to`; onVirtualUpdate(value) gets each step's value.
@@ -77,7 +80,9 @@ Tween Rotate(Obj* target, G getter, S setter, const Vector3& endEuler, float dur
     return {};
   }
   using Acc = tween_detail::BoundAccess<Obj, G, S>;
-  return TweenManager::Get().Create<tween_detail::EulerRotateDriver<Acc>>(
+  TweenManager* m = TweenManager::Get();
+  if (!m) return {};
+  return m->Create<tween_detail::EulerRotateDriver<Acc>>(
       duration, target, Acc{Ref<Obj>(target), std::move(getter), std::move(setter)}, endEuler, mode);
 }
 
@@ -92,10 +97,11 @@ Tween Punch(Obj* target, G getter, S setter, const Vector3& punch, float duratio
     return {};
   }
   using Acc = tween_detail::OffsetsDriver<tween_detail::BoundAccess<Obj, G, S>>;
-  TweenManager& m = TweenManager::Get();
-  Tween t = m.Create<Acc>(duration, target,
+  TweenManager* m = TweenManager::Get();
+  if (!m) return {};
+  Tween t = m->Create<Acc>(duration, target,
                           tween_detail::BoundAccess<Obj, G, S>{Ref<Obj>(target), std::move(getter), std::move(setter)});
-  detail::BuildPunch(*m.Points(t, detail::SegmentCount(vibrato, duration)), punch, duration, vibrato, elasticity);
+  detail::BuildPunch(*m->Points(t, detail::SegmentCount(vibrato, duration)), punch, duration, vibrato, elasticity);
   return t;
 }
 
@@ -111,10 +117,11 @@ Tween Shake(Obj* target, G getter, S setter, float duration, float strength = 1.
     return {};
   }
   using Acc = tween_detail::OffsetsDriver<tween_detail::BoundAccess<Obj, G, S>>;
-  TweenManager& m = TweenManager::Get();
-  Tween t = m.Create<Acc>(duration, target,
+  TweenManager* m = TweenManager::Get();
+  if (!m) return {};
+  Tween t = m->Create<Acc>(duration, target,
                           tween_detail::BoundAccess<Obj, G, S>{Ref<Obj>(target), std::move(getter), std::move(setter)});
-  detail::BuildShake(*m.Points(t, detail::SegmentCount(vibrato, duration)), duration, strength, vibrato, randomness,
+  detail::BuildShake(*m->Points(t, detail::SegmentCount(vibrato, duration)), duration, strength, vibrato, randomness,
                      fadeOut, mode);
   return t;
 }
@@ -132,10 +139,11 @@ Tween Path(Obj* target, G getter, S setter, std::span<const Vector3> points, flo
     return {};
   }
   using Acc = tween_detail::PathDriver<tween_detail::BoundAccess<Obj, G, S>>;
-  TweenManager& m = TweenManager::Get();
-  Tween t = m.Create<Acc>(duration, target,
+  TweenManager* m = TweenManager::Get();
+  if (!m) return {};
+  Tween t = m->Create<Acc>(duration, target,
                           tween_detail::BoundAccess<Obj, G, S>{Ref<Obj>(target), std::move(getter), std::move(setter)});
-  auto* pts = m.Points(t, points.size() + 1);
+  auto* pts = m->Points(t, points.size() + 1);
   for (const Vector3& p : points) pts->emplace_back(p, 0.0f);
   return t;
 }
@@ -148,12 +156,17 @@ Tween Jump(Obj* target, G getter, S setter, const Vector3& end, float power, int
     return {};
   }
   using Acc = tween_detail::BoundAccess<Obj, G, S>;
-  return TweenManager::Get().Create<tween_detail::JumpDriver<Acc>>(
+  TweenManager* m = TweenManager::Get();
+  if (!m) return {};
+  return m->Create<tween_detail::JumpDriver<Acc>>(
       duration, target, Acc{Ref<Obj>(target), std::move(getter), std::move(setter)}, end, power, jumps);
 }
 
 // An empty sequence (ease Linear), to fill with Append, Join, Insert and callbacks.
-inline engine::Sequence Sequence() { return TweenManager::Get().CreateSequence(); }
+inline engine::Sequence Sequence() {
+  TweenManager* m = TweenManager::Get();
+  return m ? m->CreateSequence() : engine::Sequence();
+}
 
 // Ends every tween and sequence whose target is `target` (with `complete`, each
 // first jumps to its end and runs its completion callback). Tweens of the target

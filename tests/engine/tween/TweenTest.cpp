@@ -235,6 +235,43 @@ TEST_F(TweenTest, CallbacksMayKillTheirOwnTweenAndStartNewOnes) {
   EXPECT_FALSE(killer.IsActive());
 }
 
+TEST_F(TweenTest, CompletingFromItsOwnStepCallbackFinishesAfterIt) {
+  Transform* t = NewTransform();
+  int updates = 0, completes = 0;
+  Tween tw;
+  tw = DOLocalMoveX(t, 5.0f, 1.0f).OnUpdate([&] {
+    if (++updates == 2) tw.Kill(true);
+  }).OnComplete([&] { ++completes; });
+  Run(0.5f);
+  EXPECT_EQ(t->localPosition().x, 5.0f);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(updates, 3);  // the jump to the end is one more step
+  EXPECT_FALSE(tw.IsActive());
+}
+
+TEST_F(TweenTest, LargeCapturesWorkAndLiveTweensAreFreedWithTheEngine) {
+  // Captures beyond the inline buffer go to the heap; both kinds are released at
+  // completion, and tweens still running when the engine goes are freed with it.
+  std::string name = "a name long enough to need the heap, and then some more";
+  std::string seen;
+  float v = 0;
+  Tweens::To([name, &v] { return v + static_cast<float>(name.size()) * 0.0f; },
+             [name, &v, &seen](float x) {
+               v = x;
+               seen = name;
+             },
+             1.0f, 0.1f)
+      .OnComplete([name, &seen] { seen += "!"; });
+  Run(0.2f);
+  EXPECT_EQ(seen, name + "!");
+  Tweens::Float(0, 1, 10.0f, [name](float) {}).OnComplete([name] {});
+  DOShakePosition(NewTransform(), 10.0f).SetLoops(-1);
+  Run(0.1f);
+  engine.reset();  // nothing leaks (the sanitizer build checks)
+  EXPECT_EQ(Tweens::ActiveCount(), 0);
+  EXPECT_FALSE(DOScale(nullptr, 1.0f, 1.0f).IsActive());
+}
+
 TEST_F(TweenTest, FixedStepTweensAdvanceOnlyInFixedSteps) {
   Transform* t = NewTransform();
   int updates = 0;
