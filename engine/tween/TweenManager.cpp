@@ -275,7 +275,6 @@ bool TweenManager::Start(uint32_t index) {
   return true;
 }
 
-// Puts the tween at `total` seconds of its whole timeline (0..all loops).
 // Where `total` seconds of the whole timeline fall: which loop, how far into it.
 void TweenManager::Locate(const Slot& s, double total, int64_t& loop, double& inner) {
   const double d = s.duration;
@@ -293,6 +292,7 @@ void TweenManager::Locate(const Slot& s, double total, int64_t& loop, double& in
   }
 }
 
+// Puts the tween at `total` seconds of its whole timeline (0..all loops).
 bool TweenManager::Render(uint32_t index, double total) {
   Slot& s = At(index);
   int64_t loop;
