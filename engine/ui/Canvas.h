@@ -9,6 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -36,8 +37,9 @@ class Canvas final : public Behaviour {
   // the changes made this frame.
   static void ForceUpdateCanvases();
 
-  // The graphics of this canvas in draw order, as of the last layout pass.
-  const std::vector<Graphic*>& drawOrder() const { return _drawOrder; }
+  // The graphics of this canvas in draw order, as of the last layout pass (those
+  // destroyed since test false).
+  const std::vector<Ref<Graphic>>& drawOrder() const { return _drawOrder; }
 
   static void DeclareFields(FieldBuilder<Canvas>& f) {
     f.Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder);
@@ -50,7 +52,7 @@ class Canvas final : public Behaviour {
  private:
   friend class UISystem;
   float _scaleFactor = 1.0f;
-  std::vector<Graphic*> _drawOrder;
+  std::vector<Ref<Graphic>> _drawOrder;
 };
 
 }  // namespace engine

@@ -57,8 +57,8 @@ float EventSystem::pixelDragThreshold() const { return std::max(1.0f, dragThresh
 bool EventSystem::HitCanvas(const Canvas& c, Vector2 screen, const Ray* ray, UIRaycastHit& hit) const {
   const auto& order = c.drawOrder();
   for (size_t i = order.size(); i-- > 0;) {
-    Graphic* g = order[i];
-    if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+    Graphic* g = order[i].get();
+    if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
     const RectTransform* rt = g->rectTransform();
     Vector3 world{screen.x, screen.y, 0};
     float distance = 0;

@@ -11,7 +11,7 @@ PR_REGISTER(Graphic)
 
 RectTransform* Graphic::rectTransform() const {
   if (!_rt && gameObject()) _rt = RectTransform::Ensure(gameObject());
-  return _rt;
+  return _rt.get();
 }
 
 Canvas* Graphic::canvas() const {

@@ -6,12 +6,12 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflect.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIMesh.h"
 
 namespace engine {
 
 class Canvas;
-class RectTransform;
 class Texture2D;
 
 class Graphic : public Behaviour {
@@ -53,7 +53,7 @@ class Graphic : public Behaviour {
   Rect _builtRect;
   Color _tint = Color::white();
   bool _dirty = true;
-  mutable RectTransform* _rt = nullptr;
+  mutable Ref<RectTransform> _rt;
 };
 
 }  // namespace engine

@@ -110,7 +110,7 @@ void Image::Sliced(UIMesh& m, const Rect& r, const Rect& uv) const {
 }
 
 void Image::Filled(UIMesh& m, const Rect& r, const Rect& uv) const {
-  const float a = _fillAmount;
+  const float a = fillAmount();  // authored values outside [0, 1] clamp like set ones
   if (a <= 0.0f || r.width <= 0 || r.height <= 0) return;
   switch (fillMethod) {
     case FillMethod::Horizontal: {

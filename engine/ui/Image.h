@@ -30,7 +30,7 @@ class Image : public Graphic {
   bool preserveAspect = false;
   float pixelsPerUnitMultiplier = 1.0f;
 
-  float fillAmount() const { return _fillAmount; }
+  float fillAmount() const { return Mathf::Clamp01(_fillAmount); }
   // Clamped to [0, 1].
   void SetFillAmount(float v) { _fillAmount = Mathf::Clamp01(v); }
 
@@ -38,7 +38,7 @@ class Image : public Graphic {
 
   static void DeclareFields(FieldBuilder<Image>& f) {
     f.Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)  // "type" names the component in templates
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)

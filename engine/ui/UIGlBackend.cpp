@@ -132,7 +132,9 @@ class UIGlBackend final : public UIRenderBackend {
         glDisable(GL_SCISSOR_TEST);
         scissor = false;
       }
-      Bind(b.texture ? b.texture : Texture2D::white(), device);
+      const Texture2D* tex = b.texture.get();
+      if (!tex) continue;
+      Bind(tex, device);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     }

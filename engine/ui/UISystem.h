@@ -14,6 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/UIMesh.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ struct UIDrawVertex {
 };
 
 struct UIDrawBatch {
-  const Texture2D* texture = nullptr;
+  Ref<Texture2D> texture;  // tests false if the texture went with an object destroyed this frame
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
   bool worldSpace = false;

@@ -160,6 +160,24 @@ TEST_F(UIEvents, NonInteractableButtonsIgnoreTaps) {
   EXPECT_EQ(clicks, 3);
 }
 
+TEST_F(UIEvents, DestroyedElementsAreNeverTouched) {
+  Canvas* canvas = MakeCanvas();
+  int clicks = 0, behind = 0;
+  MakeButton(canvas, {0, 0}, {800, 800}, &behind, "Behind");
+  Button* b = MakeButton(canvas, {0, 0}, {400, 400}, &clicks);
+  Step();
+  const Vector2 mid{624, 1344};
+  // Destroyed after the layout pass: the next frame's touches must not reach it,
+  // even before a new layout pass has run; a press held on it ends quietly.
+  ui().eventSystem.PointerDown(0, mid);
+  Object::Destroy(b->gameObject());
+  Step();
+  ui().eventSystem.PointerUp(0, mid);
+  Tap(mid);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(behind, 1);
+}
+
 TEST_F(UIEvents, ColourTintFollowsTheButtonsState) {
   Canvas* canvas = MakeCanvas();
   int clicks = 0;

@@ -134,3 +134,58 @@ TEST_F(UILayout, OverlayIgnoresAParentsPose) {
 }
 
 }  // namespace phonerun_test
+
+#include "engine/resources/TemplateLoader.h"
+
+namespace phonerun_test {
+
+TEST_F(UILayout, MenusAuthoredAsTemplatesLoadAndClone) {
+  const char* json = R"({
+    "name": "Menu",
+    "components": [ { "type": "Canvas", "sortingOrder": 3 }, { "type": "CanvasScaler", "matchWidthOrHeight": 0 } ],
+    "children": [
+      { "name": "Play",
+        "components": [
+          { "type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+            "anchoredPosition": [0, 200], "sizeDelta": [600, 160] },
+          { "type": "Image", "sprite": "Sprites/UI/Button", "imageType": "Sliced", "color": [0.3, 0.8, 0.4, 1] },
+          { "type": "Button", "interactable": false, "targetGraphic": "#Play" } ],
+        "children": [
+          { "name": "Caption",
+            "components": [
+              { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+              { "type": "Text", "text": "PLAY", "fontSize": 72, "alignment": "MiddleCenter" } ] } ] },
+      { "name": "Gauge",
+        "components": [
+          { "type": "RectTransform", "sizeDelta": [200, 200] },
+          { "type": "Image", "imageType": "Filled", "fillMethod": "Radial360", "fillAmount": 1.7 } ] } ]
+  })";
+  auto tmpl = TemplateLoader::LoadText(json, "menu.json", "Menu");
+  ASSERT_NE(tmpl, nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  GameObject* menu = Instantiate(tmpl.get());
+  Step();
+  auto* play = menu->transform()->Find("Play")->gameObject();
+  auto* rt = play->GetComponent<RectTransform>();
+  Vector3 c[4];
+  rt->GetWorldCorners(c);
+  EXPECT_NEAR(c[0].x, 624 - 300, 0.01f);
+  EXPECT_NEAR(c[0].y, 200, 0.01f);
+  auto* img = play->GetComponent<Image>();
+  ASSERT_NE(img->sprite.get(), nullptr);
+  EXPECT_EQ(img->sprite->border, Vector4(48, 48, 48, 48));
+  auto* b = play->GetComponent<Button>();
+  EXPECT_FALSE(b->interactable());
+  EXPECT_EQ(b->targetGraphic.get(), img);  // remapped to the copy
+  auto* caption = menu->transform()->Find("Play/Caption")->gameObject()->GetComponent<Text>();
+  EXPECT_EQ(caption->alignment, TextAnchor::MiddleCenter);
+  EXPECT_EQ(caption->rectTransform()->rect().width, 600);
+  // An authored fill past the end draws full, as a set one would.
+  auto* gauge = menu->transform()->Find("Gauge")->gameObject()->GetComponent<Image>();
+  EXPECT_FLOAT_EQ(gauge->fillAmount(), 1.0f);
+  EXPECT_NEAR(gauge->mesh().Area(), 200 * 200, 0.5f);
+  // The canvas keeps its authored sorting order.
+  EXPECT_EQ(menu->GetComponent<Canvas>()->sortingOrder, 3);
+}
+
+}  // namespace phonerun_test
