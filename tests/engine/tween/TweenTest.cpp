@@ -305,6 +305,24 @@ TEST_F(TweenTest, ValueTweensAndRelativeEnds) {
   EXPECT_EQ(t->localPosition(), Vector3(1, 3, 1));
 }
 
+TEST_F(TweenTest, ColoursVectorsAndRotationsInterpolate) {
+  Color c = Color::black();
+  Vector2 v{0, 0};
+  Tweens::To([&] { return c; }, [&](const Color& x) { c = x; }, Color(1, 0.5f, 0, 0), 1.0f).SetEase(Ease::Linear);
+  Tweens::To([&] { return v; }, [&](const Vector2& x) { v = x; }, Vector2(2, -4), 1.0f).SetEase(Ease::Linear);
+  Transform* t = NewTransform();
+  DORotateQuaternion(t, EulerToQuat({0, 90, 0}), 1.0f).SetEase(Ease::Linear);
+  Run(0.5f);
+  EXPECT_NEAR(c.r, 0.5f, 1e-5f);
+  EXPECT_NEAR(c.g, 0.25f, 1e-5f);
+  EXPECT_NEAR(c.a, 0.5f, 1e-5f);
+  EXPECT_NEAR(v.y, -2.0f, 1e-5f);
+  EXPECT_NEAR(t->eulerAngles().y, 45.0f, 1e-3f);
+  Run(0.5f);
+  EXPECT_EQ(c, Color(1, 0.5f, 0, 0));
+  EXPECT_NEAR(t->eulerAngles().y, 90.0f, 1e-3f);
+}
+
 TEST_F(TweenTest, MissingObjectsAndLateSettingsAreLoggedNotFatal) {
   Tween none = DOMove(nullptr, {1, 1, 1}, 1.0f).SetEase(Ease::InQuad).OnComplete([] {});
   EXPECT_FALSE(none.IsActive());
