@@ -8,6 +8,7 @@
 namespace engine::Tweens::detail {
 
 void LogMissingTarget() { Debug::LogWarning("[Tween] asked to animate a missing object: no tween made"); }
+void LogEmptyPath() { Debug::LogWarning("[Tween] a path tween was given no waypoints: the object stays where it is"); }
 
 size_t SegmentCount(int vibrato, float duration) {
   const float v = static_cast<float>(vibrato) * duration;

@@ -34,6 +34,7 @@ namespace detail {
 template <class G, class... A>
 using ValueOf = std::decay_t<std::invoke_result_t<G&, A...>>;
 void LogMissingTarget();
+void LogEmptyPath();
 void BuildPunch(std::vector<Vector4>& out, const Vector3& punch, float duration, int vibrato, float elasticity);
 void BuildShake(std::vector<Vector4>& out, float duration, float strength, int vibrato, float randomness, bool fadeOut,
                 ShakeRandomnessMode mode);
@@ -138,6 +139,7 @@ Tween Path(Obj* target, G getter, S setter, std::span<const Vector3> points, flo
     detail::LogMissingTarget();
     return {};
   }
+  if (points.empty()) detail::LogEmptyPath();  // still a tween: it holds its place and completes
   using Acc = tween_detail::PathDriver<tween_detail::BoundAccess<Obj, G, S>>;
   TweenManager* m = TweenManager::Get();
   if (!m) return {};

@@ -120,6 +120,14 @@ TEST_F(TweenTest, PathsRunAtAnEvenSpeedFromWhereTheObjectIs) {
   ExpectVec(child->position(), {10, 1, 0});
   Run(0.1f);
   ExpectVec(child->position(), {10, 2, 0});
+
+  // No waypoints is an authoring error: one log line, the object stays, the tween completes.
+  bool done = false;
+  DOPath(child, {}, 0.1f).OnComplete([&] { done = true; });
+  Run(0.2f);
+  ExpectVec(child->position(), {10, 2, 0});
+  EXPECT_TRUE(done);
+  EXPECT_EQ(log.CountContaining("no waypoints"), 1u);
 }
 
 TEST_F(TweenTest, JumpsArcAndLandOnTheirEnd) {
