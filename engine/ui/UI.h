@@ -15,3 +15,4 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextBase.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UITweens.h"
