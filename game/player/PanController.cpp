@@ -1,0 +1,94 @@
+#include "game/player/PanController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "game/flow/Game.h"
+#include "game/player/Movable.h"
+#include "game/player/Player.h"
+
+namespace Tovrin {
+
+PR_REGISTER(PanController)
+
+PanController::~PanController() { RemovePan(); }
+
+void PanController::Awake() {
+  TRBehaviour::Awake();
+  InitPan();
+}
+
+void PanController::RemovePan() {
+  if (!_pan) return;
+  if (engine::Engine::Current())
+    if (auto* in = engine::Engine::Current()->FindService<engine::Input>()) in->RemoveGesture(_pan.get());
+  _pan.reset();
+}
+
+void PanController::InitPan() {
+  RemovePan();
+  _pan = std::make_unique<engine::PanGestureRecognizer>();
+  _pan->thresholdUnits = PAN_THRESHOLD;
+  _pan->StateUpdated = [this](engine::GestureRecognizer& g) { OnPanState(static_cast<engine::PanGestureRecognizer&>(g)); };
+  if (auto* in = engine::Input::Get()) in->AddGesture(_pan.get());
+}
+
+void PanController::Start() {
+  _movables.clear();
+  const auto g = game();
+  if (!g) return;
+  std::vector<Movable*> found;
+  g->gameObject()->GetComponentsInChildren(found, false);
+  for (Movable* m : found)
+    if (m->isActiveAndEnabled()) _movables.emplace_back(m);
+}
+
+void PanController::OnPanState(engine::PanGestureRecognizer& g) {
+  switch (g.state()) {
+    case engine::GestureState::Ended:
+      for (const auto& ref : _movables) {
+        Movable* m = ref.get();
+        if (!m) continue;
+        m->GesturePanUp();
+        m->GesturePanUp(g);
+        engine::Debug::Log("EV: END");
+        if (auto p = player()) p->WatchForward();
+      }
+      break;
+    case engine::GestureState::Executing: {
+      // Both axes are normalised by the height, so a drag feels the same on any width.
+      const float s = static_cast<float>(engine::Screen::height()) / REFERENCE_HEIGHT;
+      const float distX = g.distanceX() / s, distY = g.distanceY() / s;
+      const float dx = g.deltaX() / s, dy = g.deltaY() / s;
+      for (const auto& ref : _movables) {
+        Movable* m = ref.get();
+        if (!m) continue;
+        m->GesturePanDistance(distX, distY);
+        m->GesturePanDelta(dx, dy);
+        m->GesturePanDelta(dx, dy, g);
+        m->GesturePanDeltaX(dx);
+        m->GesturePanDeltaX(dx, g);
+        m->GesturePanDeltaY(dy);
+        m->GesturePanDeltaY(dy, g);
+      }
+      break;
+    }
+    case engine::GestureState::Began:
+      for (const auto& ref : _movables) {
+        Movable* m = ref.get();
+        if (!m) continue;
+        m->GesturePanDown();
+        m->GesturePanDown(g);
+      }
+      break;
+    default: break;
+  }
+}
+
+void PanController::OnDestroy() {
+  TRBehaviour::OnDestroy();
+  RemovePan();
+}
+
+}  // namespace Tovrin

@@ -1,0 +1,180 @@
+#include "game/player/Player.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/TransformTweens.h"
+#include "game/flow/Game.h"
+#include "game/player/Cam.h"
+#include "game/player/Character.h"
+#include "game/skins/SkinManager.h"
+
+// The app buttons come with their own issue; until they are in the build no button
+// sits under the app mount.
+#if __has_include("game/apps/BtApp.h")
+#include "game/apps/BtApp.h"
+#define TOVRIN_HAS_APPS 1
+#endif
+
+namespace Tovrin {
+
+PR_REGISTER(Player)
+
+void Player::DeclareFields(engine::FieldBuilder<Player>& f) {
+  f.Field("character", &Player::character)
+      .Field("fxSpeed", &Player::fxSpeed)
+      .Field("appPos", &Player::appPos)
+      .Field("screenSettings", &Player::screenSettings)
+      .Field("screenWhatsPhone", &Player::screenWhatsPhone)
+      .Field("batteryScreen", &Player::batteryScreen)
+      .Field("ghostMat", &Player::ghostMat);
+}
+
+void Player::Awake() {
+  Movable::Awake();
+  SetPlayer(this);
+}
+
+void Player::Start() {
+  if (auto g = game()) g->onStateChange.AddListener([self = engine::Ref<Player>(this)](States s) {
+      if (self) self->OnStateChange(s);
+    });
+  if (character) basePos = character->transform()->position();
+}
+
+void Player::OnStateChange(States s) {
+  if (s == States::Home) {
+    // Also cancels the restore of a running ghost phase; the map's reset ends the phase.
+    StopAllRoutines();
+    _ghostRestores.clear();
+  } else if (s == States::Playing) {
+    if (character) character->NormalSpeed();
+    if (engine::Transform* screen = AppScreen())
+      if (SkinManager* skins = SkinManager::Instance()) screen->SetLocalPosition(skins->GetSkinData().appPosOffset);
+  }
+}
+
+engine::Transform* Player::AppScreen() const {
+  if (!appPos) return nullptr;
+  engine::Transform* p = appPos->parent();
+  return p ? p->parent() : nullptr;
+}
+
+void Player::GesturePanDelta(float /*x*/, float /*y*/, engine::PanGestureRecognizer& pan) {
+  const auto g = game();
+  if (!g || g->state() != States::Playing || !character) return;
+  _tweenRotation.Kill();
+  const auto c = cam();
+  engine::Camera* camera = c ? c->trCamera.get() : nullptr;
+  if (!camera) return;
+  const engine::Vector3 p = character->transform()->position();
+  const engine::Vector3 s = camera->WorldToScreenPoint(engine::Vector3(p.x, basePos.y, p.z));
+  // The finger's column on the phone's own screen row: the phone slides under the finger.
+  const engine::Ray ray = camera->ScreenPointToRay(engine::Vector3(pan.focusX(), s.y, 0));
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, STEER_RAY_LENGTH, engine::LayerMask::GetMask({"Ground"})))
+    return;
+  const engine::Vector3 me = transform()->position();
+  character->destination = engine::Vector3(hit.point.x, me.y, me.z);
+}
+
+void Player::WatchForward() {
+  if (!character || character->Freeze) return;
+  _tweenRotation = engine::DORotate(character->transform(), transform()->localEulerAngles(), WATCH_FORWARD_TIME,
+                                    engine::RotateMode::Fast);
+}
+
+void Player::Ghost(float time) {
+  const int playerLayer = engine::LayerMask::NameToLayer("Player");
+  const int obstacleLayer = engine::LayerMask::NameToLayer("Obstacle");
+  if (playerLayer >= 0 && obstacleLayer >= 0) engine::Physics::IgnoreLayerCollision(playerLayer, obstacleLayer, true);
+  SkinManager* skins = SkinManager::Instance();
+  engine::GameObject* model = skins ? skins->GetModel() : nullptr;
+  engine::Renderer* r = model ? model->GetComponentInChildren<engine::MeshRenderer>(true) : nullptr;
+  if (r) {
+    // A second phase during the first keeps the case's own material to give back, not the ghost one.
+    if (!(_ghostCount > 0 && _ghostRenderer.get() == r)) {
+      _ghostRenderer = r;
+      _ghostBaseMat = r->sharedMaterial();
+    }
+    if (ghostMat) r->SetSharedMaterial(ghostMat);
+  }
+  ++_ghostCount;
+  _ghostRestores.push_back(InvokeCallback(time, [this] { RestoreGhost(); }));
+}
+
+void Player::RestoreGhost() {
+  const int playerLayer = engine::LayerMask::NameToLayer("Player");
+  const int obstacleLayer = engine::LayerMask::NameToLayer("Obstacle");
+  if (playerLayer >= 0 && obstacleLayer >= 0) engine::Physics::IgnoreLayerCollision(playerLayer, obstacleLayer, false);
+  if (_ghostRenderer) _ghostRenderer->SetSharedMaterial(_ghostBaseMat);
+  if (_ghostCount > 0 && --_ghostCount == 0) {
+    _ghostRenderer = nullptr;
+    _ghostBaseMat = nullptr;
+    _ghostRestores.clear();
+  }
+}
+
+void Player::EndGhost() {
+  for (const engine::RoutineHandle& h : _ghostRestores) StopRoutine(h);
+  _ghostRestores.clear();
+  _ghostCount = 1;
+  RestoreGhost();
+}
+
+void Player::ResetCharacter() {
+#ifdef TOVRIN_HAS_APPS
+  if (appPos) {
+    std::vector<BtApp*> buttons;
+    appPos->gameObject()->GetComponentsInChildren(buttons, false);
+    for (BtApp* b : buttons) {
+      b->hp -= 1;
+      if (b->hp <= 0) engine::Object::Destroy(b->gameObject());
+    }
+  }
+#endif
+  tweenPath.Kill();
+  // A phase cut short by a return home would leave obstacles passing through the phone
+  // in every later run: a new map always starts solid.
+  if (_ghostCount > 0) EndGhost();
+  if (!character) {
+    engine::Debug::LogError("[Player] no character to reset");
+    canUseApps = true;
+    appPhone.clear();
+    return;
+  }
+  Character& c = *character;
+  c.invincible = false;
+  if (c.fxRainbowTrails) c.fxRainbowTrails->SetActive(false);
+  if (c.col)
+    if (engine::PhysicMaterial* m = c.col->sharedMaterial()) m->SetDynamicFriction(RESET_FRICTION);
+  engine::Transform* t = c.transform();
+  t->SetPosition(engine::Vec3::zero);
+  if (c.rb) c.rb->SetPosition(engine::Vec3::zero);
+  c.destination = engine::Vec3::zero;
+  c.trackedVelocity = engine::Vec3::zero;
+  c.lastPos = engine::Vec3::zero;
+  t->SetLocalEulerAngles(engine::Vec3::zero);
+  c.Freeze = false;
+  if (c.col) c.col->SetRadius(RESET_RADIUS);
+  if (c.animator) c.animator->SetEnabled(true);
+  if (c.rb) {
+    c.rb->SetVelocity(engine::Vec3::zero);
+    c.rb->SetAngularVelocity(engine::Vec3::zero);
+    c.rb->SetFreezeRotation(true);
+  }
+  if (t->childCount() > 0) t->GetChild(0)->SetLocalScale(engine::Vec3::one);
+  c.NormalSpeed();
+  if (screenSettings) screenSettings->SetActive(false);
+  if (screenWhatsPhone) screenWhatsPhone->SetActive(false);
+  if (batteryScreen) batteryScreen->SetActive(false);
+  if (c.animator) {
+    c.animator->Rebind();
+    c.animator->Update(0.0f);
+  }
+  canUseApps = true;
+  appPhone.clear();
+}
+
+}  // namespace Tovrin
