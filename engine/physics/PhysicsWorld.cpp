@@ -22,6 +22,8 @@ namespace {
 constexpr float kContactOffset = 0.01f;
 // How far short of a solid a swept MovePosition stops.
 constexpr float kSweepSkin = 0.001f;
+// Hits whose normal is within ~78 degrees of square to the move only graze: no stop.
+constexpr float kSweepGrazing = 0.2f;
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 
@@ -713,7 +715,9 @@ void PhysicsWorldImpl::ApplyPending(float dt) {
           btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
             const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            if (n.dot(dir) >= 0) return m_closestHitFraction;  // sliding along or moving away
+            // Sliding along (within a grazing angle: a body resting on the road sits a hair
+            // inside it, and the contact normals it reports tilt a little) or moving away.
+            if (n.dot(dir) > -kSweepGrazing * dir.length()) return m_closestHitFraction;
             return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
           }
         };
