@@ -22,6 +22,8 @@ struct Options {
   int width = 468;
   int height = 1008;
   std::string screenshot;
+  int msaa = 0;
+  bool vsync = true;
   int frames = -1;
   std::string assets;
   std::string scene = "Game";
@@ -41,6 +43,16 @@ bool Parse(int argc, char** argv, Options& o) {
       o.headless = true;
     } else if (a == "--offscreen") {
       o.offscreen = true;
+    } else if (a == "--msaa") {
+      const char* v = next("--msaa");
+      if (!v) return false;
+      o.msaa = std::atoi(v);
+      if (o.msaa < 0 || o.msaa > 16) {
+        std::fprintf(stderr, "phonerun: bad --msaa '%s' (0 to 16)\n", v);
+        return false;
+      }
+    } else if (a == "--no-vsync") {
+      o.vsync = false;
     } else if (a == "--screenshot") {
       const char* v = next("--screenshot");
       if (!v) return false;
@@ -76,8 +88,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.scene = v;
     } else if (a == "--help" || a == "-h") {
       std::printf(
-          "usage: phonerun [--headless | --offscreen [--screenshot F.png]] [--size WxH] [--frames N] [--scene NAME] "
-          "[--assets DIR]\n");
+          "usage: phonerun [--headless | --offscreen [--screenshot F.png]] [--size WxH] [--msaa N] [--no-vsync]\n"
+          "                [--frames N] [--scene NAME] [--assets DIR]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "phonerun: unknown option '%s' (try --help)\n", a.c_str());
@@ -115,6 +127,8 @@ int main(int argc, char** argv) {
     ao.height = opt.height;
     ao.frames = opt.frames;
     ao.screenshot = opt.screenshot;
+    ao.msaa = opt.msaa;
+    ao.vsync = opt.vsync;
     const int rc = app.Run(ao);
     std::printf("phonerun: %d frames in %.1f s, %.1f fps\n", app.stats().frames, app.stats().seconds, app.stats().fps());
     return rc;

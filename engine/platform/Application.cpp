@@ -121,6 +121,7 @@ int Application::RunWindowed(const AppOptions& o) {
   wo.width = o.width;
   wo.height = o.height;
   wo.vsync = o.vsync;
+  wo.msaaSamples = o.msaa;
   if (!window.Open(wo)) return 1;
   _window = &window;
   auto& rs = _engine.GetService<RenderSystem>();
@@ -151,6 +152,11 @@ int Application::RunWindowed(const AppOptions& o) {
     _engine.Step(dt);
     window.Swap();
     ++_stats.frames;
+    // Without vsync (a virtual display) keep to 60 frames a second, not 100% CPU.
+    if (o.vsync && !window.hasVsync()) {
+      const double left = kFixedFrame - (Now() - now);
+      if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    }
     // While paused nothing moves: wait for events instead of spinning.
     if (!_focused) SDL_WaitEventTimeout(nullptr, 100);
   }

@@ -23,7 +23,8 @@ struct AppOptions {
   int width = 468;
   int height = 1008;
   int frames = -1;  // -1: until quit (windowed); headless/offscreen default to 600
-  bool vsync = true;
+  bool vsync = true;  // windowed: false runs as fast as it can
+  int msaa = 0;       // windowed: multisampling of the window
   std::string screenshot;  // offscreen: PNG of the last frame
 };
 

@@ -47,7 +47,8 @@ bool Window::Open(const WindowOptions& o) {
     return false;
   }
   SDL_GL_MakeCurrent(_window, _context);
-  if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) Debug::LogWarning("[Window] no vsync on this display");
+  _vsync = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (o.vsync && !_vsync) Debug::Log("[Window] no vsync on this display: pacing frames to 60 per second");
   if (!o.vsync) SDL_GL_SetSwapInterval(0);
   float ddpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);

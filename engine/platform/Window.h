@@ -13,7 +13,9 @@ struct WindowOptions {
   int height = 1008;
   bool resizable = true;
   bool vsync = true;
-  int msaaSamples = 4;
+  // Multisampling of the window's framebuffer: cheap on phone GPUs, costly on a
+  // software rasteriser, so off unless asked for.
+  int msaaSamples = 0;
   std::string title = "phonerun";
 };
 
@@ -33,12 +35,15 @@ class Window {
   // Size in pixels (may differ from the window size on high-density displays).
   void GetDrawableSize(int& w, int& h) const;
   uint32_t id() const;
+  // Whether swaps wait for the display (false: the loop paces itself).
+  bool hasVsync() const { return _vsync; }
   SDL_Window* handle() const { return _window; }
 
  private:
   SDL_Window* _window = nullptr;
   void* _context = nullptr;
   bool _ownsVideo = false;
+  bool _vsync = false;
 };
 
 }  // namespace engine

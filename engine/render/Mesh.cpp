@@ -210,7 +210,7 @@ void BuildPrimitive(Mesh& m, PrimitiveType type, const Vector3& size, float radi
   switch (type) {
     case PrimitiveType::Cube: BuildRoundedBox(m, size, 0.0f, 1); break;
     case PrimitiveType::RoundedBox: BuildRoundedBox(m, size, radius, segments); break;
-    case PrimitiveType::Sphere: BuildSphere(m, size.x * 0.5f, 32, 20); break;
+    case PrimitiveType::Sphere: BuildSphere(m, size.x * 0.5f, 24, 16); break;
     case PrimitiveType::Cylinder: BuildCylinder(m, size.x * 0.5f, size.y, 32); break;
     case PrimitiveType::Capsule: BuildCapsule(m, size.x * 0.5f, size.y, 32, 8); break;
     case PrimitiveType::Plane: BuildPlane(m, {size.x, size.z}); break;

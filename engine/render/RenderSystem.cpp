@@ -110,7 +110,9 @@ void main() {
     vec3 H = normalize(L + V);
     float sm = vParams.x;
     float spec = pow(max(dot(n, H), 0.0), mix(8.0, 128.0, sm)) * sm * 0.5 * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(n, V), 0.0), 4.0) * 0.18;
+    float rr = 1.0 - max(dot(n, V), 0.0);
+    rr *= rr;
+    float rim = rr * rr * 0.18;
     lit = albedo.rgb * (amb * 0.9 + uLightColor * diff * 0.7) + uLightColor * spec + uAmbSky * rim;
   }
   lit += vEmission;
@@ -121,27 +123,28 @@ void main() {
 )";
 
 const char* kSkyVs = R"(#version 300 es
-out vec2 vNdc;
+// A full-screen triangle behind everything; the view direction is linear in screen
+// space, so it is made per vertex and interpolated.
+uniform vec3 uForward;
+uniform vec3 uRight;  // camera right x tan(half horizontal view)
+uniform vec3 uUp;     // camera up x tan(half vertical view)
+out vec3 vDir;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vDir = uForward + uRight * p.x + uUp * p.y;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(#version 300 es
-precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+precision mediump float;
+in vec3 vDir;
 uniform vec3 uHorizon;
 uniform vec3 uTop;
 out vec4 oColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float t = clamp(dir.y, 0.0, 1.0);
-  oColor = vec4(mix(uHorizon, uTop, pow(t, 0.6)), 1.0);
+  float t = clamp(vDir.y * inversesqrt(dot(vDir, vDir)), 0.0, 1.0);
+  oColor = vec4(mix(uHorizon, uTop, sqrt(t)), 1.0);
 }
 )";
 
@@ -279,7 +282,7 @@ struct RenderSystem::Gl {
     GLint viewProj, tex, lightDir, lightColor, ambSky, ambGround, camPos, fog, fogColor;
   } litU{};
   struct {
-    GLint invViewProj, horizon, top;
+    GLint forward, right, up, horizon, top;
   } skyU{};
   struct {
     GLint viewProj, camPos, fog;
@@ -410,7 +413,7 @@ bool RenderSystem::AttachDevice(int width, int height) {
   gl->litU = {U(gl->lit, "uViewProj"), U(gl->lit, "uTex"),     U(gl->lit, "uLightDir"),
               U(gl->lit, "uLightColor"), U(gl->lit, "uAmbSky"), U(gl->lit, "uAmbGround"),
               U(gl->lit, "uCamPos"),   U(gl->lit, "uFog"),     U(gl->lit, "uFogColor")};
-  gl->skyU = {U(gl->sky, "uInvViewProj"), U(gl->sky, "uHorizon"), U(gl->sky, "uTop")};
+  gl->skyU = {U(gl->sky, "uForward"), U(gl->sky, "uRight"), U(gl->sky, "uUp"), U(gl->sky, "uHorizon"), U(gl->sky, "uTop")};
   gl->shadowU = {U(gl->shadow, "uViewProj"), U(gl->shadow, "uCamPos"), U(gl->shadow, "uFog")};
   gl->spriteU = {U(gl->sprite, "uViewProj"), U(gl->sprite, "uTex"), U(gl->sprite, "uCamPos"), U(gl->sprite, "uFog")};
 
@@ -701,20 +704,6 @@ void RenderSystem::RenderFrame() {
   const RenderSettings& rs = settings;
   const float fog[4] = {rs.fogStartDistance, rs.fogEndDistance, rs.fog ? 1.0f : 0.0f, 0};
 
-  // Sky: the horizon takes the fog colour so that distant objects melt into it.
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glUseProgram(g.sky);
-  const Matrix4x4 invVp = glm::inverse(viewProj);
-  glUniformMatrix4fv(g.skyU.invViewProj, 1, GL_FALSE, &invVp[0][0]);
-  const Color horizon = rs.fog ? rs.fogColor : bg;
-  glUniform3f(g.skyU.horizon, horizon.r, horizon.g, horizon.b);
-  glUniform3f(g.skyU.top, rs.skyTopColor.r, rs.skyTopColor.g, rs.skyTopColor.b);
-  glBindVertexArray(g.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++_stats.drawCalls;
-
   // Collect.
   g.opaque.clear();
   g.transparent.clear();
@@ -812,6 +801,29 @@ void RenderSystem::RenderFrame() {
     }
   };
   drawRuns(g.opaque, 0);
+
+  // Sky: after the opaque pass, so that it only shades what nothing covers. The
+  // horizon takes the fog colour and distant objects melt into it.
+  {
+    glUseProgram(g.sky);
+    const Transform* ct = cam->transform();
+    const float ty = std::tan(0.5f * Mathf::Clamp(cam->fieldOfView, 0.01f, 179.0f) * Mathf::Deg2Rad);
+    const float tx = ty * cam->aspect();
+    const Vector3 f = ct->forward(), r = ct->right() * tx, u = ct->up() * ty;
+    glUniform3f(g.skyU.forward, f.x, f.y, f.z);
+    glUniform3f(g.skyU.right, r.x, r.y, r.z);
+    glUniform3f(g.skyU.up, u.x, u.y, u.z);
+    const Color horizon = rs.fog ? rs.fogColor : bg;
+    glUniform3f(g.skyU.horizon, horizon.r, horizon.g, horizon.b);
+    glUniform3f(g.skyU.top, rs.skyTopColor.r, rs.skyTopColor.g, rs.skyTopColor.b);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    SetBlend(0);
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    ++_stats.drawCalls;
+  }
 
   // Blob shadows over the opaque ground, under everything see-through.
   g.shadows.clear();
@@ -953,6 +965,10 @@ void RenderSystem::RenderFrame() {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+}
+
+void RenderSystem::Finish() {
+  if (_gl) glFinish();
 }
 
 bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height) {

@@ -58,6 +58,8 @@ class RenderSystem final : public Service, public System {
 
   // Draws one frame now (the Render phase does this).
   void RenderFrame();
+  // Waits until the GPU has finished every frame so far (benchmarks, screenshots).
+  void Finish();
   const RenderStats& stats() const { return _stats; }
 
   void Run(Phase phase) override;
