@@ -113,10 +113,13 @@ void BuildSphere(Mesh& m, float radius, int slices, int stacks) {
   for (int j = 0; j <= stacks; ++j) {
     const float v = static_cast<float>(j) / stacks;
     const float phi = v * Mathf::PI;
+    // Exact poles: sin(pi) in floats is not 0, which would leave slivers there.
+    const float sp = (j == 0 || j == stacks) ? 0.0f : std::sin(phi);
+    const float cp = j == 0 ? 1.0f : (j == stacks ? -1.0f : std::cos(phi));
     for (int i = 0; i <= slices; ++i) {
       const float u = static_cast<float>(i) / slices;
       const float th = u * 2.0f * Mathf::PI;
-      const Vector3 n{std::sin(phi) * std::cos(th), -std::cos(phi), std::sin(phi) * std::sin(th)};
+      const Vector3 n{sp * std::cos(th), -cp, sp * std::sin(th)};
       m.vertices.push_back({n * radius, n, {u, v}});
     }
   }
