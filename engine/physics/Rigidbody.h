@@ -114,6 +114,7 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend struct PhysicsWorldImpl;
+  friend struct RigidbodyTweenAccess;
   void Refresh();  // pushes the settings to the simulation
 
   float _mass = 1.0f;
