@@ -9,6 +9,10 @@ bool BuildTestScene(std::string_view name) {
     BuildUISample();
     return true;
   }
+  if (name == "UIWorld") {
+    BuildUIWorldSample();
+    return true;
+  }
   return false;
 }
 

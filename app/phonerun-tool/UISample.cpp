@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/core/Core.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UI.h"
 
@@ -123,6 +125,50 @@ void BuildUISample() {
   }
   Canvas::ForceUpdateCanvases();
   scroll->SetVerticalNormalizedPosition(0.8f);
+}
+
+void BuildUIWorldSample() {
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform()->SetPosition({0, 1.6f, -3.2f});
+  cam->transform()->SetEulerAngles({12, 0, 0});
+  cam->AddComponent<Camera>()->fieldOfView = 50;
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+
+  auto* ground = GameObject::Create("Ground");
+  ground->transform()->SetLocalScale({10, 1, 10});
+  ground->AddComponent<MeshFilter>()->mesh = Mesh::Builtin(PrimitiveType::Plane);
+  ground->AddComponent<MeshRenderer>()->SetSharedMaterial(new Material({0.55f, 0.8f, 0.45f, 1}));
+
+  // The phone: a dark rounded slab 1 x 2 x 0.1, its screen facing the camera (-z).
+  auto* phone = GameObject::Create("Phone");
+  phone->transform()->SetPosition({0, 1.05f, 0});
+  phone->AddComponent<MeshFilter>()->mesh = Mesh::CreateRoundedBox({1, 2, 0.1f}, 0.08f, 3);
+  phone->AddComponent<MeshRenderer>()->SetSharedMaterial(new Material({0.12f, 0.12f, 0.16f, 1}));
+
+  // Its screen: 900 x 1800 canvas units at 1/1000 of a unit each, just in front of the
+  // glass; a world canvas reads the right way round when seen along its +z.
+  auto* screen = GameObject::Create("Screen", phone->transform());
+  auto* canvas = screen->AddComponent<Canvas>();
+  canvas->renderMode = CanvasRenderMode::WorldSpace;
+  canvas->rectTransform()->SetSizeDelta({900, 1800});
+  screen->transform()->SetLocalPosition({0, 0, -0.052f});
+  screen->transform()->SetLocalScale({0.001f, 0.001f, 0.001f});
+  Img(Fill(screen->transform(), "Wallpaper"), "Panel", {0.30f, 0.55f, 0.95f, 1});
+  const Color apps[] = {{1, 0.42f, 0.3f, 1}, {1, 0.8f, 0.2f, 1}, {0.3f, 0.8f, 0.5f, 1}, {0.7f, 0.45f, 1, 1}};
+  const char* names[] = {"Fire", "Zap", "Jump", "Call"};
+  for (int i = 0; i < 4; ++i) {
+    RectTransform* app = Rect(screen->transform(), names[i], {0.5f, 0}, {300, 300},
+                              {(i % 2 ? 1 : -1) * 190.0f, 260.0f + (i / 2) * 380.0f});
+    Img(app, "Button", apps[i]);
+    app->gameObject()->AddComponent<Button>();
+    Text* t = Label(app->transform(), "Name", names[i], 72, Color::white(), TextAnchor::MiddleCenter);
+    t->rectTransform()->SetOffsetMin({0, 10});
+  }
+  Label(Rect(screen->transform(), "Clock", {0.5f, 1}, {800, 200}, {0, -220})->transform(), "Clock", "12:30", 150, Color::white(),
+        TextAnchor::MiddleCenter);
 }
 
 }  // namespace phonerun_tool

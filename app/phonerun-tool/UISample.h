@@ -5,5 +5,8 @@
 namespace phonerun_tool {
 
 void BuildUISample();
+// A phone standing on the ground with a world-space canvas of app buttons on its
+// screen, under a camera: the UI drawn inside the 3D scene.
+void BuildUIWorldSample();
 
 }  // namespace phonerun_tool

@@ -13,9 +13,9 @@
 
 namespace engine {
 
-enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 template <>
-struct EnumNames<RenderMode> {
+struct EnumNames<CanvasRenderMode> {
   static constexpr const char* names[] = {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
 };
 
@@ -24,13 +24,13 @@ class RectTransform;
 
 class Canvas final : public Behaviour {
   PR_OBJECT(Canvas, Behaviour)
-  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
 
   // Pixels per reference unit, set by the canvas's scaler each layout (1 without one).
   float scaleFactor() const { return _scaleFactor; }
   bool isRootCanvas() const;
-  bool isWorldSpace() const { return renderMode == RenderMode::WorldSpace; }
+  bool isWorldSpace() const { return renderMode == CanvasRenderMode::WorldSpace; }
   RectTransform* rectTransform() const;
 
   // Lays out every canvas now, so rects and positions read right after reflect

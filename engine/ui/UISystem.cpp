@@ -148,7 +148,7 @@ void UISystem::LayoutRoot(Canvas& c) {
   RectTransform* rt = c.rectTransform();
   const CanvasScaler* scaler = c.GetComponent<CanvasScaler>();
   rt->UpdateLayout();
-  if (c.renderMode == RenderMode::WorldSpace) {
+  if (c.renderMode == CanvasRenderMode::WorldSpace) {
     c._scaleFactor = 1.0f;
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "engine/input/GestureRecognizer.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 
 using namespace engine;
 
@@ -237,7 +238,7 @@ TEST_F(UIEvents, WorldSpaceCanvasesAreHitThroughTheCameraRay) {
   // The phone's screen: a world canvas 0.5 x 1 units at z = 10, facing the camera.
   auto* phone = Make("PhoneScreen");
   auto* c = phone->AddComponent<Canvas>();
-  c->renderMode = RenderMode::WorldSpace;
+  c->renderMode = CanvasRenderMode::WorldSpace;
   auto* rt = c->rectTransform();
   rt->SetSizeDelta({500, 1000});
   phone->transform()->SetPosition({0, 0, 10});
@@ -261,6 +262,39 @@ TEST_F(UIEvents, WorldSpaceCanvasesAreHitThroughTheCameraRay) {
   Step();
   Tap({624, 1344 + 100});
   EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace phonerun_test
+
+namespace phonerun_test {
+
+TEST_F(UIEvents, TheMainCameraRayHitsAppsOnThePhoneScreen) {
+  Screen(540, 1170);
+  auto* camGo = Make("Main Camera");
+  camGo->tag = "MainCamera";
+  camGo->transform()->SetPosition({0, 1.6f, -3.2f});
+  camGo->transform()->SetEulerAngles({12, 0, 0});
+  Camera* cam = camGo->AddComponent<Camera>();
+  // The phone's screen, tilted and moved as the running phone would be.
+  auto* screen = Make("Screen");
+  auto* c = screen->AddComponent<Canvas>();
+  c->renderMode = CanvasRenderMode::WorldSpace;
+  c->rectTransform()->SetSizeDelta({900, 1800});
+  screen->transform()->SetPosition({0.2f, 1.0f, 0});
+  screen->transform()->SetEulerAngles({-10, 15, 0});
+  screen->transform()->SetLocalScale({0.001f, 0.001f, 0.001f});
+  int fire = 0, jump = 0;
+  Button* bFire = MakeButton(c, {-190, -300}, {300, 300}, &fire, "Fire");
+  MakeButton(c, {190, -300}, {300, 300}, &jump, "Jump");
+  Step();
+  const Vector3 at = cam->WorldToScreenPoint(bFire->transform()->position());
+  Tap({at.x, at.y});
+  EXPECT_EQ(fire, 1);
+  EXPECT_EQ(jump, 0);
+  // Beside the phone: nothing.
+  const Vector3 off = cam->WorldToScreenPoint(screen->transform()->position() + Vector3{1.5f, 0, 0});
+  Tap({off.x, off.y});
+  EXPECT_EQ(fire + jump, 1);
 }
 
 }  // namespace phonerun_test

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-
 using namespace engine;
 
 namespace phonerun_test {
