@@ -30,7 +30,9 @@ void ABTestingManager::Start() {
   if (hub && hub->config()->ABDebugLog) engine::Debug::Log("[AB Testing] : " + GetPlayerSample());
 }
 
-bool ABTestingManager::IsDevelopmentBuild() { return developmentBuild || engine::DeviceServices::IsDevelopmentBuild(); }
+bool ABTestingManager::IsDevelopmentBuild() {
+  return developmentBuild ? *developmentBuild : engine::DeviceServices::IsDevelopmentBuild();
+}
 
 unsigned ABTestingManager::Version() const {
   const TRManager* hub = TRMANAGER.get();

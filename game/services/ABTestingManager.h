@@ -2,6 +2,7 @@
 // test (stored with the test version in front: "1-skin-system") and answers
 // whether the player belongs to a named sample. Answers are kept per name.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,8 +36,9 @@ class ABTestingManager : public BaseManager {
   void SetSample(const std::string* sample);
   bool IsSample() const;
 
-  // Whether a development build may force a sample (the build type by default).
-  static inline bool developmentBuild = false;
+  // Whether this is a development build, where a sample may be forced: the build
+  // type unless a test says otherwise.
+  static inline std::optional<bool> developmentBuild;
   static bool IsDevelopmentBuild();
 
  protected:

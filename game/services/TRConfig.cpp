@@ -5,12 +5,15 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DeviceServices.h"
 #include "engine/resources/JsonUtility.h"
 #include "engine/resources/Resources.h"
 
 namespace Tovrin::Vantro {
 
 PR_REGISTER(TRConfig)
+
+std::string TRConfig::deviceKey() { return engine::DeviceServices::DeviceUniqueIdentifier(); }
 
 namespace {
 

@@ -71,6 +71,8 @@ class TRConfig : public engine::Object {
         .Field("BidderAndroidBanner", &TRConfig::BidderAndroidBanner);
   }
 
+  // The platform's unique identifier of this install.
+  static std::string deviceKey();
   unsigned abVersion() const { return ABVersion < 0 ? 0u : static_cast<unsigned>(ABVersion); }
 };
 

@@ -51,7 +51,7 @@ class GameTest : public EngineTest {
     EngineTest::TearDown();
     engine::Resources::UnloadAll();
     Tovrin::Vantro::Analytics::Set(nullptr);
-    Tovrin::Vantro::ABTestingManager::developmentBuild = false;
+    Tovrin::Vantro::ABTestingManager::developmentBuild.reset();
     engine::AudioSystem::SetBackendFactory(nullptr);
   }
 
