@@ -12,7 +12,7 @@
 
 // The running phone comes with the player; until it is in the build there is no
 // character to stop at the end of a run.
-#if __has_include("game/player/Player.h")
+#if __has_include("game/player/Player.h") && __has_include("game/player/Character.h")
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #define TOVRIN_HAS_PLAYER 1

@@ -1,6 +1,7 @@
 #include "game/services/TRDataManager.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -132,6 +133,7 @@ void TRDataManager::SetKelpanRevenue(const std::map<std::string, double>& revenu
   std::string text = "{";
   bool first = true;
   for (const auto& [k, v] : revenue) {
+    if (!std::isfinite(v)) continue;  // JSON has no text for these
     if (!first) text.push_back(',');
     first = false;
     text.push_back('"');

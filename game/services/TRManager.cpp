@@ -30,7 +30,7 @@ void TRManager::Start() {
 
 const TRConfig* TRManager::config() const {
   if (trConfig) return trConfig.get();
-  if (!_defaults) const_cast<TRManager*>(this)->_defaults = std::make_unique<TRConfig>();
+  if (!_defaults) _defaults = std::make_unique<TRConfig>();
   return _defaults.get();
 }
 

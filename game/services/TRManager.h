@@ -65,7 +65,7 @@ class TRManager : public BaseManager {
   void Start() override;
 
  private:
-  std::unique_ptr<TRConfig> _defaults;
+  mutable std::unique_ptr<TRConfig> _defaults;
 };
 
 }  // namespace Tovrin::Vantro

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/platform/Haptics.h"
 #include "game/GameFixture.h"
 #include "game/services/SoundElement.h"
@@ -231,6 +233,22 @@ TEST_F(Services, CountersFireTheirMilestoneEventsOnce) {
             (std::vector<std::string>{"attribution:1_level_played", "tr_1_level_played", "tr_level_finished"}));
   EXPECT_EQ(std::count(events.begin(), events.end(), "tr_3_level_reached"), 1);
   EXPECT_EQ(std::count(events.begin(), events.end(), "tr_level_finished"), 4);
+}
+
+TEST_F(Services, TheDefaultAnalyticsWritesJsonLinesBesideTheStore) {
+  Analytics::Set(nullptr);
+  TRDataManager* d = HubWith([](TRConfig&) {})->dataManager.get();
+  d->IncrementRewardedsNb();
+  d->IncrementRewardedsNb();
+  std::ifstream in(prefs.dir() + "/analytics.jsonl");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind(R"({"kind":"attribution","event":"2_rewardeds_watched","time":)", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind(R"({"kind":"analytics","event":"tr_2_rewardeds_watched","time":)", 0), 0u) << lines[1];
+  EXPECT_EQ(log.CountContaining("[Analytics] "), 2u);
+  EXPECT_EQ(JsonLinesAnalytics::Line("analytics", "a\"b", {{"level", "3", true}, {"name", "x\ny", false}}).substr(0, 38),
+            R"({"kind":"analytics","event":"a\"b","ti)");
 }
 
 TEST_F(Services, PlayersAreAssignedOnceToAVersionedSample) {
