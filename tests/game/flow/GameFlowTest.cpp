@@ -23,6 +23,12 @@ class GameFlow : public GameTest {
     game()->SetState(States::Home);
     Step();
   }
+  // Objects under the game that carry a map, on their way out or not (the phone lives there too).
+  size_t MapObjects() const {
+    size_t n = 0;
+    for (const auto& ch : game()->gameObject()->children()) n += ch->GetComponent<Map>() != nullptr;
+    return n;
+  }
   int GamesCounted() { return hub()->dataManager->GetPlayerGameCount(); }
   std::vector<bool> MenusShown() {
     Game* g = game();
@@ -42,13 +48,13 @@ TEST_F(GameFlow, StartUpEntersHomeOnceWithOneMapUnderTheGame) {
   EXPECT_EQ(log.CountContaining("[Game] state"), 1u);
   EXPECT_EQ((MenusShown()), (std::vector<bool>{true, false, false, false, false}));
   ASSERT_EQ(LiveMaps().size(), 1u);
-  EXPECT_EQ(game()->gameObject()->children().size(), 1u);
+  EXPECT_EQ(MapObjects(), 1u);
   EXPECT_EQ(MapName(), "Map0");
   EXPECT_EQ(game()->map.get(), LiveMaps()[0]);
 
   game()->SetState(States::Home);  // a second entry into Home changes nothing
   Step();
-  EXPECT_EQ(game()->gameObject()->children().size(), 1u);
+  EXPECT_EQ(MapObjects(), 1u);
   EXPECT_EQ(log.CountContaining("[Game] state"), 1u);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
@@ -120,7 +126,7 @@ TEST_F(GameFlow, ALossAndARetryRebuildTheSameTemplateAndAWinBuildsTheNext) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("LEVEL1", 0), 2);
   BackHome();
   EXPECT_EQ(MapName(), "Map1");
-  EXPECT_EQ(game()->gameObject()->children().size(), 1u) << "the old map is gone by the end of the frame";
+  EXPECT_EQ(MapObjects(), 1u) << "the old map is gone by the end of the frame";
 }
 
 TEST_F(GameFlow, PastTheLastLevelARandomLaterMapIsDrawnAndKeptUntilWon) {
