@@ -1,10 +1,12 @@
 // Loaders for the render assets under Resources: ".mat" materials and ".mesh"
-// procedural meshes (JSON over declared fields), ".png"/".jpg" textures.
+// procedural meshes (JSON over declared fields), glTF models as meshes,
+// ".png"/".jpg" textures.
 //   Materials/Road.mat:  {"color": [0.4, 0.44, 0.55, 1], "smoothness": 0.1}
 //   Meshes/Rounded.mesh: {"primitive": "RoundedBox", "size": [1, 1, 1], "radius": 0.12}
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/render/GltfMesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture2D.h"
@@ -66,6 +68,16 @@ std::unique_ptr<Object> LoadMaterial(const std::string& full, std::string_view p
 }
 
 std::unique_ptr<Object> LoadMesh(const std::string& full, std::string_view path) {
+  if (!full.ends_with(".mesh")) {
+    auto m = std::make_unique<Mesh>();
+    m->name = NameOf(path);
+    std::string error;
+    if (!LoadGltfMesh(full, *m, error)) {
+      Debug::LogError("[Render] " + full + ": " + error);
+      return nullptr;
+    }
+    return m;
+  }
   Json j;
   if (!ReadJson(full, j)) return nullptr;
   MeshDesc d;
@@ -104,7 +116,7 @@ std::unique_ptr<Object> LoadTexture(const std::string& full, std::string_view pa
 
 const bool g_registered = [] {
   Resources::RegisterLoader(Material::StaticType(), {".mat"}, &LoadMaterial);
-  Resources::RegisterLoader(Mesh::StaticType(), {".mesh"}, &LoadMesh);
+  Resources::RegisterLoader(Mesh::StaticType(), {".mesh", ".glb", ".gltf"}, &LoadMesh);
   Resources::RegisterLoader(Texture2D::StaticType(), {".png", ".jpg"}, &LoadTexture);
   return true;
 }();

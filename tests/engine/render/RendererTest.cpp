@@ -1,7 +1,11 @@
 // Materials shared versus per-renderer, the headless frame (no window, no GL),
 // particles and trails; and, where this machine has surfaceless EGL, a small image
 // rendered offscreen.
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include <unistd.h>
 
 #include "EngineFixture.h"
 #include "engine/render/Camera.h"
@@ -218,6 +222,49 @@ TEST_F(RendererTest, AuthoredSceneLoadsMeshesAndMaterialsByPath) {
   EXPECT_NEAR(rounded->bounds().size().y, 1.0f, 1e-4f);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   StepFrames(2);
+}
+
+}  // namespace
+
+namespace {
+
+// A one-triangle glTF model, with a node that moves it up by 2: mirrored into the
+// engine's left-handed world with its winding kept outward.
+TEST(RenderAssets, GltfModelLoadsAsAMeshAndBrokenFilesGiveNone) {
+  LogCapture log;
+  const auto dir = std::filesystem::temp_directory_path() / ("pr_gltf_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Resources/Models");
+  std::ofstream(dir / "Resources/Models/Tri.gltf") << R"({
+    "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+    "nodes": [{"mesh": 0, "translation": [0, 2, 0]}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1}, "indices": 2}]}],
+    "buffers": [{"byteLength": 80, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAIA/AAAAAAAAAAAAAIA/AAAAAAAAAAAAAIA/AAABAAIAAAA="}],
+    "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 36},
+                    {"buffer": 0, "byteOffset": 72, "byteLength": 6}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0,0,0], "max": [1,1,0]},
+                  {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3"},
+                  {"bufferView": 2, "componentType": 5123, "count": 3, "type": "SCALAR"}]})";
+  std::ofstream(dir / "Resources/Models/Broken.gltf") << "{ not json";
+  const std::string before = Resources::AssetsRoot();
+  Resources::SetAssetsRoot(dir.string());
+  {
+    Engine e;
+    Mesh* m = Resources::Load<Mesh>("Models/Tri");
+    if (!m && log.Contains("not built in")) GTEST_SKIP() << "built without tinygltf";
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->vertices.size(), 3u);
+    ASSERT_EQ(m->indices.size(), 3u);
+    EXPECT_EQ(m->vertices[1].position, Vector3(-1, 2, 0));
+    EXPECT_EQ(m->bounds().min, Vector3(-1, 2, 0));
+    const Vector3 a = m->vertices[m->indices[0]].position, b = m->vertices[m->indices[1]].position,
+                  c = m->vertices[m->indices[2]].position;
+    EXPECT_GT(glm::dot(glm::cross(b - a, c - a), m->vertices[0].normal), 0.0f);
+    EXPECT_EQ(Resources::Load<Mesh>("Models/Broken"), nullptr);
+    EXPECT_TRUE(log.Contains("Broken.gltf"));
+  }
+  Resources::UnloadAll();
+  Resources::SetAssetsRoot(before);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
