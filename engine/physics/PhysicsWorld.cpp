@@ -374,6 +374,15 @@ void PhysicsWorldImpl::PurgePairs(int proxy) {
   prevPairs.erase(std::remove_if(prevPairs.begin(), prevPairs.end(), touches), prevPairs.end());
 }
 
+void PhysicsWorldImpl::WakeTouching(const btCollisionObject* o) {
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getBody0() == o) const_cast<btCollisionObject*>(m->getBody1())->activate(true);
+    else if (m->getBody1() == o) const_cast<btCollisionObject*>(m->getBody0())->activate(true);
+  }
+}
+
 void PhysicsWorldImpl::RemoveCollider(Collider* c) {
   const int idx = c->_proxy;
   if (idx < 0 || static_cast<size_t>(idx) >= colliders.size()) return;
@@ -381,10 +390,17 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
   if (!p.live || p.collider != c) return;
   PurgePairs(idx);
   if (p.object) {
+    // What rested on it must not stay asleep in the air.
+    WakeTouching(p.object);
     world.removeCollisionObject(p.object);
     delete p.object;
     p.object = nullptr;
   } else if (p.body >= 0) {
+    BodyProxy& owner = bodies[static_cast<size_t>(p.body)];
+    if (owner.inWorld) {
+      WakeTouching(owner.body);
+      owner.body->activate(true);
+    }
     auto& solids = bodies[static_cast<size_t>(p.body)].solids;
     const auto it = std::find(solids.begin(), solids.end(), idx);
     if (it != solids.end()) {
@@ -422,6 +438,7 @@ void PhysicsWorldImpl::RebuildColliderShape(int idx) {
   std::unique_ptr<MeshData> oldMesh = std::move(p.mesh);
   p.shape = CreateShape(p);
   if (p.object) {
+    WakeTouching(p.object);
     if (p.shape) {
       p.object->setCollisionShape(p.shape);
       p.object->setWorldTransform(ColliderPose(p));
@@ -791,6 +808,7 @@ void PhysicsWorldImpl::SyncCollider(int idx) {
     } else if (p.object) {
       p.object->setWorldTransform(ColliderPose(p));
       world.updateSingleAabb(p.object);
+      if (p.body < 0) WakeTouching(p.object);
     } else if (p.body >= 0 && p.shape) {
       BodyProxy& b = bodies[static_cast<size_t>(p.body)];
       const btTransform local = RelativePose(p, b);

@@ -178,6 +178,8 @@ struct PhysicsWorldImpl {
   void ReinsertObject(btCollisionObject* o);
   void ReinsertBody(int b);
   void PurgePairs(int proxy);
+  // Wakes the bodies in contact with `o` (it is going away, or it moved).
+  void WakeTouching(const btCollisionObject* o);
   void ApplyPending(float dt);
   void SyncCollider(int proxy);
   uint64_t& StampOf(const ColliderProxy& p) { return syncs[static_cast<size_t>(p.sync)].stamp; }

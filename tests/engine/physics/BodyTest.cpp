@@ -195,6 +195,29 @@ TEST_F(BodyTest, RemovingTheRigidbodyLeavesAStaticCollider) {
   EXPECT_EQ(hit.rigidbody(), nullptr);
 }
 
+TEST_F(BodyTest, ASleepingBodyFallsWhenWhatItRestsOnGoesAway) {
+  struct Case {
+    const char* what;
+    void (*remove)(BoxCollider* shelf);
+  } cases[] = {
+      {"destroyed", [](BoxCollider* s) { Object::Destroy(s->gameObject()); }},
+      {"switched off", [](BoxCollider* s) { s->SetEnabled(false); }},
+      {"moved away", [](BoxCollider* s) { s->transform()->SetPosition({30, 5, 0}); }},
+  };
+  for (const Case& c : cases) {
+    Ref<BoxCollider> shelf = Box("Shelf", {0, 4.5f, 0}, {2, 1, 2});
+    Rigidbody* ball = Ball("Ball", {0, 5.5f, 0}, 0.5f, true);
+    StepPhysics(200);
+    ASSERT_TRUE(ball->IsSleeping()) << c.what;
+    c.remove(shelf);
+    StepPhysics(30);
+    EXPECT_LT(ball->transform()->position().y, 4.0f) << c.what;
+    Object::DestroyImmediate(ball->gameObject());
+    if (shelf) Object::DestroyImmediate(shelf->gameObject());
+    StepPhysics(1);
+  }
+}
+
 TEST_F(BodyTest, FrictionOfASharedMaterialChangesAtRunTime) {
   PhysicMaterial ice;
   ice.SetDynamicFriction(0);
