@@ -130,16 +130,16 @@ TEST_F(GameFlow, ALossAndARetryRebuildTheSameTemplateAndAWinBuildsTheNext) {
 }
 
 TEST_F(GameFlow, PastTheLastLevelARandomLaterMapIsDrawnAndKeptUntilWon) {
-  engine::PlayerPrefs::SetInt("LEVEL1", 4);  // three authored maps
+  engine::PlayerPrefs::SetInt("LEVEL1", 6);  // five authored maps
   Boot();
   const int ignore = loader()->ignoreFirstMapRandom;
-  ASSERT_EQ(loader()->numberMaps, 3);
+  ASSERT_EQ(loader()->numberMaps, 5);
   std::set<std::string> drawn;
-  for (int level = 4; level < 40; ++level) {
+  for (int level = 6; level < 50; ++level) {
     const std::string name = MapName();
     const int index = std::stoi(name.substr(3));
     EXPECT_GE(index, ignore) << "level " << level;
-    EXPECT_LT(index, 3) << "level " << level;
+    EXPECT_LT(index, 5) << "level " << level;
     drawn.insert(name);
     Play();
     game()->Lose();
@@ -149,7 +149,7 @@ TEST_F(GameFlow, PastTheLastLevelARandomLaterMapIsDrawnAndKeptUntilWon) {
     game()->Win();
     BackHome();
   }
-  EXPECT_EQ(drawn, (std::set<std::string>{"Map1", "Map2"}));
+  EXPECT_EQ(drawn, (std::set<std::string>{"Map2", "Map3", "Map4"}));
 }
 
 TEST_F(GameFlow, AnAbandonedRunIsNeverFinished) {

@@ -1,0 +1,105 @@
+// A simple driver for whole runs: it looks down the road from the phone, picks the
+// x whose way ahead stays clear the longest (and that has road under it), and drags
+// a finger there through the real touch input and pan gesture. Used by the level
+// tests and the run benchmark.
+#pragma once
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/player/Cam.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
+
+namespace phonerun_test {
+
+class Autopilot {
+ public:
+  static constexpr int FINGER = 3;
+  float lookAhead = 34.0f;
+  float step = 0.1f;
+  float halfWidth = 0.42f;  // the phone's capsule and a margin
+
+  // The world x the finger is dragging the phone to.
+  float target() const { return _target; }
+
+  // Decides and moves the finger; call once per frame during a run.
+  void Drive() {
+    Tovrin::Player* p = Tovrin::TRBehaviour::player().get();
+    if (!p || !p->character) return;
+    const engine::Vector3 pos = p->character->transform()->position();
+    if (_frame++ % 3 == 0) _target = Choose(pos);
+    Touch(_target, pos, p);
+  }
+
+  // Drags the finger to the screen point above world x on the phone's row.
+  void Touch(float worldX, const engine::Vector3& pos, Tovrin::Player* p) {
+    auto c = Tovrin::TRBehaviour::cam();
+    if (!c || !c->trCamera) return;
+    const engine::Vector3 s = c->trCamera->WorldToScreenPoint(engine::Vector3(worldX, p->basePos.y, pos.z));
+    engine::Input* in = engine::Input::Get();
+    if (!_down) {
+      const engine::Vector3 here = c->trCamera->WorldToScreenPoint(engine::Vector3(pos.x, p->basePos.y, pos.z));
+      in->PushDown(FINGER, engine::Vector2(here.x, here.y));
+      _down = true;
+    }
+    in->PushMove(FINGER, engine::Vector2(s.x, s.y));
+  }
+
+  void Lift() {
+    if (_down) engine::Input::Get()->PushUp(FINGER, engine::Vector2(0, 0));
+    _down = false;
+  }
+
+  float Choose(const engine::Vector3& pos) const {
+    float bestX = pos.x, bestScore = -1e9f;
+    for (float x = -3.2f; x <= 3.2f + 1e-3f; x += step) {
+      if (!Walkable(x, pos.z)) continue;
+      const float clear = Clear(x, pos);
+      const float score = clear - 0.35f * std::fabs(x - pos.x) - 0.15f * std::fabs(x);
+      if (score > bestScore) {
+        bestScore = score;
+        bestX = x;
+      }
+    }
+    return bestX;
+  }
+
+ private:
+  static uint32_t Mask(const char* layer) {
+    const int l = engine::LayerMask::NameToLayer(layer);
+    return l >= 0 ? (1u << l) : 0u;
+  }
+  // Solid road (not water) under x a little ahead and further on.
+  bool Walkable(float x, float z) const {
+    for (float dz : {2.0f, 10.0f}) {
+      engine::RaycastHit hit;
+      if (!engine::Physics::Raycast(engine::Vector3(x, 3.0f, z + dz), engine::Vec3::down, hit, 6.0f, Mask("Ground"),
+                                    engine::QueryTriggerInteraction::Ignore))
+        return false;
+    }
+    return true;
+  }
+  // How far the way ahead of a phone at x stays free of obstacles, up to lookAhead.
+  float Clear(float x, const engine::Vector3& pos) const {
+    float nearest = lookAhead;
+    for (float dx : {-halfWidth, 0.0f, halfWidth})
+      for (float y : {0.3f, 1.0f}) {
+        engine::RaycastHit hit;
+        const engine::Vector3 from(x + dx, y, pos.z - 1.0f);
+        if (engine::Physics::Raycast(from, engine::Vec3::forward, hit, lookAhead, Mask("Obstacle"),
+                                     engine::QueryTriggerInteraction::Ignore))
+          nearest = std::min(nearest, hit.distance);
+      }
+    return nearest;
+  }
+
+  float _target = 0;
+  int _frame = 0;
+  bool _down = false;
+};
+
+}  // namespace phonerun_test

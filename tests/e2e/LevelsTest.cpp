@@ -1,0 +1,62 @@
+// The authored levels, played through: level 1 by a fixed drag sequence, every
+// level by the look-ahead driver. Each must be won, in 15 to 30 s of running.
+#include "Autopilot.h"
+#include "RunFixture.h"
+
+using namespace Tovrin;
+using phonerun_test::Autopilot;
+using phonerun_test::RunTest;
+
+namespace {
+
+class Levels : public RunTest {};
+
+// Level 1's obstacles by lane: middle, left, right, middle, right, left, middle, left,
+// right, middle, left, right, middle, every 34 units from z 45.
+TEST_F(Levels, LevelOneIsWonByAScriptOfDrags) {
+  Boot(1);
+  Play();
+  struct Move {
+    float atZ;
+    float x;
+  };
+  const Move script[] = {{5, 2.3f},    {95, -2.3f},  {130, 0.0f},  {165, -2.3f}, {200, 0.0f},
+                         {235, 2.3f},  {265, 0.0f},  {300, -2.3f}, {335, 0.0f},  {370, 2.3f},
+                         {405, 0.0f},  {440, -2.3f}, {480, 0.0f}};
+  for (const Move& m : script) {
+    ASSERT_TRUE(StepUntil([&] { return phone().z >= m.atZ || state() != States::Playing; }, 20.0f));
+    ASSERT_EQ(state(), States::Playing) << "crashed before z " << m.atZ << " at x " << phone().x;
+    DragTo(m.x);
+  }
+  Lift();
+  ASSERT_TRUE(StepUntil([&] { return state() != States::Playing; }, 10.0f));
+  EXPECT_EQ(state(), States::Win);
+  EXPECT_EQ(Plays("Death"), 0u);
+}
+
+class EveryLevel : public RunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryLevel, IsWonByALookAheadDriverInFifteenToThirtySeconds) {
+  const int level = GetParam();
+  Boot(level);
+  const size_t obstacles = map()->obstacles.size();
+  Play();
+  const float start = engine::Time::time();
+  Autopilot pilot;
+  while (state() == States::Playing && engine::Time::time() - start < 40.0f) {
+    pilot.Drive();
+    Step();
+  }
+  pilot.Lift();
+  const float took = engine::Time::time() - start;
+  ASSERT_EQ(state(), States::Win) << "level " << level << " lost at z " << phone().z << ", x " << phone().x;
+  EXPECT_EQ(Plays("Death"), 0u);
+  EXPECT_GE(took, 15.0f);
+  EXPECT_LE(took, 30.0f);
+  EXPECT_EQ(map()->obstacles.size(), obstacles) << "nothing was destroyed on the way";
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, EveryLevel, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace

@@ -1,0 +1,179 @@
+// What the road does to the running phone: crashes, the invincible phone against
+// what it can and cannot break, the breakable wall's pieces, the side road, the
+// water and the finish.
+#include <algorithm>
+
+#include "RunFixture.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Renderer.h"
+#include "game/player/CameraFollow.h"
+#include "game/world/End.h"
+#include "game/world/Obstacles.h"
+#include "game/world/SideRoad.h"
+#include "game/world/WallBreakable.h"
+
+using namespace Tovrin;
+using engine::GameObject;
+using phonerun_test::RunTest;
+
+namespace {
+
+class Road : public RunTest {};
+
+bool RootNamed(std::string_view prefix) {
+  for (const auto& r : engine::Engine::Current()->activeScene().roots())
+    if (r->name.rfind(prefix, 0) == 0 && !r->isDestroyed()) return true;
+  return false;
+}
+
+bool Listed(const GameObject* go) {
+  for (const auto& o : TRBehaviour::game()->map->obstacles)
+    if (o.raw() == go) return true;
+  return false;
+}
+
+// Level 1 opens with a block in the middle lane, right where the phone starts.
+TEST_F(Road, HittingABlockLosesTheRunHalfASecondLaterWithOneDeathSound) {
+  Boot(1);
+  Play();
+  ASSERT_TRUE(StepUntil([&] { return Plays("Death") > 0; }, 3.0f)) << "the phone never hit the block";
+  const float hit = engine::Time::time();
+  EXPECT_EQ(state(), States::Playing);
+  EXPECT_FALSE(player()->canUseApps);
+  EXPECT_FLOAT_EQ(character()->runSpeed, 0.0f);
+  EXPECT_FALSE(character()->animator->enabled());
+  ASSERT_TRUE(StepUntil([&] { return state() == States::Lose; }, 1.0f));
+  EXPECT_NEAR(engine::Time::time() - hit, Obstacles::LOSE_DELAY, 0.04f);
+  StepSeconds(1.0f);  // the phone tumbles and may touch the block again
+  EXPECT_EQ(Plays("Death"), 1u);
+  EXPECT_EQ(state(), States::Lose);
+}
+
+// Level 1: a block at z 45, then a steel barrier at z 147, both in the middle lane.
+TEST_F(Road, TheInvinciblePhoneBreaksABlockAndBouncesOffABarrier) {
+  Boot(1);
+  GameObject* block = map()->obstacles[0].get();
+  GameObject* barrier = map()->obstacles[3].get();
+  ASSERT_TRUE(block->GetComponent<Obstacles>()->isDestructible);
+  ASSERT_FALSE(barrier->GetComponent<Obstacles>()->isDestructible);
+  Play();
+  character()->invincible = true;
+
+  engine::Ref<GameObject> blockRef(block);
+  ASSERT_TRUE(StepUntil([&] { return !blockRef; }, 3.0f)) << "the block was never broken";
+  EXPECT_FALSE(Listed(block));
+  EXPECT_EQ(state(), States::Playing);
+
+  // The bounce: the first step whose velocity points back at -10.
+  engine::Rigidbody* rb = character()->rb.get();
+  ASSERT_TRUE(StepUntil([&] { return rb->velocity().z < -5.0f; }, 5.0f)) << "never bounced";
+  EXPECT_NEAR(rb->velocity().z, -10.0f, 1.0f);
+  EXPECT_NEAR(rb->velocity().y, 4.0f, 1.0f);
+  EXPECT_NE(engine::Ref<GameObject>(barrier), nullptr);
+  EXPECT_TRUE(Listed(barrier));
+  StepSeconds(0.5f);
+  EXPECT_EQ(state(), States::Playing);
+  EXPECT_TRUE(player()->canUseApps);
+  EXPECT_EQ(Plays("Death"), 0u);
+}
+
+TEST_F(Road, TheBreakableWallsPiecesFlyShrinkAndVanishInTwoSeconds) {
+  Boot(1);
+  GameObject* wall = Place("Obstacles/WallBreakable", {0, 0, 20}, map()->obstaclesParent.get());
+  map()->obstacles.emplace_back(wall);
+  engine::Ref<GameObject> fractures = wall->GetComponent<WallBreakable>()->fractures;
+  Play();
+  character()->invincible = true;
+  engine::Ref<GameObject> wallRef(wall);
+  ASSERT_TRUE(StepUntil([&] { return !wallRef; }, 3.0f)) << "the wall never broke";
+  EXPECT_FALSE(Listed(wall));
+  EXPECT_EQ(Plays("BreakableWall"), 1u);
+  ASSERT_TRUE(fractures);
+  EXPECT_EQ(fractures->transform()->parent(), map()->transform()) << "the pieces outlive the wall";
+  std::vector<engine::Ref<GameObject>> pieces;
+  for (const auto& ch : fractures->children()) pieces.emplace_back(ch.get());
+  ASSERT_EQ(pieces.size(), 8u);
+  const float broke = engine::Time::time();
+
+  StepSeconds(1.0f);
+  float farthest = 0;
+  for (auto& p : pieces) {
+    ASSERT_TRUE(p);
+    EXPECT_LT(p->transform()->localScale().x, 0.9f);
+    farthest = std::max(farthest, engine::Distance(p->GetComponent<engine::Rigidbody>()->worldCenterOfMass(),
+                                                   engine::Vector3(0, 1, 20)));
+  }
+  EXPECT_GT(farthest, 3.0f) << "the blast threw the pieces apart";
+  StepUntil([&] { return engine::Time::time() - broke >= 1.9f; }, 2.0f);
+  EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end(), [](auto& p) { return bool(p); }));
+  StepSeconds(0.15f);
+  EXPECT_TRUE(std::none_of(pieces.begin(), pieces.end(), [](auto& p) { return bool(p); }));
+  EXPECT_EQ(state(), States::Playing);
+}
+
+TEST_F(Road, ASideRoadCarriesThePhoneAlongItsPathAndGivesTheAppsBack) {
+  Boot(1);
+  // Raised the way the GPS app does it.
+  GameObject* group = Place("Road/SideRoad", {0, -0.5f, 10}, map()->sideroadsParent.get());
+  SideRoad* road = group->GetComponentInChildren<SideRoad>();
+  const engine::Vector3 end = road->path.back()->position();
+  Play();
+  DragTo(-2.3f);
+  ASSERT_TRUE(StepUntil([&] { return character()->Freeze; }, 2.0f)) << "the phone never entered the side road";
+  EXPECT_FALSE(player()->canUseApps);
+  EXPECT_TRUE(TRBehaviour::cam()->cameraFollow->hardFollow);
+  EXPECT_TRUE(player()->tweenPath.IsActive());
+  const float entered = engine::Time::time();
+  StepSeconds(1.2f);
+  EXPECT_GT(phone().y, 1.5f) << "up on the side road";
+  ASSERT_TRUE(StepUntil([&] { return !character()->Freeze; }, 2.0f));
+  EXPECT_NEAR(engine::Time::time() - entered, SideRoad::RIDE_TIME, 0.1f);
+  EXPECT_TRUE(player()->canUseApps);
+  EXPECT_FALSE(TRBehaviour::cam()->cameraFollow->hardFollow);
+  EXPECT_NEAR(phone().x, end.x, 0.2f);
+  EXPECT_NEAR(phone().z, end.z, 1.0f);
+  EXPECT_NEAR(character()->destination.x, end.x, 0.2f);
+  StepSeconds(0.3f);
+  EXPECT_NEAR(phone().x, end.x, 0.2f) << "runs on straight from where the path ended";
+  EXPECT_EQ(state(), States::Playing);
+}
+
+TEST_F(Road, LeavingTheWaterLosesTheRunButOnlyWhilePlaying) {
+  Boot(1);
+  Place("Road/Water", {0, 0, 8});
+  Play();
+  StepSeconds(0.5f);  // on the bridge now
+  EXPECT_EQ(state(), States::Playing);
+  DragTo(-3.0f);
+  ASSERT_TRUE(StepUntil([&] { return state() == States::Lose; }, 1.0f)) << "left the water and kept running";
+  EXPECT_LT(phone().x, -1.5f);
+  EXPECT_EQ(Plays("Death"), 0u);
+
+  // Back home, the phone goes back to the start: out of the water again, no effect.
+  game()->SetState(States::Home);
+  Step();
+  EXPECT_EQ(state(), States::Home);
+}
+
+TEST_F(Road, TheFinishWinsAFractionOfASecondAfterTheLineWithFireworks) {
+  Boot(1);
+  GameObject* finish = Place("Road/Finish", {0, 0, 20});
+  Play();
+  ASSERT_TRUE(StepUntil([&] { return Plays("Fireworks") > 0; }, 2.0f));
+  const float crossed = engine::Time::time();
+  EXPECT_EQ(Plays("Fireworks"), 1u);
+  EXPECT_EQ(state(), States::Playing);
+  EXPECT_FALSE(finish->GetComponent<engine::MeshRenderer>()->enabled()) << "the marking goes out";
+  EXPECT_TRUE(RootNamed("WinConfetti")) << "the win effect goes off at the phone";
+  ASSERT_TRUE(StepUntil([&] { return state() == States::Win; }, 1.0f));
+  EXPECT_NEAR(engine::Time::time() - crossed, End::WIN_DELAY, 0.04f);
+  EXPECT_NEAR(glm::length(character()->rb->velocity()), 0.0f, 0.5f);
+  StepSeconds(0.4f);
+  EXPECT_EQ(Plays("Fireworks"), 3u);
+  const float z = phone().z;
+  StepSeconds(0.5f);
+  EXPECT_NEAR(phone().z, z, 0.3f) << "the phone stops at the finish";
+  EXPECT_EQ(Plays("Fireworks"), 3u);
+}
+
+}  // namespace

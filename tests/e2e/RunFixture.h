@@ -1,0 +1,99 @@
+// Whole runs: the game scene as the application loads it, with the phone and the
+// camera rig, steered by synthetic touches through the real pan gesture.
+#pragma once
+#include <string>
+
+#include "game/GameFixture.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/player/Cam.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
+#include "game/world/Map.h"
+
+namespace phonerun_test {
+
+class RunTest : public GameTest {
+ protected:
+  // The game scene with level `level` (1-based) on offer, in Home after one frame.
+  void Boot(int level = 1) {
+    StartHub();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
+    for (const char* rig : {"Player/Player", "Player/CameraRig"}) {
+      const bool present = std::string(rig) == "Player/Player" ? bool(Tovrin::TRBehaviour::player())
+                                                                : bool(Tovrin::TRBehaviour::cam());
+      if (present) continue;
+      engine::GameObject* t = engine::Resources::Load<engine::GameObject>(rig);
+      ASSERT_NE(t, nullptr) << rig;
+      engine::Instantiate(t);
+    }
+    for (int i = 1; i < level; ++i) data()->NextLevel();
+    Step();
+    ASSERT_EQ(game()->state(), Tovrin::States::Home);
+    ASSERT_EQ(MapName(), "Map" + std::to_string(level - 1));
+  }
+  void Play() {
+    game()->SetState(Tovrin::States::Playing);
+    Step();
+  }
+
+  static Tovrin::Player* player() { return Tovrin::TRBehaviour::player().get(); }
+  static Tovrin::Character* character() { return player()->character.get(); }
+  static engine::Vector3 phone() { return character()->transform()->position(); }
+  static Tovrin::Map* map() { return game()->map.get(); }
+  Tovrin::States state() const { return game()->state(); }
+  size_t Plays(std::string_view clip) { return device().CountPlays(clip); }
+
+  // Puts a copy of a road template into the live map (before the run starts).
+  engine::GameObject* Place(const char* path, engine::Vector3 at, engine::Transform* parent = nullptr) {
+    engine::GameObject* t = engine::Resources::Load<engine::GameObject>(path);
+    EXPECT_NE(t, nullptr) << path;
+    if (!t) return nullptr;
+    engine::GameObject* go = engine::Instantiate(t, parent ? parent : map()->transform());
+    go->transform()->SetPosition(at);
+    return go;
+  }
+
+  // Steps frames until `done` holds or `seconds` of game time pass; false on time-out.
+  template <class F>
+  bool StepUntil(F done, float seconds) {
+    const float end = engine::Time::time() + seconds;
+    while (engine::Time::time() < end) {
+      Step();
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  // One finger on the screen above world x on the phone's row.
+  engine::Vector2 ScreenAbove(float worldX) {
+    auto c = Tovrin::TRBehaviour::cam();
+    const engine::Vector3 s =
+        c->trCamera->WorldToScreenPoint(engine::Vector3(worldX, player()->basePos.y, phone().z));
+    return {s.x, s.y};
+  }
+  // A drag from the phone to world x over a few frames, the finger kept down.
+  void DragTo(float worldX, int frames = 4) {
+    engine::Input* in = engine::Input::Get();
+    if (!_fingerDown) {
+      in->PushDown(1, ScreenAbove(phone().x));
+      _fingerDown = true;
+      Step();
+    }
+    const engine::Vector2 from = ScreenAbove(phone().x), to = ScreenAbove(worldX);
+    for (int i = 1; i <= frames; ++i) {
+      in->PushMove(1, from + (to - from) * (static_cast<float>(i) / frames));
+      Step();
+    }
+  }
+  void Lift() {
+    if (_fingerDown) engine::Input::Get()->PushUp(1, ScreenAbove(phone().x));
+    _fingerDown = false;
+    Step();
+  }
+
+ private:
+  bool _fingerDown = false;
+};
+
+}  // namespace phonerun_test

@@ -1,0 +1,524 @@
+#!/usr/bin/env python3
+"""Writes the road's authored content under assets/Resources: meshes, materials and
+animations of the world, the obstacle and road-piece templates, and the levels
+Maps/Map0..Map4. Run from the repository root: python3 tools/levels/make_world.py
+The output is deterministic; edit the tables below and run it again."""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Resources")
+
+ROAD_WIDTH = 7.0
+LANES = (-2.3, 0.0, 2.3)
+RUN_SPEED = 31.25  # the harder variant's normal speed
+
+
+def write(path, obj, compact=False):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        if compact:
+            f.write(json.dumps(obj, separators=(", ", ": ")) + "\n")
+        else:
+            f.write(json.dumps(obj, indent=1) + "\n")
+
+
+def r(v):
+    return [round(x, 3) for x in v]
+
+
+# --- meshes and materials ---------------------------------------------------------
+MESHES = {
+    "Cube": {"primitive": "Cube"},
+    "Rounded": {"primitive": "RoundedBox", "size": [1, 1, 1], "radius": 0.14, "segments": 3},
+    "Soft": {"primitive": "RoundedBox", "size": [1, 1, 1], "radius": 0.3, "segments": 4},
+    "Cylinder": {"primitive": "Cylinder"},
+    "Sphere": {"primitive": "Sphere"},
+    "Plane": {"primitive": "Plane"},
+    "FinishStrip": {"primitive": "Cube", "size": [7, 0.04, 1.6]},
+}
+
+MATERIALS = {
+    "Road": {"color": [0.42, 0.46, 0.58, 1], "smoothness": 0.1},
+    "RoadLine": {"color": [0.97, 0.97, 1.0, 1], "smoothness": 0.1},
+    "Curb": {"color": [1.0, 0.47, 0.45, 1], "smoothness": 0.2},
+    "Grass": {"color": [0.52, 0.78, 0.46, 1], "smoothness": 0.05},
+    "Tree": {"color": [0.30, 0.66, 0.42, 1], "smoothness": 0.1},
+    "Trunk": {"color": [0.55, 0.38, 0.26, 1], "smoothness": 0.05},
+    "BlockRed": {"color": [1.0, 0.36, 0.38, 1], "smoothness": 0.45},
+    "BlockOrange": {"color": [1.0, 0.66, 0.22, 1], "smoothness": 0.45},
+    "Steel": {"color": [0.62, 0.66, 0.74, 1], "smoothness": 0.8},
+    "Stripe": {"color": [1.0, 0.86, 0.18, 1], "smoothness": 0.4},
+    "Dark": {"color": [0.16, 0.18, 0.24, 1], "smoothness": 0.5},
+    "Spinner": {"color": [0.98, 0.82, 0.2, 1], "smoothness": 0.6},
+    "Slider": {"color": [0.93, 0.45, 0.85, 1], "smoothness": 0.55},
+    "Brick": {"color": [0.86, 0.44, 0.30, 1], "smoothness": 0.15},
+    "BrickLight": {"color": [0.95, 0.58, 0.42, 1], "smoothness": 0.15},
+    "Water": {"color": [0.22, 0.6, 0.95, 0.85], "smoothness": 0.9},
+    "Bridge": {"color": [0.76, 0.56, 0.36, 1], "smoothness": 0.2},
+    "SideRoad": {"color": [0.62, 0.52, 0.98, 1], "smoothness": 0.3},
+    "Finish": {"color": [1, 1, 1, 1], "emissionColor": [0.35, 0.35, 0.35, 1], "shaderKeywords": ["_EMISSION"]},
+    "FinishArch": {"color": [0.25, 0.78, 0.6, 1], "smoothness": 0.5},
+    "Banner": {"color": [1.0, 0.84, 0.25, 1], "emissionColor": [0.3, 0.22, 0.0, 1], "shaderKeywords": ["_EMISSION"]},
+    "Board": {"color": [0.2, 0.24, 0.34, 1], "smoothness": 0.4},
+    "ScoreLine": {"color": [0.4, 0.95, 0.55, 1], "emissionColor": [0.1, 0.4, 0.15, 1], "shaderKeywords": ["_EMISSION"]},
+    "BestLine": {"color": [1.0, 0.8, 0.2, 1], "emissionColor": [0.4, 0.3, 0.0, 1], "shaderKeywords": ["_EMISSION"]},
+    "Slot": {"color": [0.3, 0.88, 1.0, 1], "emissionColor": [0.05, 0.3, 0.4, 1], "shaderKeywords": ["_EMISSION"]},
+    "Milestone": {"color": [1, 1, 1, 0.8]},
+}
+
+
+def mesh(name, mat, pos=(0, 0, 0), scale=(1, 1, 1), rot=None, m="Cube", **extra):
+    o = {"name": name, "position": r(pos), "scale": r(scale),
+         "components": [{"type": "MeshFilter", "mesh": "World/Meshes/" + m},
+                        {"type": "MeshRenderer", "materials": ["World/Materials/" + mat]}]}
+    if rot:
+        o["rotation"] = r(rot)
+    o.update(extra)
+    return o
+
+
+def shadow(size):
+    return {"type": "BlobShadow", "size": size, "opacity": 0.4, "fadeHeight": 4}
+
+
+# --- animations ---------------------------------------------------------------------
+ANIMS = {
+    "Spin": {"length": 2.4, "loop": True, "curves": [
+        {"path": "", "property": "LocalRotation", "interpolation": "Linear",
+         "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.8, "value": [0, 120, 0]},
+                  {"time": 1.6, "value": [0, 240, 0]}, {"time": 2.4, "value": [0, 360, 0]}]}]},
+    "Slide": {"length": 2.6, "loop": True, "curves": [
+        {"path": "", "property": "LocalPosition", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [-1.1, 0, 0]}, {"time": 1.3, "value": [1.1, 0, 0]},
+                  {"time": 2.6, "value": [-1.1, 0, 0]}]}]},
+    "Bob": {"length": 1.6, "loop": True, "curves": [
+        {"path": "", "property": "LocalPosition", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.8, "value": [0, 0.35, 0]},
+                  {"time": 1.6, "value": [0, 0, 0]}]}]},
+}
+CONTROLLERS = {
+    "Spin": {"parameters": [], "states": [{"name": "Spin", "clip": "Obstacles/Anim/Spin"}], "defaultState": "Spin"},
+    "Slide": {"parameters": [], "states": [{"name": "Slide", "clip": "Obstacles/Anim/Slide"}], "defaultState": "Slide"},
+    "Bob": {"parameters": [], "states": [{"name": "Bob", "clip": "Obstacles/Anim/Bob"}], "defaultState": "Bob"},
+}
+
+# --- effects -------------------------------------------------------------------------
+FX = {
+    "ObstacleBurst": {"name": "ObstacleBurst", "components": [
+        {"type": "ParticleSystem", "duration": 0.8, "looping": False, "playOnAwake": True,
+         "startLifetime": [0.4, 0.8], "startSpeed": [5, 10], "startSize": [0.2, 0.45],
+         "startColor": "#FF7A6B", "startColor2": "#FFE07A", "damping": 2.0, "gravityModifier": 1.2,
+         "simulationSpace": "World", "maxParticles": 40, "rateOverTime": 0, "bursts": [{"time": 0, "count": 32}],
+         "shape": "Sphere", "shapeRadius": 0.6, "colorOverLifetime": True, "endColor": [1, 1, 1, 0],
+         "sizeOverLifetime": True, "endSize": 0.1, "stopAction": "Destroy"}]},
+    "WinConfetti": {"name": "WinConfetti", "rotation": [-90, 0, 0], "components": [
+        {"type": "ParticleSystem", "duration": 2.0, "looping": False, "playOnAwake": True,
+         "startLifetime": [1.2, 2.0], "startSpeed": [8, 14], "startSize": [0.15, 0.3],
+         "startColor": "#FF5FA2", "startColor2": "#5FD8FF", "damping": 1.2, "gravityModifier": 0.6,
+         "simulationSpace": "World", "maxParticles": 120, "rateOverTime": 0,
+         "bursts": [{"time": 0, "count": 70}, {"time": 0.3, "count": 40}],
+         "shape": "Cone", "shapeRadius": 1.2, "colorOverLifetime": True, "endColor": [1, 1, 0.6, 0],
+         "stopAction": "Destroy"}]},
+    "Stunned": {"name": "Stunned", "components": [
+        {"type": "ParticleSystem", "duration": 1.0, "looping": True, "playOnAwake": True,
+         "startLifetime": [0.5, 0.8], "startSpeed": [0.5, 1.2], "startSize": [0.12, 0.22],
+         "startColor": "#FFF27A", "startColor2": "#FFFFFF", "simulationSpace": "Local",
+         "maxParticles": 24, "rateOverTime": 20, "shape": "Sphere", "shapeRadius": 0.5}]},
+}
+
+
+# --- obstacles -----------------------------------------------------------------------
+def obstacle(name, difficulty, collider, children, destructible=True, extra_components=(), stunned_y=1.8):
+    comps = [{"type": "Obstacles", "difficulty": difficulty, "fxDestroy": "Fx/ObstacleBurst",
+              "fxStunned": "#fxStunned", "isDestructible": destructible},
+             dict({"type": "BoxCollider"}, **collider)]
+    comps += list(extra_components)
+    kids = list(children) + [{"template": "Fx/Stunned", "name": "fxStunned", "active": False,
+                              "position": [0, stunned_y, 0]}]
+    return {"name": name, "tag": "Obstacle", "layer": "Obstacle", "components": comps, "children": kids}
+
+
+def block():
+    return obstacle("Block", "Easy", {"center": [0, 0.7, 0], "size": [1.8, 1.4, 1.0]},
+                    [mesh("Mesh", "BlockRed", (0, 0.7, 0), (1.8, 1.4, 1.0), m="Rounded"),
+                     mesh("Band", "RoadLine", (0, 0.95, -0.51), (1.4, 0.16, 0.04), m="Rounded")],
+                    extra_components=[shadow(2.4)])
+
+
+def crate():
+    return obstacle("Crate", "Normal", {"center": [0, 1.0, 0], "size": [2.0, 2.0, 1.2]},
+                    [mesh("Mesh", "BlockOrange", (0, 1.0, 0), (2.0, 2.0, 1.2), m="Rounded"),
+                     mesh("SlatA", "Trunk", (0, 1.5, -0.61), (1.7, 0.18, 0.04)),
+                     mesh("SlatB", "Trunk", (0, 0.5, -0.61), (1.7, 0.18, 0.04))],
+                    extra_components=[shadow(2.6)], stunned_y=2.4)
+
+
+def barrier():
+    return obstacle("Barrier", "Easy", {"center": [0, 0.6, 0], "size": [2.2, 1.2, 0.5]},
+                    [mesh("Mesh", "Steel", (0, 0.6, 0), (2.2, 1.2, 0.5), m="Rounded"),
+                     mesh("StripeA", "Stripe", (-0.55, 0.6, -0.26), (0.35, 1.0, 0.03), rot=(0, 0, 30)),
+                     mesh("StripeB", "Stripe", (0.0, 0.6, -0.26), (0.35, 1.0, 0.03), rot=(0, 0, 30)),
+                     mesh("StripeC", "Stripe", (0.55, 0.6, -0.26), (0.35, 1.0, 0.03), rot=(0, 0, 30))],
+                    destructible=False, extra_components=[shadow(2.6)], stunned_y=1.6)
+
+
+def pillar():
+    return obstacle("Pillar", "Hard", {"center": [0, 1.5, 0], "size": [1.2, 3.0, 1.2]},
+                    [mesh("Mesh", "Steel", (0, 1.5, 0), (1.2, 1.5, 1.2), m="Cylinder"),
+                     mesh("Cap", "Dark", (0, 3.05, 0), (1.35, 0.12, 1.35), m="Cylinder"),
+                     mesh("Ring", "Stripe", (0, 1.2, 0), (1.25, 0.1, 1.25), m="Cylinder")],
+                    destructible=False, extra_components=[shadow(1.8)], stunned_y=3.5)
+
+
+def animated_group(name, child):
+    return {"name": name, "children": [child]}
+
+
+def spinner():
+    rotor = obstacle("Rotor", "Normal", {"center": [0, 0.65, 0], "size": [3.0, 0.5, 0.5]},
+                     [mesh("Bar", "Spinner", (0, 0.65, 0), (3.0, 0.5, 0.5), m="Rounded"),
+                      mesh("TipL", "BlockRed", (-1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded"),
+                      mesh("TipR", "BlockRed", (1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded")],
+                     extra_components=[{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Spin"}])
+    return {"name": "Spinner", "children": [
+        mesh("Post", "Dark", (0, 0.45, 0), (0.35, 0.45, 0.35), m="Cylinder"),
+        rotor]}
+
+
+def slider():
+    mover = obstacle("Mover", "Hard", {"center": [0, 0.7, 0], "size": [1.4, 1.4, 1.0]},
+                     [mesh("Mesh", "Slider", (0, 0.7, 0), (1.4, 1.4, 1.0), m="Soft"),
+                      mesh("Eye", "Dark", (0, 1.0, -0.5), (0.7, 0.2, 0.04), m="Rounded")],
+                     extra_components=[{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Slide"},
+                                       shadow(1.8)])
+    return {"name": "Slider", "children": [
+        mesh("Rail", "Dark", (0, 0.02, 0), (3.6, 0.04, 0.25)),
+        mover]}
+
+
+def wall():
+    cols, rows = 4, 2
+    w, h, d = 4.4, 2.0, 0.6
+    pw, ph = w / cols, h / rows
+    pieces, bricks = [], []
+    for j in range(rows):
+        for i in range(cols):
+            cx = -w / 2 + pw * (i + 0.5)
+            cy = ph * (j + 0.5)
+            mat = "Brick" if (i + j) % 2 == 0 else "BrickLight"
+            bricks.append(mesh("Brick%d%d" % (j, i), mat, (cx, cy, 0), (pw - 0.04, ph - 0.04, d), m="Rounded"))
+            # The piece's pivot stays at the wall's centre, so the blast sends it outwards.
+            pieces.append({"name": "Piece%d%d" % (j, i), "layer": "Debris",
+                           "components": [{"type": "Rigidbody", "mass": 4, "drag": 0.3, "angularDrag": 0.2},
+                                          {"type": "BoxCollider", "center": r((cx, cy, 0)),
+                                           "size": r((pw - 0.04, ph - 0.04, d))}],
+                           "children": [mesh("Mesh", mat, (cx, cy, 0), (pw - 0.04, ph - 0.04, d), m="Rounded")]})
+    return {"name": "WallBreakable", "tag": "Obstacle", "layer": "Obstacle",
+            "components": [{"type": "WallBreakable", "difficulty": "Normal", "fxDestroy": "Fx/ObstacleBurst",
+                            "fxStunned": "#fxStunned", "model": "#Model", "fractures": "#Fractures"},
+                           {"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w, h, d]}, shadow(4.5)],
+            "children": [{"name": "Model", "children": bricks},
+                         {"name": "Fractures", "active": False, "children": pieces},
+                         {"template": "Fx/Stunned", "name": "fxStunned", "active": False, "position": [0, 2.4, 0]}]}
+
+
+OBSTACLES = {"Block": block, "Crate": crate, "Barrier": barrier, "Pillar": pillar, "Spinner": spinner,
+             "Slider": slider, "WallBreakable": wall}
+# Half-widths on x of what each obstacle can reach (moving ones: their whole sweep).
+REACH = {"Block": 0.9, "Crate": 1.0, "Barrier": 1.1, "Pillar": 0.6, "Spinner": 1.55, "Slider": 1.8,
+         "WallBreakable": 2.2}
+
+# --- road pieces ----------------------------------------------------------------------
+WATER_LENGTH = 110.0
+BRIDGE_WIDTH = 3.0
+
+
+def water():
+    L = WATER_LENGTH
+    return {"name": "Water", "layer": "Trigger",
+            "components": [{"type": "Water"},
+                           {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.4, L / 2],
+                            "size": [BRIDGE_WIDTH + 0.2, 2.8, L]}],
+            "children": [
+                {"name": "Bridge", "layer": "Ground", "position": [0, -0.25, L / 2], "scale": [BRIDGE_WIDTH, 0.5, L],
+                 "components": [{"type": "MeshFilter", "mesh": "World/Meshes/Cube"},
+                                {"type": "MeshRenderer", "materials": ["World/Materials/Bridge"]},
+                                {"type": "BoxCollider"}]},
+                # The finger may point at the water: the phone then slides off the bridge.
+                {"name": "Surface", "layer": "Ground", "position": [0, -0.6, L / 2], "scale": [40, 0.2, L],
+                 "components": [{"type": "MeshFilter", "mesh": "World/Meshes/Cube"},
+                                {"type": "MeshRenderer", "materials": ["World/Materials/Water"]},
+                                {"type": "BoxCollider", "isTrigger": True}]},
+                mesh("RailL", "Trunk", (-BRIDGE_WIDTH / 2 - 0.05, 0.05, L / 2), (0.1, 0.1, L)),
+                mesh("RailR", "Trunk", (BRIDGE_WIDTH / 2 + 0.05, 0.05, L / 2), (0.1, 0.1, L))]}
+
+
+def side_road():
+    # Rides from the left lane up over the road and back down 60 units further on.
+    pts = [(-2.3, 0.0, 3.0), (-2.3, 2.6, 18.0), (-2.3, 2.6, 45.0), (-1.0, 0.0, 62.0)]
+    deck = []
+    for k in range(len(pts) - 1):
+        a, b = pts[k], pts[k + 1]
+        mid = [(a[i] + b[i]) / 2 for i in range(3)]
+        dz, dy = b[2] - a[2], b[1] - a[1]
+        length = (dz * dz + dy * dy) ** 0.5
+        import math
+        pitch = -math.degrees(math.atan2(dy, dz))
+        deck.append(mesh("Deck%d" % k, "SideRoad", (mid[0], mid[1] - 0.15, mid[2]), (2.0, 0.2, length),
+                         rot=(pitch, 0, 0)))
+    return {"name": "SideRoad", "children": deck + [
+        {"name": "Entry", "layer": "Trigger",
+         "components": [{"type": "SideRoad", "path": ["#Path/P%d" % i for i in range(len(pts))]},
+                        {"type": "BoxCollider", "isTrigger": True, "center": [-2.3, 1.0, 1.5], "size": [2.2, 2.0, 2.0]}]},
+        {"name": "Path", "children": [{"name": "P%d" % i, "position": r(p)} for i, p in enumerate(pts)]}]}
+
+
+def label(name, text, pos, size=(360, 140), font=96, color=(1, 1, 1, 1)):
+    return {"name": name, "position": r(pos), "scale": [0.01, 0.01, 0.01], "rotation": [0, 180, 0],
+            "components": [{"type": "RectTransform", "sizeDelta": list(size)}, {"type": "Canvas", "renderMode": "WorldSpace"}],
+            "children": [{"name": "Label", "components": [
+                {"type": "RectTransform", "sizeDelta": list(size)},
+                {"type": "Text", "text": text, "fontSize": font, "alignment": "MiddleCenter",
+                 "horizontalOverflow": "Overflow", "color": list(color)}]}]}
+
+
+def slot():
+    return {"name": "Slot", "layer": "Trigger",
+            "components": [{"type": "Slot"},
+                           {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.0, 0], "size": [ROAD_WIDTH, 2.0, 1.0]}],
+            "children": [mesh("Pad", "Slot", (0, 0.01, 0), (2.0, 0.02, 2.0), m="Rounded"),
+                         label("Sign", "x2", (0, 1.3, 0.6))]}
+
+
+def milestone():
+    return {"name": "MilestoneLine", "components": [{"type": "MilestoneLine"}],
+            "children": [mesh("Line", "Milestone", (0, 0.01, 0), (ROAD_WIDTH, 0.02, 0.3)),
+                         label("Distance", "100 m", (ROAD_WIDTH / 2 - 0.8, 0.6, 0), font=64)]}
+
+
+def empty_chunk():
+    return {"name": "EmptyChunk", "layer": "Ground",
+            "components": [{"type": "BoxCollider", "center": [0, -0.25, 0], "size": [ROAD_WIDTH, 0.5, 20]}],
+            "children": [mesh("Surface", "Road", (0, -0.25, 0), (ROAD_WIDTH, 0.5, 20))]}
+
+
+def finish():
+    W = ROAD_WIDTH
+    checks = []
+    for i in range(7):
+        for j in range(2):
+            if (i + j) % 2 == 0:
+                checks.append(mesh("Check%d%d" % (i, j), "Dark", (-3 + i, 0.045, -0.4 + 0.8 * j), (1.0, 0.02, 0.8)))
+    return {"name": "Finish", "layer": "Trigger",
+            "components": [{"type": "MeshFilter", "mesh": "World/Meshes/FinishStrip"},
+                           {"type": "MeshRenderer", "materials": ["World/Materials/Finish"]},
+                           {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [W + 4, 3.0, 1.0]},
+                           {"type": "End", "winEffect": "Fx/WinConfetti", "scoreLine": "#Board/ScoreLine",
+                            "bestScoreLine": "#Board/BestScoreLine", "emptyChunk": "Road/EmptyChunk"}],
+            "children": [
+                {"name": "Checks", "children": checks},
+                {"name": "Arch", "children": [
+                    mesh("PostL", "FinishArch", (-W / 2 - 0.3, 2.2, 0), (0.5, 4.4, 0.5), m="Rounded"),
+                    mesh("PostR", "FinishArch", (W / 2 + 0.3, 2.2, 0), (0.5, 4.4, 0.5), m="Rounded"),
+                    mesh("Banner", "Banner", (0, 4.6, 0), (W + 1.6, 0.9, 0.3), m="Rounded"),
+                    label("Title", "FINISH", (0, 4.6, -0.2), size=(700, 120), font=90, color=(0.2, 0.15, 0.05, 1))]},
+                {"name": "Board", "position": [W / 2 + 2.2, 0, 4], "children": [
+                    mesh("Stand", "Dark", (0, 1.0, 0), (0.2, 2.0, 0.2)),
+                    mesh("Panel", "Board", (0, 2.4, 0), (2.4, 1.4, 0.15), m="Rounded"),
+                    mesh("ScoreLine", "ScoreLine", (0, 2.7, -0.09), (2.0, 0.12, 0.03)),
+                    mesh("BestScoreLine", "BestLine", (0, 2.2, -0.09), (2.0, 0.12, 0.03))]}]}
+
+
+# --- levels ----------------------------------------------------------------------------
+def decor(length, start=-20.0):
+    kids = [mesh("Grass", "Grass", (0, -0.55, (length + start) / 2), (90, 0.1, length - start + 80))]
+    z = start + 6
+    k = 0
+    while z < length + 10:
+        kids.append(mesh("LineL%d" % k, "RoadLine", (-1.15, 0.005, z), (0.12, 0.01, 2.6)))
+        kids.append(mesh("LineR%d" % k, "RoadLine", (1.15, 0.005, z), (0.12, 0.01, 2.6)))
+        z += 7.0
+        k += 1
+    kids.append(mesh("CurbL", "Curb", (-ROAD_WIDTH / 2 - 0.15, 0.05, (length + start) / 2), (0.3, 0.3, length - start)))
+    kids.append(mesh("CurbR", "Curb", (ROAD_WIDTH / 2 + 0.15, 0.05, (length + start) / 2), (0.3, 0.3, length - start)))
+    z = start
+    k = 0
+    while z < length + 40:
+        for side in (-1, 1):
+            x = side * (7.5 + (k * 37 % 5))
+            kids.append(mesh("Trunk%d_%d" % (k, side), "Trunk", (x, 0.6, z), (0.35, 0.6, 0.35), m="Cylinder"))
+            kids.append(mesh("Tree%d_%d" % (k, side), "Tree", (x, 2.0, z), (2.0, 2.0, 2.0), m="Sphere"))
+        z += 18 + (k * 13 % 9)
+        k += 1
+    return {"name": "Decor", "children": kids}
+
+
+def level(index, rows, length, water_at=None, side_road_at=None, slots=(), milestones=()):
+    ground_end = water_at if water_at is not None else length + 12
+    g_len = ground_end + 20
+    obstacles = []
+    for n, (z, kind, x) in enumerate(rows):
+        obstacles.append({"template": "Obstacles/" + kind, "name": "%s%02d" % (kind, n), "position": r((x, 0, z))})
+    children = [
+        {"name": "Ground", "layer": "Ground", "position": r((0, -0.25, ground_end / 2 - 10)), "scale": r((ROAD_WIDTH, 0.5, g_len)),
+         "components": [{"type": "MeshFilter", "mesh": "World/Meshes/Cube"},
+                        {"type": "MeshRenderer", "materials": ["World/Materials/Road"]},
+                        {"type": "BoxCollider"}]},
+        decor(ground_end),
+        {"name": "Obstacles", "children": obstacles},
+        {"name": "SideRoads", "children": [] if side_road_at is None else
+            [{"template": "Road/SideRoad", "name": "SideRoad0", "position": [0, 0, side_road_at]}]},
+        {"name": "Gates", "children": []},
+        {"name": "Road", "children":
+            [{"template": "Road/Slot", "name": "Slot%d" % i, "position": [0, 0, z]} for i, z in enumerate(slots)] +
+            [{"template": "Road/MilestoneLine", "name": "Milestone%d" % i, "position": [0, 0, z]} for i, z in enumerate(milestones)] +
+            ([{"template": "Road/Water", "name": "Water", "position": [0, 0, water_at]}] if water_at is not None else [])},
+        {"template": "Road/Finish", "name": "Finish", "position": [0, 0, length]},
+    ]
+    return {"name": "Map%d" % index,
+            "components": [{"type": "Map", "ground": "#Ground", "obstaclesParent": "#Obstacles",
+                            "sideroadsParent": "#SideRoads", "gatesParent": "#Gates"}],
+            "children": children}
+
+
+def lanes_except(free, kinds_by_lane):
+    return [(LANES[i], kinds_by_lane) for i in range(3) if i != free]
+
+
+def make_levels():
+    L = LANES
+    maps = []
+    # Level 1: single blocks and barriers, one lane at a time, far apart.
+    rows = []
+    pattern = [1, 0, 2, 1, 2, 0, 1, 0, 2, 1, 0, 2, 1]
+    z = 45.0
+    for k, lane in enumerate(pattern):
+        rows.append((z, "Barrier" if k % 4 == 3 else "Block", L[lane]))
+        z += 34.0
+    maps.append(level(0, rows, 520.0, milestones=(160, 320)))
+
+    # Level 2: pairs of blocks leave one lane; spinners join.
+    rows = []
+    free = [0, 2, 1, 0, 1, 2, 0, 2, 1, 2, 0, 1, 2, 0]
+    z = 45.0
+    for k, f in enumerate(free):
+        if k % 3 == 2:
+            rows.append((z, "Spinner", L[2] if f == 0 else L[0]))
+        else:
+            for i in range(3):
+                if i != f and not (k % 2 and i == 1 and f != 1):
+                    rows.append((z, "Block" if (i + k) % 3 else "Barrier", L[i]))
+        z += 30.0
+    maps.append(level(1, rows, 500.0, slots=(120, 300), milestones=(250,)))
+
+    # Level 3: walls, crates and spinners; a side road waits for the GPS app.
+    rows = []
+    free = [1, 0, 2, 0, 1, 2, 2, 0, 1, 0, 2, 1, 0, 2, 1, 0, 2]
+    z = 45.0
+    for k, f in enumerate(free):
+        kind = k % 4
+        if kind == 0:
+            rows.append((z, "WallBreakable", 1.15 if f == 0 else -1.15))
+        elif kind == 1:
+            for i in range(3):
+                if i != f:
+                    rows.append((z, "Crate" if i % 2 else "Block", L[i]))
+        elif kind == 2:
+            rows.append((z, "Spinner", L[2] if f == 0 else L[0]))
+            rows.append((z + 12, "Block", L[f] if f != 1 else L[2]))
+        else:
+            for i in range(3):
+                if i != f:
+                    rows.append((z, "Barrier", L[i]))
+        z += 30.0
+    maps.append(level(2, rows, 580.0, side_road_at=200.0, slots=(90, 330), milestones=(300,)))
+
+    # Level 4: sliders and pillars, then a bridge over water up to the finish.
+    rows = []
+    free = [2, 0, 1, 2, 0, 2, 1, 0, 2, 0, 1, 2, 0, 1, 2, 0, 2, 1, 0]
+    z = 45.0
+    for k, f in enumerate(free):
+        kind = k % 5
+        if kind == 0:
+            rows.append((z, "Slider", L[2] if f == 0 else L[0]))
+        elif kind == 1:
+            for i in range(3):
+                if i != f:
+                    rows.append((z, "Pillar" if i == 1 else "Block", L[i]))
+        elif kind == 2:
+            rows.append((z, "WallBreakable", 1.15 if f == 0 else -1.15))
+        elif kind == 3:
+            rows.append((z, "Spinner", L[2] if f == 0 else L[0]))
+        else:
+            for i in range(3):
+                if i != f:
+                    rows.append((z, "Crate", L[i]))
+        z += 28.0
+    water_at = z + 10
+    rows.append((water_at + 30, "Block", 0.75))
+    rows.append((water_at + 55, "Block", -0.75))
+    maps.append(level(3, rows, water_at + 85, water_at=water_at, slots=(150,), milestones=(200, 400)))
+
+    # Level 5: everything, denser, and the bridge at the end.
+    rows = []
+    free = [1, 2, 0, 1, 0, 2, 1, 2, 0, 2, 1, 0, 1, 2, 0, 1, 2, 0, 2, 1, 0, 1, 2, 0]
+    z = 45.0
+    for k, f in enumerate(free):
+        kind = k % 6
+        if kind == 0:
+            rows.append((z, "Slider", L[2] if f == 0 else L[0]))
+        elif kind == 1:
+            for i in range(3):
+                if i != f:
+                    rows.append((z, ("Pillar", "Crate", "Block")[(i + k) % 3], L[i]))
+        elif kind == 2:
+            rows.append((z, "WallBreakable", 1.15 if f == 0 else -1.15))
+        elif kind == 3:
+            rows.append((z, "Spinner", L[2] if f == 0 else L[0]))
+            rows.append((z + 12, "Barrier", L[1] if f != 1 else L[0]))
+        elif kind == 4:
+            for i in range(3):
+                if i != f:
+                    rows.append((z, "Barrier" if i == 1 else "Crate", L[i]))
+        else:
+            rows.append((z, "Slider", L[2] if f == 0 else L[0]))
+            rows.append((z + 12, "Block", L[1] if f != 1 else L[2]))
+        z += 27.0
+    water_at = z + 10
+    rows.append((water_at + 25, "Block", -0.75))
+    rows.append((water_at + 45, "Block", 0.75))
+    rows.append((water_at + 65, "Barrier", -0.85))
+    maps.append(level(4, rows, water_at + 88, water_at=water_at, side_road_at=300.0, slots=(140, 420),
+                      milestones=(250, 500)))
+    return maps
+
+
+def main():
+    for name, desc in MESHES.items():
+        write("World/Meshes/%s.mesh" % name, desc, compact=True)
+    for name, desc in MATERIALS.items():
+        write("World/Materials/%s.mat" % name, desc, compact=True)
+    for name, desc in ANIMS.items():
+        write("Obstacles/Anim/%s.anim" % name, desc, compact=True)
+    for name, desc in CONTROLLERS.items():
+        write("Obstacles/Anim/%s.controller" % name, desc, compact=True)
+    for name, desc in FX.items():
+        write("Fx/%s.json" % name, desc)
+    for name, make in OBSTACLES.items():
+        write("Obstacles/%s.json" % name, make())
+    write("Road/Water.json", water())
+    write("Road/SideRoad.json", side_road())
+    write("Road/Slot.json", slot())
+    write("Road/MilestoneLine.json", milestone())
+    write("Road/EmptyChunk.json", empty_chunk())
+    write("Road/Finish.json", finish())
+    for i, m in enumerate(make_levels()):
+        write("Maps/Map%d.json" % i, m)
+        length = m["children"][-1]["position"][2]
+        print("Map%d: %.0f units, %.1f s at %.2f u/s, %d obstacles" % (
+            i, length, length / RUN_SPEED, RUN_SPEED, len(m["children"][2]["children"])))
+
+
+if __name__ == "__main__":
+    main()
