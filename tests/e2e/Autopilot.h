@@ -8,11 +8,15 @@
 
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/player/Cam.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
+#include "game/flow/Game.h"
+#include "game/world/Map.h"
 
 namespace phonerun_test {
 
@@ -22,6 +26,7 @@ class Autopilot {
   float lookAhead = 34.0f;
   float step = 0.1f;
   float halfWidth = 0.42f;  // the phone's capsule and a margin
+  static constexpr float MOVING_REACH = 1.9f;
 
   // The world x the finger is dragging the phone to.
   float target() const { return _target; }
@@ -84,16 +89,43 @@ class Autopilot {
     return true;
   }
   // How far the way ahead of a phone at x stays free of obstacles, up to lookAhead.
+  // A moving obstacle (one with an animator) counts as filling its whole sweep
+  // around its place on the road.
   float Clear(float x, const engine::Vector3& pos) const {
     float nearest = lookAhead;
-    for (float dx : {-halfWidth, 0.0f, halfWidth})
-      for (float y : {0.3f, 1.0f}) {
-        engine::RaycastHit hit;
-        const engine::Vector3 from(x + dx, y, pos.z - 1.0f);
-        if (engine::Physics::Raycast(from, engine::Vec3::forward, hit, lookAhead, Mask("Obstacle"),
-                                     engine::QueryTriggerInteraction::Ignore))
-          nearest = std::min(nearest, hit.distance);
+    Tovrin::Map* map = Tovrin::TRBehaviour::game() ? Tovrin::TRBehaviour::game()->map.get() : nullptr;
+    if (!map) return nearest;
+    std::vector<engine::BoxCollider*> cols;
+    for (const auto& ref : map->obstacles) {
+      engine::GameObject* o = ref.get();
+      if (!o || !o->activeInHierarchy()) continue;
+      const engine::Vector3 c = o->transform()->position();
+      if (c.z < pos.z - 3.0f || c.z > pos.z + lookAhead + 3.0f) continue;
+      cols.clear();
+      o->GetComponentsInChildren(cols, false);
+      bool any = false;
+      engine::Vector3 lo(1e9f), hi(-1e9f);
+      for (engine::BoxCollider* col : cols) {
+        if (col->isTrigger() || !col->enabled()) continue;
+        const engine::Matrix4x4& m = col->transform()->localToWorldMatrix();
+        for (int k = 0; k < 8; ++k) {
+          const engine::Vector3 corner = col->center() + col->size() * 0.5f *
+              engine::Vector3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+          const engine::Vector3 w = engine::Vector3(m * engine::Vector4(corner, 1.0f));
+          lo = glm::min(lo, w);
+          hi = glm::max(hi, w);
+        }
+        any = true;
       }
+      if (!any || hi.z < pos.z - 0.5f) continue;
+      float left = lo.x, right = hi.x;
+      if (o->GetComponentInChildren<engine::Animator>()) {
+        const float half = std::max({std::fabs(lo.x - c.x), std::fabs(hi.x - c.x), MOVING_REACH});
+        left = c.x - half;
+        right = c.x + half;
+      }
+      if (x + halfWidth > left && x - halfWidth < right) nearest = std::min(nearest, std::max(0.0f, lo.z - pos.z));
+    }
     return nearest;
   }
 

@@ -12,7 +12,8 @@ namespace {
 class Levels : public RunTest {};
 
 // Level 1's obstacles by lane: middle, left, right, middle, right, left, middle, left,
-// right, middle, left, right, middle, every 34 units from z 45.
+// right, middle, left, right, middle, every 34 units from z 45. Each drag goes to a
+// lane that stays clear until the next one.
 TEST_F(Levels, LevelOneIsWonByAScriptOfDrags) {
   Boot(1);
   Play();
@@ -20,9 +21,7 @@ TEST_F(Levels, LevelOneIsWonByAScriptOfDrags) {
     float atZ;
     float x;
   };
-  const Move script[] = {{5, 2.3f},    {95, -2.3f},  {130, 0.0f},  {165, -2.3f}, {200, 0.0f},
-                         {235, 2.3f},  {265, 0.0f},  {300, -2.3f}, {335, 0.0f},  {370, 2.3f},
-                         {405, 0.0f},  {440, -2.3f}, {480, 0.0f}};
+  const Move script[] = {{5, 2.3f}, {85, -2.3f}, {188, 0.0f}, {225, 2.3f}, {292, -2.3f}, {358, 0.0f}, {425, 2.3f}};
   for (const Move& m : script) {
     ASSERT_TRUE(StepUntil([&] { return phone().z >= m.atZ || state() != States::Playing; }, 20.0f));
     ASSERT_EQ(state(), States::Playing) << "crashed before z " << m.atZ << " at x " << phone().x;

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/player/Cam.h"
+#include "game/player/CameraFollow.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "game/world/Map.h"
@@ -19,13 +20,16 @@ class RunTest : public GameTest {
   void Boot(int level = 1) {
     StartHub();
     ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
-    for (const char* rig : {"Player/Player", "Player/CameraRig"}) {
-      const bool present = std::string(rig) == "Player/Player" ? bool(Tovrin::TRBehaviour::player())
-                                                                : bool(Tovrin::TRBehaviour::cam());
-      if (present) continue;
-      engine::GameObject* t = engine::Resources::Load<engine::GameObject>(rig);
-      ASSERT_NE(t, nullptr) << rig;
-      engine::Instantiate(t);
+    // The phone lives under the game object, where the touch input finds it.
+    if (!Tovrin::TRBehaviour::player()) {
+      engine::GameObject* t = engine::Resources::Load<engine::GameObject>("Player/Player");
+      ASSERT_NE(t, nullptr);
+      engine::Instantiate(t, game()->transform());
+    }
+    if (!Tovrin::TRBehaviour::cam()) {
+      engine::GameObject* t = engine::Resources::Load<engine::GameObject>("Player/CameraRig");
+      ASSERT_NE(t, nullptr);
+      engine::Instantiate(t)->GetComponent<Tovrin::CameraFollow>()->followTarget = character()->transform();
     }
     for (int i = 1; i < level; ++i) data()->NextLevel();
     Step();

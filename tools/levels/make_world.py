@@ -129,9 +129,10 @@ FX = {
 
 
 # --- obstacles -----------------------------------------------------------------------
-def obstacle(name, difficulty, collider, children, destructible=True, extra_components=(), stunned_y=1.8):
+def obstacle(name, difficulty, collider, children, destructible=True, extra_components=(), stunned_y=1.8,
+             root_path=""):
     comps = [{"type": "Obstacles", "difficulty": difficulty, "fxDestroy": "Fx/ObstacleBurst",
-              "fxStunned": "#fxStunned", "isDestructible": destructible},
+              "fxStunned": "#" + root_path + "fxStunned", "isDestructible": destructible},
              dict({"type": "BoxCollider"}, **collider)]
     comps += list(extra_components)
     kids = list(children) + [{"template": "Fx/Stunned", "name": "fxStunned", "active": False,
@@ -180,7 +181,8 @@ def spinner():
                      [mesh("Bar", "Spinner", (0, 0.65, 0), (3.0, 0.5, 0.5), m="Rounded"),
                       mesh("TipL", "BlockRed", (-1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded"),
                       mesh("TipR", "BlockRed", (1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded")],
-                     extra_components=[{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Spin"}])
+                     extra_components=[{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Spin"}],
+                     root_path="Rotor/")
     return {"name": "Spinner", "children": [
         mesh("Post", "Dark", (0, 0.45, 0), (0.35, 0.45, 0.35), m="Cylinder"),
         rotor]}
@@ -191,7 +193,7 @@ def slider():
                      [mesh("Mesh", "Slider", (0, 0.7, 0), (1.4, 1.4, 1.0), m="Soft"),
                       mesh("Eye", "Dark", (0, 1.0, -0.5), (0.7, 0.2, 0.04), m="Rounded")],
                      extra_components=[{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Slide"},
-                                       shadow(1.8)])
+                                       shadow(1.8)], root_path="Mover/")
     return {"name": "Slider", "children": [
         mesh("Rail", "Dark", (0, 0.02, 0), (3.6, 0.04, 0.25)),
         mover]}
