@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -52,7 +53,7 @@ bool EventSystem::ScreenRay(Vector2 screen, Ray& ray) const {
   return true;
 }
 
-float EventSystem::pixelDragThreshold() const { return std::max(1.0f, dragThreshold * _ui.screenSize().y); }
+float EventSystem::pixelDragThreshold() const { return std::max(1.0f, dragThreshold * Screen::dpi()); }
 
 bool EventSystem::HitCanvas(const Canvas& c, Vector2 screen, const Ray* ray, UIRaycastHit& hit) const {
   const auto& order = c.drawOrder();
@@ -176,7 +177,7 @@ void EventSystem::PointerMove(int id, Vector2 screen) {
   const Vector2 delta = screen - p->position;
   p->position = screen;
   const float moved = glm::length(screen - p->pressPosition);
-  if (!p->dragging && moved >= pixelDragThreshold()) {
+  if (!p->dragging && moved > pixelDragThreshold()) {
     // Past the threshold the press is a drag: it can no longer click.
     p->dragging = true;
     p->dragOrigin = p->pressPosition + (screen - p->pressPosition) * (pixelDragThreshold() / moved);

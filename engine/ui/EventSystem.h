@@ -30,9 +30,10 @@ class EventSystem {
  public:
   explicit EventSystem(UISystem& ui) : _ui(ui) {}
 
-  // Movement that turns a press into a drag, as a fraction of the screen height
-  // (27 pixels on the 2688-pixel reference screen).
-  float dragThreshold = 0.01f;
+  // Movement that turns a press into a drag, in inches of the screen: the pan
+  // gesture's own threshold, so a touch on a button is a click exactly when it
+  // has not started steering.
+  float dragThreshold = 0.1f;
   float pixelDragThreshold() const;
 
   // A ray from the camera through a screen point, for world-space canvases. Unset,

@@ -97,7 +97,7 @@ TEST_F(UIEvents, ClickVersusDrag) {
   auto& es = ui().eventSystem;
   const Vector2 mid{624, 1344};
   const float th = es.pixelDragThreshold();
-  EXPECT_NEAR(th, 26.88f, 1e-3f);
+  EXPECT_FLOAT_EQ(th, 0.1f * engine::Screen::dpi());  // the pan gesture's threshold
   struct Case {
     const char* what;
     Vector2 move, release;
