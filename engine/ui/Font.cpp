@@ -145,24 +145,27 @@ Font::Glyph Font::Rasterise(uint32_t cp) {
   stbtt_GetGlyphHMetrics(&info, g.index, &adv, &lsb);
   g.advance = adv * _scale;
   if (stbtt_IsGlyphEmpty(&info, g.index)) return g;
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  stbtt_GetGlyphBitmapBox(&info, g.index, _scale, _scale, &x0, &y0, &x1, &y1);
-  const int w = x1 - x0, h = y1 - y0;
-  if (w <= 0 || h <= 0) return g;
+  // A distance field rather than coverage: labels stay sharp from small captions
+  // to full-screen titles, whatever the screen's resolution.
+  int w = 0, h = 0, x0 = 0, y0 = 0;
+  uint8_t* sdf = stbtt_GetGlyphSDF(&info, _scale, g.index, SDF_PADDING, 128, 128.0f / SDF_PADDING, &w, &h, &x0, &y0);
+  if (!sdf) return g;
   AtlasPacker& pk = Packer();
   int ax = 0, ay = 0;
-  if (!pk.Place(w, h, ax, ay)) return g;
-  std::vector<uint8_t> cov(static_cast<size_t>(w) * h);
-  stbtt_MakeGlyphBitmap(&info, cov.data(), w, h, w, _scale, _scale, g.index);
+  if (w <= 0 || h <= 0 || !pk.Place(w, h, ax, ay)) {
+    stbtt_FreeSDF(sdf, nullptr);
+    return g;
+  }
   // stb rows run top-down; the atlas is stored bottom-up like every GL texture.
   for (int row = 0; row < h; ++row) {
     const int dstRow = ay + (h - 1 - row);
     uint8_t* dst = &pk.tex.pixels[(static_cast<size_t>(dstRow) * AtlasPacker::W + ax) * 4];
-    for (int col = 0; col < w; ++col) dst[col * 4 + 3] = cov[static_cast<size_t>(row) * w + col];
+    for (int col = 0; col < w; ++col) dst[col * 4 + 3] = sdf[static_cast<size_t>(row) * w + col];
   }
+  stbtt_FreeSDF(sdf, nullptr);
   pk.tex.Apply();
-  g.bmin = {static_cast<float>(x0), static_cast<float>(-y1)};
-  g.bmax = {static_cast<float>(x1), static_cast<float>(-y0)};
+  g.bmin = {static_cast<float>(x0), static_cast<float>(-(y0 + h))};
+  g.bmax = {static_cast<float>(x0 + w), static_cast<float>(-y0)};
   g.uv = {static_cast<float>(ax) / AtlasPacker::W, static_cast<float>(ay) / AtlasPacker::H,
           static_cast<float>(w) / AtlasPacker::W, static_cast<float>(h) / AtlasPacker::H};
   g.visible = true;

@@ -22,12 +22,15 @@ class Font final : public Object {
   Font();
   ~Font() override;
 
-  static constexpr float RASTER_SIZE = 64.0f;
+  static constexpr float RASTER_SIZE = 48.0f;
+  // The atlas holds signed distance fields (edge at alpha 0.5) with this many
+  // raster pixels of margin around each glyph; the UI shader turns them into ink.
+  static constexpr int SDF_PADDING = 5;
 
   struct Glyph {
     int index = 0;        // glyph index in the face (0: missing)
     float advance = 0;    // pen advance, raster pixels
-    Vector2 bmin{0, 0};   // quad relative to the pen on the baseline, y up
+    Vector2 bmin{0, 0};   // quad (ink plus the field's margin) relative to the pen on the baseline, y up
     Vector2 bmax{0, 0};
     Rect uv;              // in the shared atlas
     bool visible = false;

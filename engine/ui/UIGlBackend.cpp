@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Font.h"
 
 namespace engine {
 
@@ -29,8 +30,18 @@ precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform float uSdf;
 out vec4 oColor;
-void main() { oColor = texture(uTex, vUV) * vColor; })";
+void main() {
+  vec4 t = texture(uTex, vUV);
+  if (uSdf > 0.5) {
+    // Glyph distance fields: ink where the field passes 0.5, edges one pixel soft.
+    float w = max(fwidth(t.a) * 0.75, 1e-4);
+    oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, t.a));
+  } else {
+    oColor = t * vColor;
+  }
+})";
 
 GLuint Compile(GLenum type, const char* src) {
   const GLuint s = glCreateShader(type);
@@ -110,6 +121,8 @@ class UIGlBackend final : public UIRenderBackend {
     const Matrix4x4 ortho = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1000.0f, 1000.0f);
     int mode = -1;  // 0 world, 1 overlay
     bool scissor = false;
+    bool sdfOn = false;
+    glUniform1f(_uSdf, 0.0f);
     for (const UIDrawBatch& b : list.batches) {
       if (b.worldSpace && !cam) continue;
       const int want = b.worldSpace ? 0 : 1;
@@ -135,6 +148,11 @@ class UIGlBackend final : public UIRenderBackend {
       const Texture2D* tex = b.texture.get();
       if (!tex) continue;
       Bind(tex, device);
+      const bool sdf = tex == Font::Atlas();
+      if (sdf != sdfOn) {
+        glUniform1f(_uSdf, sdf ? 1.0f : 0.0f);
+        sdfOn = sdf;
+      }
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     }
@@ -167,6 +185,7 @@ class UIGlBackend final : public UIRenderBackend {
     }
     _uMVP = glGetUniformLocation(_program, "uMVP");
     _uTex = glGetUniformLocation(_program, "uTex");
+    _uSdf = glGetUniformLocation(_program, "uSdf");
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
@@ -194,7 +213,7 @@ class UIGlBackend final : public UIRenderBackend {
 
   uint32_t _device = 0;
   GLuint _program = 0, _vao = 0, _vbo = 0, _ibo = 0;
-  GLint _uMVP = -1, _uTex = -1;
+  GLint _uMVP = -1, _uTex = -1, _uSdf = -1;
   size_t _vcap = 0, _icap = 0;
 };
 

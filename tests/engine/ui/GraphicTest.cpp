@@ -176,9 +176,11 @@ TEST_F(UIGraphic, TextWrapsAlignsAndFitsItsRect) {
   const UIMesh& m = t->mesh();
   EXPECT_GT(t->lineCount(), 1);
   Bounds b = MeshBounds(m);
-  EXPECT_LE(b.mx.x, 201.0f);  // a glyph's ink may overhang its pen by a pixel
-  EXPECT_GE(b.mn.x, -201.0f);
-  EXPECT_LE(b.mx.y, 150.01f);  // upper-left: from the top
+  // Glyph quads carry the distance field's margin around the ink.
+  const float margin = Font::SDF_PADDING * 40 / Font::RASTER_SIZE + 1;
+  EXPECT_LE(b.mx.x, 200 + margin);
+  EXPECT_GE(b.mn.x, -200 - margin);
+  EXPECT_LE(b.mx.y, 150 + margin);  // upper-left: from the top
 
   t->horizontalOverflow = HorizontalWrapMode::Overflow;
   t->alignment = TextAnchor::MiddleCenter;
@@ -199,7 +201,7 @@ TEST_F(UIGraphic, TextWrapsAlignsAndFitsItsRect) {
   EXPECT_LT(t->cachedFontSize(), 120);
   EXPECT_GE(t->cachedFontSize(), 10);
   b = MeshBounds(t->mesh());
-  EXPECT_GE(b.mn.y, -150.5f);
+  EXPECT_GE(b.mn.y, -150 - Font::SDF_PADDING * t->cachedFontSize() / Font::RASTER_SIZE - 0.5f);
   t->text = "Go";
   t->mesh();
   EXPECT_EQ(t->cachedFontSize(), 120);
