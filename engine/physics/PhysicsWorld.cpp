@@ -22,8 +22,9 @@ namespace {
 constexpr float kContactOffset = 0.01f;
 // How far short of a solid a swept MovePosition stops.
 constexpr float kSweepSkin = 0.001f;
-// Hits whose normal is within ~78 degrees of square to the move only graze: no stop.
-constexpr float kSweepGrazing = 0.2f;
+// Hits whose normal is within ~70 degrees of square to the move only graze: no stop
+// (a body resting a few millimetres inside the road sees its normals tilt by 12° and more).
+constexpr float kSweepGrazing = 0.35f;
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 

@@ -25,7 +25,7 @@ class Autopilot {
   static constexpr int FINGER = 3;
   float lookAhead = 34.0f;
   float step = 0.1f;
-  float halfWidth = 0.42f;  // the phone's capsule and a margin
+  float halfWidth = 0.65f;  // the phone's capsule and a margin
   static constexpr float MOVING_REACH = 1.9f;
 
   // The world x the finger is dragging the phone to.

@@ -131,7 +131,7 @@ TEST_F(Road, ASideRoadCarriesThePhoneAlongItsPathAndGivesTheAppsBack) {
   EXPECT_TRUE(player()->canUseApps);
   EXPECT_FALSE(TRBehaviour::cam()->cameraFollow->hardFollow);
   EXPECT_NEAR(phone().x, end.x, 0.2f);
-  EXPECT_NEAR(phone().z, end.z, 1.0f);
+  EXPECT_NEAR(phone().z, end.z, 2.0f) << "the body follows the path one physics step behind";
   EXPECT_NEAR(character()->destination.x, end.x, 0.2f);
   StepSeconds(0.3f);
   EXPECT_NEAR(phone().x, end.x, 0.2f) << "runs on straight from where the path ended";
