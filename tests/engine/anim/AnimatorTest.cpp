@@ -1,10 +1,13 @@
 // Animators: parameters and transitions, triggers consumed once, speed 0 freezing
-// the pose, Rebind restoring defaults, curve sampling, and assets read from JSON.
+// the pose, Rebind restoring defaults, curve sampling, assets read from JSON, and
+// colliders following what is animated.
 #include <filesystem>
 #include <fstream>
 
 #include "EngineFixture.h"
 #include "engine/anim/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
 
 using namespace engine;
@@ -206,6 +209,28 @@ TEST(AnimAssets, ControllerAndClipLoadFromJson) {
   Resources::UnloadAll();
   Resources::SetAssetsRoot(before);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+
+namespace {
+
+// An animated obstacle's collider is where its animation put it.
+TEST_F(AnimatorTest, CollidersFollowTheAnimatedTransform) {
+  AnimationClip slide;
+  slide.loop = false;
+  slide.curves = {Curve("", AnimProperty::LocalPosition, {{0, {0, 0, 10}}, {1, {4, 0, 10}}})};
+  AnimatorController c;
+  c.states = {{"Slide", &slide, 1}};
+  GameObject* wall = Make("Wall");
+  wall->AddComponent<BoxCollider>();
+  wall->AddComponent<Animator>()->runtimeAnimatorController = &c;
+  StepSeconds(1.1f);
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50));
+  ASSERT_TRUE(Physics::Raycast({4, 0, 0}, {0, 0, 1}, hit, 50));
+  EXPECT_NEAR(hit.point.z, 9.5f, 1e-3f);
 }
 
 }  // namespace
