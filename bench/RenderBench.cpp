@@ -80,7 +80,7 @@ void BM_RenderOffscreen300Objects(benchmark::State& state) {
     return;
   }
   BuildLevel(300);
-  for (int i = 0; i < 30; ++i) eng.Step(1.0f / 60.0f);  // warm up: uploads, list and buffer growth
+  for (int i = 0; i < 90; ++i) eng.Step(1.0f / 60.0f);  // warm up: uploads, effects reaching full size
   rs.Finish();
   uint64_t allocs = 0;
   int64_t frames = 0;

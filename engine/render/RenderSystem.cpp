@@ -929,7 +929,8 @@ void RenderSystem::RenderFrame() {
     glBindBuffer(GL_ARRAY_BUFFER, g.spriteVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.spriteIbo);
     if (quads > g.spriteCapQuads) {
-      g.spriteCapQuads = std::max(quads, g.spriteCapQuads * 2);
+      // Room for a few busy effects from the start, so steady frames never grow it.
+      g.spriteCapQuads = std::max({quads, g.spriteCapQuads * 2, size_t{2048}});
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.spriteCapQuads * 4 * kSpriteFloats * 4), nullptr,
                    GL_STREAM_DRAW);
       std::vector<uint32_t> idx(g.spriteCapQuads * 6);  // only when the capacity grows
