@@ -1,5 +1,5 @@
 // phonerun-tool: developer commands around the game.
-//   screenshot --scene S --frames N --out F.png [--size WxH]
+//   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestScenes.h"
+#include "../phonerun/AutoStart.h"
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
@@ -20,7 +21,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH]\n");
+               "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n");
   return 2;
 }
 
@@ -35,8 +36,15 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 int Screenshot(const std::vector<std::string_view>& args) {
   std::string scene, out;
   int frames = 1, w = 540, h = 1170;
-  for (size_t i = 0; i + 1 < args.size(); i += 2) {
-    const std::string_view k = args[i], v = args[i + 1];
+  bool autostart = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view k = args[i];
+    if (k == "--autostart") {
+      autostart = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) return Usage();
+    const std::string_view v = args[++i];
     if (k == "--scene") scene = v;
     else if (k == "--out") out = v;
     else if (k == "--frames") frames = std::max(1, std::atoi(std::string(v).c_str()));
@@ -47,7 +55,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
       }
     } else return Usage();
   }
-  if (args.size() % 2 != 0 || scene.empty() || out.empty()) return Usage();
+  if (scene.empty() || out.empty()) return Usage();
 
   engine::OffscreenContext ctx;
   if (!ctx.Create()) return 1;
@@ -60,6 +68,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "scene %s did not load\n", scene.c_str());
     return 1;
   }
+  if (autostart) phonerun_app::AutoStart::Add();
   eng.StepFrames(frames, 1.0f / 60.0f);
   std::vector<uint8_t> px;
   int pw = 0, ph = 0;

@@ -13,6 +13,7 @@
 #include "engine/resources/TemplateLoader.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "AutoStart.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct Options {
   int frames = -1;
   std::string assets;
   std::string scene = "Game";
+  bool autostart = false;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -41,6 +43,8 @@ bool Parse(int argc, char** argv, Options& o) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--autostart") {
+      o.autostart = true;
     } else if (a == "--offscreen") {
       o.offscreen = true;
     } else if (a == "--msaa") {
@@ -89,7 +93,7 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: phonerun [--headless | --offscreen [--screenshot F.png]] [--size WxH] [--msaa N] [--no-vsync]\n"
-          "                [--frames N] [--scene NAME] [--assets DIR]\n");
+          "                [--frames N] [--scene NAME] [--assets DIR] [--autostart]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "phonerun: unknown option '%s' (try --help)\n", a.c_str());
@@ -119,6 +123,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "phonerun: scene '%s' did not load\n", opt.scene.c_str());
     return 1;
   }
+  if (opt.autostart) phonerun_app::AutoStart::Add();
   if (!opt.headless) {
     engine::Application app(eng);
     engine::AppOptions ao;
