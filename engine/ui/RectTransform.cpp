@@ -132,6 +132,16 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
   WriteTransform();
 }
 
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float s) {
+  Reconcile();
+  const int axis = edge == Edge::Top || edge == Edge::Bottom ? 1 : 0;
+  const bool far = edge == Edge::Top || edge == Edge::Right;
+  _anchorMin[axis] = _anchorMax[axis] = far ? 1.0f : 0.0f;
+  _sizeDelta[axis] = s;
+  _anchoredPosition[axis] = far ? -inset - s * (1 - _pivot[axis]) : inset + s * _pivot[axis];
+  WriteTransform();
+}
+
 void RectTransform::GetLocalCorners(Vector3 out[4]) const {
   const Rect r = rect();
   out[0] = {r.x, r.y, 0};

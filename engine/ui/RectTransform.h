@@ -42,6 +42,11 @@ class RectTransform final : public Component {
   // Keeps the anchors and pivot, sets the rect's size along one axis.
   void SetSizeWithCurrentAnchors(Axis axis, float size);
 
+  enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+  // Pins this rect to one edge of its parent, `inset` from it and `size` long
+  // across it (the layout groups place their children this way).
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
   // The rectangle in this object's own space (the pivot at the origin). Always
   // current: it is computed from the parents' rects, not cached.
   Rect rect() const;

@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
@@ -80,7 +81,9 @@ UISystem::UISystem(Engine& engine)
       _tRect(&RectTransform::StaticType()),
       _tGraphic(&Graphic::StaticType()),
       _tGroup(&CanvasGroup::StaticType()),
-      _tMask(&RectMask2D::StaticType()) {
+      _tMask(&RectMask2D::StaticType()),
+      _tGroup2(&HorizontalOrVerticalLayoutGroup::StaticType()),
+      _tFitter(&ContentSizeFitter::StaticType()) {
   _engine.AddSystem(Phase::AfterLateUpdate, this, 100);
   _engine.AddSystem(Phase::Render, this, 100);
   Input& in = _engine.GetService<Input>();
@@ -176,14 +179,20 @@ void UISystem::Walk(GameObject* go, const WalkState& in, Canvas& canvas, bool em
   Graphic* g = nullptr;
   CanvasGroup* cg = nullptr;
   RectMask2D* mask = nullptr;
+  const HorizontalOrVerticalLayoutGroup* layout = nullptr;
+  const ContentSizeFitter* fitter = nullptr;
   for (const auto& comp : go->components()) {
     const TypeInfo& t = comp->GetType();
     if (&t == _tRect) rt = static_cast<RectTransform*>(comp.get());
     else if (&t == _tGroup) cg = static_cast<CanvasGroup*>(comp.get());
     else if (&t == _tMask) mask = static_cast<RectMask2D*>(comp.get());
+    else if (&t == _tFitter) fitter = static_cast<const ContentSizeFitter*>(comp.get());
     else if (!g && t.IsA(*_tGraphic)) g = static_cast<Graphic*>(comp.get());
+    else if (!layout && t.IsA(*_tGroup2)) layout = static_cast<const HorizontalOrVerticalLayoutGroup*>(comp.get());
   }
   if (rt && !isRoot) rt->UpdateLayout();
+  if (rt && fitter && fitter->enabled()) fitter->Fit(*rt);
+  if (rt && layout && layout->enabled()) layout->SetLayout(*rt);
   WalkState st = in;
   if (cg && cg->enabled()) st.alpha = cg->ignoreParentGroups ? cg->alpha : st.alpha * cg->alpha;
   if (mask && mask->enabled() && rt && !canvas.isWorldSpace()) {

@@ -128,6 +128,8 @@ class UISystem final : public Service, public System {
   const TypeInfo* _tGraphic;
   const TypeInfo* _tGroup;
   const TypeInfo* _tMask;
+  const TypeInfo* _tGroup2;  // layout groups
+  const TypeInfo* _tFitter;
 };
 
 }  // namespace engine

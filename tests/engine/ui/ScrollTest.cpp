@@ -123,3 +123,64 @@ TEST_F(UIScroll, VerticalOffHoldsStillAndButtonsInsideStillClick) {
 }
 
 }  // namespace phonerun_test
+
+namespace phonerun_test {
+
+// The win menu's road: nodes instantiated one by one as the last child of a column
+// that grows with them, inside a scroll view, read right after a forced layout.
+TEST_F(UIScroll, AColumnStacksNewRowsAndGrowsTheContent) {
+  RectTransform* road = MakeRect(canvas, {0.5f, 0.5f}, {800, 600}, {300, 0}, "Road");
+  auto* roadScroll = road->gameObject()->AddComponent<ScrollRect>();
+  RectTransform* nodes = MakeRect(road, {0, 1}, {0, 0}, {0, 0}, "Nodes");
+  nodes->SetAnchors({0, 1}, {1, 1});
+  nodes->SetPivot({0.5f, 1});
+  auto* column = nodes->gameObject()->AddComponent<VerticalLayoutGroup>();
+  column->spacing = 20;
+  column->padding.top = 40;
+  column->padding.bottom = 60;
+  column->childAlignment = TextAnchor::UpperCenter;
+  column->childForceExpandHeight = false;
+  nodes->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+  roadScroll->content = nodes;
+  // The player's marker lives among the nodes but is placed by hand.
+  RectTransform* holder = MakeRect(nodes, {0.5f, 1}, {80, 80}, {123, -456}, "Holder");
+  holder->gameObject()->AddComponent<LayoutElement>()->ignoreLayout = true;
+
+  auto tmpl = GameObject::CreateDormant("Node");
+  auto* trt = tmpl->AddComponent<RectTransform>();
+  trt->SetSizeDelta({200, 150});
+  const int N = 20;
+  for (int k = N - 1; k >= 0; --k) {
+    GameObject* node = Instantiate(tmpl.get(), nodes->transform());
+    node->name = "Node" + std::to_string(k);
+  }
+  Canvas::ForceUpdateCanvases();
+  EXPECT_FLOAT_EQ(nodes->rect().height, 40 + N * 150 + (N - 1) * 20 + 60);
+  float prevY = 0;
+  for (int k = 0; k < N; ++k) {
+    auto* rt = nodes->transform()->Find("Node" + std::to_string(k))->gameObject()->GetComponent<RectTransform>();
+    const float y = rt->transform()->localPosition().y;
+    if (k == 0) EXPECT_FLOAT_EQ(y, -nodes->rect().height + 60 + 75);  // the bottom node, above the padding
+    else EXPECT_FLOAT_EQ(y - prevY, 170) << k;                        // equal steps upward
+    EXPECT_FLOAT_EQ(rt->transform()->localPosition().x, 0) << k;     // centred across
+    EXPECT_FLOAT_EQ(rt->rect().height, 150);
+    prevY = y;
+  }
+  EXPECT_EQ(holder->anchoredPosition(), Vector2(123, -456));
+  // Hidden rows leave no gap; a row-wide control stretches across the padding.
+  nodes->transform()->Find("Node5")->gameObject()->SetActive(false);
+  column->childControlWidth = true;
+  column->padding.left = 30;
+  column->padding.right = 10;
+  Canvas::ForceUpdateCanvases();
+  EXPECT_FLOAT_EQ(nodes->rect().height, 40 + (N - 1) * 150 + (N - 2) * 20 + 60);
+  auto* top = nodes->transform()->Find("Node19")->gameObject()->GetComponent<RectTransform>();
+  EXPECT_FLOAT_EQ(top->rect().width, 800 - 40);
+  Vector3 c[4];
+  top->GetWorldCorners(c);
+  Vector3 v[4];
+  road->GetWorldCorners(v);
+  EXPECT_NEAR(c[0].x - v[0].x, 30, 0.01f);
+}
+
+}  // namespace phonerun_test
