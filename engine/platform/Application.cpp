@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -135,6 +136,7 @@ int Application::RunWindowed(const AppOptions& o) {
   Input& input = _engine.GetService<Input>();
   const double t0 = Now();
   double last = t0;
+  double deadline = t0;
   while (!_quit && (o.frames < 0 || _stats.frames < o.frames)) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -152,10 +154,16 @@ int Application::RunWindowed(const AppOptions& o) {
     _engine.Step(dt);
     window.Swap();
     ++_stats.frames;
-    // Without vsync (a virtual display) keep to 60 frames a second, not 100% CPU.
+    // Without vsync (a virtual display) keep to 60 frames a second, not 100% CPU:
+    // each frame has a deadline one sixtieth after the last one's, so a slow frame
+    // is made up by the next ones (a long stall is not).
     if (o.vsync && !window.hasVsync()) {
-      const double left = kFixedFrame - (Now() - now);
-      if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+      deadline += kFixedFrame;
+      if (deadline < now - 4 * kFixedFrame) deadline = now;
+      const double left = deadline - Now();
+      if (left > 0.0005) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+      while (Now() < deadline) {
+      }
     }
     // While paused nothing moves: wait for events instead of spinning.
     if (!_focused) SDL_WaitEventTimeout(nullptr, 100);
