@@ -62,25 +62,22 @@ TEST_F(PlayerTest, DragsOutsideARunLeaveTheTarget) {
   Step();
 }
 
-TEST_F(PlayerTest, LiftingTheFingerTurnsThePhoneForwardUnlessItIsFrozen) {
-  struct Case {
-    bool frozen;
-    float yawAfter;
-  };
-  for (const Case c : {Case{false, 0.0f}, Case{true, 30.0f}}) {
-    SCOPED_TRACE(c.frozen ? "frozen" : "free");
-    TearDown();
-    SetUp();
-    Build();
-    character()->transform()->SetEulerAngles({0, 30, 0});
-    character()->Freeze = c.frozen;
-    input().PushDown(kFinger, {200, 300});  // a tap: began and ended, even in Home
-    Step();
-    input().PushUp(kFinger, {200, 300});
-    StepSeconds(0.5f);
-    EXPECT_NEAR(Yaw(), c.yawAfter, 0.5f);
-  }
+class LiftingTheFinger : public PlayerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LiftingTheFinger, TurnsThePhoneForwardEvenAtHomeUnlessItIsFrozen) {
+  const bool frozen = GetParam();
+  Build();
+  character()->transform()->SetEulerAngles({0, 30, 0});
+  character()->Freeze = frozen;
+  input().PushDown(kFinger, {200, 300});  // a tap: began and ended
+  Step();
+  input().PushUp(kFinger, {200, 300});
+  StepSeconds(0.5f);
+  EXPECT_NEAR(Yaw(), frozen ? 30.0f : 0.0f, 0.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Player, LiftingTheFinger, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Frozen" : "Free"; });
 
 TEST_F(PlayerTest, TheRunStartsOnTheStepAfterPlayingAndSlidesEvenAtSpeedZero) {
   Build();
