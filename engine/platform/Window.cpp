@@ -42,9 +42,19 @@ bool Window::Open(const WindowOptions& o) {
   }
   _context = SDL_GL_CreateContext(_window);
   if (!_context) {
-    Debug::LogError(std::string("[Window] no OpenGL ES 3.0 context: ") + SDL_GetError());
-    Close();
-    return false;
+    // Desktop drivers without GL ES: a 3.3 core context runs the same ES 3.0
+    // shaders where the driver has ES 3 compatibility (Mesa does).
+    const std::string esError = SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+      Debug::LogError("[Window] no OpenGL ES 3.0 context (" + esError + ") nor desktop GL 3.3: " + SDL_GetError());
+      Close();
+      return false;
+    }
+    Debug::LogWarning("[Window] no OpenGL ES 3.0 here: using desktop GL 3.3 core");
   }
   SDL_GL_MakeCurrent(_window, _context);
   _vsync = o.vsync && SDL_GL_SetSwapInterval(1) == 0;

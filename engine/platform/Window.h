@@ -1,5 +1,5 @@
-// The game's window: an SDL window in portrait with an OpenGL ES 3.0 context and
-// vsync. Opened by the application loop in windowed mode; headless runs never make
+// The game's window: an SDL window in portrait with an OpenGL ES 3.0 context (a
+// desktop GL 3.3 core one only where ES is missing) and vsync. Opened by the application loop in windowed mode; headless runs never make
 // one. SDL stays inside engine/platform (and input's event conversion).
 #pragma once
 #include <string>
