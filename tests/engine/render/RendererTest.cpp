@@ -268,3 +268,58 @@ TEST(RenderAssets, GltfModelLoadsAsAMeshAndBrokenFilesGiveNone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RendererTest, BlobShadowFindsTheGroundBelowButNotItsOwnBody) {
+  Material m;
+  MakeBox(&m, {0, -0.25f, 0}, {7, 0.5f, 40});  // road, top at y = 0
+  MakeBox(&m, {0, 1.0f, 5}, {2, 2, 2});        // a crate, top at y = 2
+  GameObject* phone = Make("Phone");
+  phone->transform()->SetPosition({0, 0.8f, 0});
+  MeshRenderer* body = MakeBox(&m, {}, {1, 0.1f, 1});  // lying flat: its top is just above the pivot
+  body->transform()->SetParent(phone->transform(), false);
+  auto* rs = RenderSystem::Get();
+  float h = -1;
+  ASSERT_TRUE(rs->GroundHeightBelow(phone->transform()->position(), phone->transform(), h));
+  EXPECT_NEAR(h, 0.0f, 1e-4f);
+  // Above the crate it is the crate's top; beside the road there is nothing.
+  ASSERT_TRUE(rs->GroundHeightBelow({0, 3, 5}, phone->transform(), h));
+  EXPECT_NEAR(h, 2.0f, 1e-4f);
+  EXPECT_FALSE(rs->GroundHeightBelow({10, 3, 5}, phone->transform(), h));
+  // Without excluding itself the phone would stand on its own body.
+  ASSERT_TRUE(rs->GroundHeightBelow({0, 0.8f, 0}, nullptr, h));
+  EXPECT_NEAR(h, 0.85f, 1e-4f);
+}
+
+// A level of a few hundred objects is a handful of instanced draws, and see-through
+// objects are drawn after every opaque one.
+TEST_F(RendererTest, HundredsOfObjectsBatchIntoAFewDrawCalls) {
+  OffscreenContext ctx;
+  {
+    LogCapture quiet;
+    if (!ctx.Create()) GTEST_SKIP() << "no surfaceless EGL here: " << ctx.error();
+  }
+  auto* rs = RenderSystem::Get();
+  ASSERT_TRUE(rs->AttachDevice(32, 64));
+  ASSERT_TRUE(rs->SetOffscreenTarget(32, 64, 0));
+  std::vector<std::unique_ptr<Material>> mats;
+  for (int i = 0; i < 6; ++i) mats.push_back(std::make_unique<Material>(Color(0.1f * i, 0.5f, 0.5f)));
+  Material glass(Color(1, 1, 1, 0.5f));
+  const PrimitiveType shapes[3] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder};
+  for (int i = 0; i < 300; ++i) {
+    MeshRenderer* r = MakeBox(mats[static_cast<size_t>(i % 6)].get(), {static_cast<float>(i % 5) - 2, 0, 5.0f + i * 0.5f});
+    r->GetComponent<MeshFilter>()->mesh = Mesh::Builtin(shapes[i % 3]);
+  }
+  for (int i = 0; i < 4; ++i) MakeBox(&glass, {0, 0, 8.0f + i});
+  Camera* cam = MakeWith<Camera>("Cam");
+  cam->farClipPlane = 400;
+  Step();
+  EXPECT_EQ(rs->stats().instances, 304);
+  // Sky + one batch per shape + the see-through run.
+  EXPECT_LE(rs->stats().drawCalls, 6);
+  engine->Shutdown();
+  rs->DetachDevice();
+}
+
+}  // namespace
