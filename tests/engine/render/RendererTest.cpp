@@ -323,3 +323,38 @@ TEST_F(RendererTest, HundredsOfObjectsBatchIntoAFewDrawCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// World-space particles stay where they were emitted when the emitter moves on;
+// local ones travel with it. Play and Stop reach the systems below by default.
+TEST_F(RendererTest, SimulationSpaceAndChildSystems) {
+  auto make = [&](ParticleSimulationSpace space, Transform* parent) {
+    GameObject* go = Make("Fx", parent);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->simulationSpace = space;
+    ps->rateOverTime = 0;
+    ps->startSpeed = {0, 0};
+    ps->startLifetime = {5, 5};
+    ps->shape = ParticleShape::Point;
+    return ps;
+  };
+  ParticleSystem* world = make(ParticleSimulationSpace::World, nullptr);
+  ParticleSystem* local = make(ParticleSimulationSpace::Local, world->transform());
+  world->Stop();  // both were playing since Awake
+  EXPECT_FALSE(local->isPlaying());
+  world->Emit(1);
+  local->Emit(1);
+  world->transform()->SetPosition({0, 0, 10});
+  Step();
+  EXPECT_EQ(world->particles()[0].position, Vector3(0, 0, 0));
+  EXPECT_EQ(local->particles()[0].position, Vector3(0, 0, 0));  // local: rides at the emitter's (0, 0, 10)
+
+  world->Play();
+  EXPECT_TRUE(local->isPlaying());
+  world->Stop();
+  EXPECT_FALSE(local->isEmitting());
+  EXPECT_EQ(local->particleCount(), 1);  // stopping lets particles live out their time
+}
+
+}  // namespace
