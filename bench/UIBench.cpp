@@ -1,5 +1,6 @@
 // The UI toolkit per frame: one overlay canvas of 200 elements (rows of a panel,
-// a label, a button, a radial gauge and a badge, inside a clipped scroll view)
+// a label, a button, a radial gauge and a badge, stacked by a column inside a
+// clipped scroll view)
 // laid out and batched into the draw list each frame, headless. Reports CPU per
 // frame and heap allocations per frame: 0 when nothing changes; the animated
 // variant moves the view, fills the gauges and rewrites one label every frame.
@@ -44,8 +45,13 @@ Menu BuildMenu() {
   content->SetAnchors({0, 1}, {1, 1});
   content->SetPivot({0.5f, 1});
   m.scroll->content = content;
+  // The rows are stacked by a column that sizes the content, as the win menu's road is.
+  auto* column = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+  column->spacing = 10;
+  column->childAlignment = TextAnchor::UpperCenter;
+  content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
   for (int i = 0; i < 40; ++i) {
-    RectTransform* row = Rect(content->transform(), {0.5f, 1}, {1060, 120}, {0, -65.0f - 130.0f * i});
+    RectTransform* row = Rect(content->transform(), {0.5f, 1}, {1060, 120}, {0, 0});
     auto* bg = row->gameObject()->AddComponent<Image>();
     bg->sprite = panel.get();
     bg->type = ImageType::Sliced;

@@ -7,10 +7,18 @@ namespace engine {
 PR_REGISTER(CanvasGroup)
 
 namespace {
+// Asked every frame by every control: a type comparison per component, no casts.
+const CanvasGroup* GroupOn(const GameObject& g) {
+  static const TypeInfo* type = &CanvasGroup::StaticType();
+  for (const auto& c : g.components())
+    if (&c->GetType() == type) return static_cast<const CanvasGroup*>(c.get());
+  return nullptr;
+}
+
 template <class F>
 void ForEachGroup(const GameObject* go, F&& f) {
   for (const GameObject* g = go; g; g = g->parentObject()) {
-    const auto* cg = g->GetComponent<CanvasGroup>();
+    const CanvasGroup* cg = GroupOn(*g);
     if (!cg || !cg->enabled()) continue;
     if (!f(*cg)) return;
     if (cg->ignoreParentGroups) return;

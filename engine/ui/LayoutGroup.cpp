@@ -12,23 +12,41 @@ PR_REGISTER(ContentSizeFitter)
 
 namespace {
 
+// A child's rect and layout element, found in one walk over its components (the
+// layout pass runs every frame).
+struct ChildParts {
+  RectTransform* rt = nullptr;
+  const LayoutElement* le = nullptr;
+};
+ChildParts PartsOf(const GameObject& g) {
+  static const TypeInfo* tRect = &RectTransform::StaticType();
+  static const TypeInfo* tElement = &LayoutElement::StaticType();
+  ChildParts p;
+  for (const auto& c : g.components()) {
+    const TypeInfo* t = &c->GetType();
+    if (t == tRect) p.rt = static_cast<RectTransform*>(c.get());
+    else if (t == tElement) p.le = static_cast<const LayoutElement*>(c.get());
+  }
+  if (p.le && !p.le->enabled()) p.le = nullptr;
+  return p;
+}
+
 // The children that take part: active, with a rect, not ignoring layout.
 template <class F>
 void ForEachChild(const RectTransform& self, bool reverse, F&& f) {
   const auto& kids = self.gameObject()->children();
   const size_t n = kids.size();
   for (size_t k = 0; k < n; ++k) {
-    GameObject* g = kids[reverse ? n - 1 - k : k].get();
+    const GameObject* g = kids[reverse ? n - 1 - k : k].get();
     if (!g->activeSelf() || g->isDestroyed()) continue;
-    auto* rt = g->GetComponent<RectTransform>();
-    if (!rt) continue;
-    if (const auto* le = g->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
-    f(*rt);
+    const ChildParts p = PartsOf(*g);
+    if (!p.rt || (p.le && p.le->ignoreLayout)) continue;
+    f(*p.rt, p.le);
   }
 }
 
-float Preferred(const RectTransform& rt, int a) {
-  if (const auto* le = rt.gameObject()->GetComponent<LayoutElement>(); le && le->enabled()) {
+float Preferred(const RectTransform& rt, const LayoutElement* le, int a) {
+  if (le) {
     const float p = a == 0 ? le->preferredWidth : le->preferredHeight;
     if (p >= 0) return p;
   }
@@ -44,8 +62,8 @@ float HorizontalOrVerticalLayoutGroup::PreferredSize(const RectTransform& self, 
   const int main = axis();
   float total = 0;
   int n = 0;
-  ForEachChild(self, false, [&](RectTransform& c) {
-    const float p = Preferred(c, a);
+  ForEachChild(self, false, [&](RectTransform& c, const LayoutElement* le) {
+    const float p = Preferred(c, le, a);
     total = a == main ? total + p : std::max(total, p);
     ++n;
   });
@@ -65,8 +83,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(RectTransform& self) const {
 
   int n = 0;
   float used = 0;
-  ForEachChild(self, false, [&](RectTransform& c) {
-    used += Preferred(c, main);
+  ForEachChild(self, false, [&](RectTransform& c, const LayoutElement* le) {
+    used += Preferred(c, le, main);
     ++n;
   });
   if (n == 0) return;
@@ -77,10 +95,10 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(RectTransform& self) const {
 
   using Edge = RectTransform::Edge;
   const Edge leadEdge[2] = {Edge::Left, Edge::Top};
-  ForEachChild(self, reverseArrangement, [&](RectTransform& c) {
-    const float m = control[main] ? Preferred(c, main) + share : c.size()[main];
-    float x = control[cross] ? (expand[cross] ? inner[cross] : std::min(Preferred(c, cross), inner[cross]))
-                             : c.size()[cross];
+  ForEachChild(self, reverseArrangement, [&](RectTransform& c, const LayoutElement* le) {
+    const float m = control[main] ? Preferred(c, le, main) + share : c.size()[main];
+    const float x = control[cross] ? (expand[cross] ? inner[cross] : std::min(Preferred(c, le, cross), inner[cross]))
+                                   : c.size()[cross];
     const float crossInset = Lead(padding, cross) + (inner[cross] - x) * along[cross];
     c.SetInsetAndSizeFromParentEdge(leadEdge[main], pos, m);
     c.SetInsetAndSizeFromParentEdge(leadEdge[cross], crossInset, x);

@@ -16,7 +16,9 @@ bool Selectable::IsInteractable() const {
 
 Graphic* Selectable::Target() const {
   if (Graphic* g = targetGraphic.get()) return g;
-  return gameObject() ? gameObject()->GetComponent<Graphic>() : nullptr;
+  if (Graphic* g = _ownGraphic.get()) return g;
+  _ownGraphic = gameObject() ? gameObject()->GetComponent<Graphic>() : nullptr;
+  return _ownGraphic.get();
 }
 
 void Selectable::ApplyTransition(bool instant) {

@@ -73,6 +73,7 @@ class Selectable : public PointerHandler {
   Color _from = Color::white();
   Color _target = Color::white();
   float _fade = 1.0f;  // progress of the current fade, 0..1
+  mutable Ref<Graphic> _ownGraphic;  // the graphic beside it, when no target is set
 };
 
 }  // namespace engine
