@@ -80,6 +80,8 @@ void Obstacles::Crash() {
 }
 
 void Obstacles::DestroyObstacle() {
+  // A fire ball and the phone may both break it in one physics step: once is enough.
+  if (gameObject()->isDestroyed()) return;
   auto g = game();
   Map* map = g ? g->map.get() : nullptr;
   if (map) {

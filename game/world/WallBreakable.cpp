@@ -13,6 +13,7 @@ namespace Tovrin {
 PR_REGISTER(WallBreakable)
 
 void WallBreakable::DestroyObstacle() {
+  if (gameObject()->isDestroyed()) return;  // already broken this frame
   auto g = game();
   Map* map = g ? g->map.get() : nullptr;
   if (model) model->SetActive(false);

@@ -120,6 +120,23 @@ TEST_F(WorldPieces, BackTimeShrinksAndStopBackTimeGrowsBackToTheFirstFramesSize)
   EXPECT_NEAR(go->transform()->localScale().y, 1.2f, 1e-3f);
 }
 
+TEST_F(WorldPieces, AnObstacleBrokenTwiceInOneStepBreaksOnce) {
+  for (const char* path : {"Obstacles/Block", "Obstacles/WallBreakable"}) {
+    SCOPED_TRACE(path);
+    engine::GameObject* go = Spawn(path, {0, 0, 10});
+    Step();
+    auto* o = go->GetComponent<Obstacles>();
+    o->DestroyObstacle();
+    o->DestroyObstacle();  // a fire ball in the same step
+    std::vector<engine::GameObject*> bursts;
+    for (const auto& r : engine::Engine::Current()->activeScene().roots())
+      if (r->name.rfind("ObstacleBurst", 0) == 0) bursts.push_back(r.get());
+    EXPECT_EQ(bursts.size(), 1u);
+    for (auto* b : bursts) engine::Object::DestroyImmediate(b);
+    Step();
+  }
+}
+
 TEST_F(WorldPieces, ASlotPunchesItsLabelOnceForThePhoneOnly) {
   engine::GameObject* go = Spawn("Road/Slot");
   auto* slot = go->GetComponent<Slot>();
