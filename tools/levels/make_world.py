@@ -277,12 +277,15 @@ def side_road():
 
 
 def label(name, text, pos, size=(360, 140), font=96, color=(1, 1, 1, 1)):
-    return {"name": name, "position": r(pos), "scale": [0.01, 0.01, 0.01], "rotation": [0, 180, 0],
-            "components": [{"type": "RectTransform", "sizeDelta": list(size)}, {"type": "Canvas", "renderMode": "WorldSpace"}],
-            "children": [{"name": "Label", "components": [
-                {"type": "RectTransform", "sizeDelta": list(size)},
-                {"type": "Text", "text": text, "fontSize": font, "alignment": "MiddleCenter",
-                 "horizontalOverflow": "Overflow", "color": list(color)}]}]}
+    # A world-space canvas under a plain anchor: the canvas's rect places it at its
+    # parent, the anchor places it on the road. Readable from behind the phone.
+    return {"name": name, "position": r(pos), "children": [
+        {"name": "Canvas", "scale": [0.01, 0.01, 0.01],
+         "components": [{"type": "RectTransform", "sizeDelta": list(size)}, {"type": "Canvas", "renderMode": "WorldSpace"}],
+         "children": [{"name": "Label", "components": [
+             {"type": "RectTransform", "sizeDelta": list(size)},
+             {"type": "Text", "text": text, "fontSize": font, "alignment": "MiddleCenter",
+              "horizontalOverflow": "Overflow", "color": list(color)}]}]}]}
 
 
 def slot():
