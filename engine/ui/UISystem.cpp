@@ -4,6 +4,7 @@
 
 #include "engine/input/GestureRecognizer.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/ui/UIGlBackend.h"
 
@@ -130,12 +131,18 @@ void UISystem::Run(Phase phase) {
 
 void UISystem::Sort() {
   // World-space canvases draw with the scene, overlays over it; within each, by
-  // sorting order, ties in the order the canvases were enabled. Insertion sort:
+  // sorting order; world canvases of one order far to near from the camera (they
+  // blend), overlays of one order in the order they were enabled. Insertion sort:
   // a handful of canvases, and no allocation.
   _sorted.clear();
   for (Canvas* c : _canvases)
     if (c->isRootCanvas()) _sorted.push_back(c);
-  auto key = [](const Canvas* c) { return std::pair{c->isWorldSpace() ? 0 : 1, c->sortingOrder}; };
+  const Camera* cam = Camera::main();
+  const Vector3 eye = cam ? cam->transform()->position() : Vector3{0, 0, 0};
+  auto key = [&](const Canvas* c) {
+    const float far = c->isWorldSpace() && cam ? -glm::length(c->transform()->position() - eye) : 0.0f;
+    return std::tuple{c->isWorldSpace() ? 0 : 1, c->sortingOrder, far};
+  };
   for (size_t i = 1; i < _sorted.size(); ++i) {
     Canvas* v = _sorted[i];
     size_t j = i;

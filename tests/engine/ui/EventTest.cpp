@@ -295,6 +295,19 @@ TEST_F(UIEvents, TheMainCameraRayHitsAppsOnThePhoneScreen) {
   const Vector3 off = cam->WorldToScreenPoint(screen->transform()->position() + Vector3{1.5f, 0, 0});
   Tap({off.x, off.y});
   EXPECT_EQ(fire + jump, 1);
+
+  // A road label further away draws before the phone's screen (they blend), and
+  // overlays after both.
+  auto* label = Make("RoadLabel");
+  label->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+  label->transform()->SetPosition({0, 0, 30});
+  Canvas* overlay = MakeCanvas();
+  Step();
+  const auto& order = ui().sortedCanvases();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], label->GetComponent<Canvas>());
+  EXPECT_EQ(order[1], c);
+  EXPECT_EQ(order[2], overlay);
 }
 
 }  // namespace phonerun_test

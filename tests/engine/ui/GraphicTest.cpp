@@ -262,3 +262,31 @@ TEST_F(UIGraphic, ToolkitSpritesLoadByPathWithTheirBorders) {
 }
 
 }  // namespace phonerun_test
+
+namespace phonerun_test {
+
+TEST_F(UIGraphic, PreserveAspectFitsTheSpriteInsideItsRect) {
+  Texture2D tex(200, 100);
+  auto sprite = Sprite::Create(&tex, {0, 0, 200, 100});
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeUI<Image>(canvas, {0.5f, 0.5f}, {100, 100});
+  img->sprite = sprite.get();
+  img->preserveAspect = true;
+  struct Case {
+    Vector2 size, pivot, mn, mx;
+  } cases[] = {
+      {{100, 100}, {0.5f, 0.5f}, {-50, -25}, {50, 25}},    // wide sprite in a square: letterboxed, centred
+      {{100, 100}, {0.5f, 0.0f}, {-50, 0}, {50, 50}},      // pinned to the pivot's edge
+      {{400, 100}, {0.5f, 0.5f}, {-100, -50}, {100, 50}},  // a wider rect: pillarboxed
+  };
+  for (const auto& c : cases) {
+    img->rectTransform()->SetSizeDelta(c.size);
+    img->rectTransform()->SetPivot(c.pivot);
+    img->SetVerticesDirty();
+    const UIMesh& m = img->mesh();
+    EXPECT_EQ(m.vertices[0].position, c.mn) << c.size.x << " pivot " << c.pivot.y;
+    EXPECT_EQ(m.vertices[2].position, c.mx) << c.size.x << " pivot " << c.pivot.y;
+  }
+}
+
+}  // namespace phonerun_test
