@@ -86,6 +86,10 @@ TEST_F(PlayerTest, TheRunStartsOnTheStepAfterPlayingAndSlidesEvenAtSpeedZero) {
   EXPECT_EQ(ch->playerState, PlayerState::Idle);
   EXPECT_NEAR(ch->transform()->position().z, 0.0f, 1e-3f) << "no running before the first run";
   EXPECT_FLOAT_EQ(ch->runSpeed, Character::DEFAULT_RUN_SPEED * Character::HARDER_FACTOR);
+  ch->runSpeed = 5;
+  ch->NormalSpeed();
+  EXPECT_FLOAT_EQ(ch->runSpeed, 5.0f) << "the normal speed comes back only during a run";
+  ch->runSpeed = ch->speedBase;
 
   Play();
   Step(0.02f);
