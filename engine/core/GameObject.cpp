@@ -247,6 +247,8 @@ struct Cloner {
   static GameObject* Live(const GameObject* original, Transform* parent, bool worldPositionStays);
   static GameObject* LiveAt(const GameObject* original, const Vector3& position, const Quaternion& rotation, Transform* parent);
   static void KeepAcrossLoads(GameObject* go);
+  template <class Pose>
+  static GameObject* Spawn(const GameObject* original, Transform* parent, Pose&& pose);
 };
 
 std::unique_ptr<GameObject> CloneDormant(const GameObject* original) { return Cloner::Dormant(original); }
@@ -267,34 +269,10 @@ std::unique_ptr<GameObject> Cloner::Dormant(const GameObject* original) {
   return root;
 }
 
-GameObject* Cloner::Live(const GameObject* original, Transform* parent, bool worldPositionStays) {
-  Engine* e = Engine::Current();
-  if (!original || !e) {
-    Debug::LogError("[Engine] Instantiate of a missing object");
-    return nullptr;
-  }
-  Cloner c;
-  auto root = c.CloneTree(original);
-  c.CopyAllFields();
-  GameObject* raw = root.get();
-  if (parent && parent->gameObject()->isLive()) {
-    Transform* t = raw->transform();
-    const Vector3 lp = t->localPosition();
-    const Quaternion lr = t->localRotation();
-    t->_parent = parent;
-    parent->gameObject()->_children.push_back(std::move(root));
-    if (worldPositionStays) t->SetPositionAndRotation(lp, lr);
-    t->MarkDirty();
-    raw->SetLive(parent->gameObject()->scene());
-    raw->RefreshActive(parent->gameObject()->activeInHierarchy());
-  } else {
-    e->activeScene().Adopt(std::move(root));
-  }
-  return raw;
-}
-
-GameObject* Cloner::LiveAt(const GameObject* original, const Vector3& position, const Quaternion& rotation,
-                           Transform* parent) {
+// Clones `original` and hangs the copy under `parent` (a live one) or at the root of
+// the active scene; `pose` places it there before any of it wakes.
+template <class Pose>
+GameObject* Cloner::Spawn(const GameObject* original, Transform* parent, Pose&& pose) {
   Engine* e = Engine::Current();
   if (!original || !e) {
     Debug::LogError("[Engine] Instantiate of a missing object");
@@ -309,14 +287,30 @@ GameObject* Cloner::LiveAt(const GameObject* original, const Vector3& position, 
     t->_parent = parent;
     parent->gameObject()->_children.push_back(std::move(root));
     t->MarkDirty();
-    t->SetPositionAndRotation(position, rotation);
+    pose(t);
     raw->SetLive(parent->gameObject()->scene());
     raw->RefreshActive(parent->gameObject()->activeInHierarchy());
   } else {
-    t->SetLocalPositionAndRotation(position, rotation);
+    pose(t);
     e->activeScene().Adopt(std::move(root));
   }
   return raw;
+}
+
+GameObject* Cloner::Live(const GameObject* original, Transform* parent, bool worldPositionStays) {
+  return Spawn(original, parent, [&](Transform* t) {
+    // The template's own pose is its world pose; keep it under the parent if asked.
+    if (worldPositionStays && t->parent()) t->SetPositionAndRotation(original->transform()->localPosition(),
+                                                                       original->transform()->localRotation());
+  });
+}
+
+GameObject* Cloner::LiveAt(const GameObject* original, const Vector3& position, const Quaternion& rotation,
+                           Transform* parent) {
+  return Spawn(original, parent, [&](Transform* t) {
+    if (t->parent()) t->SetPositionAndRotation(position, rotation);
+    else t->SetLocalPositionAndRotation(position, rotation);
+  });
 }
 
 void Cloner::KeepAcrossLoads(GameObject* go) {

@@ -10,7 +10,8 @@
 // commit, about five times the cost per write, for the power-cut case only.
 #include "engine/platform/PlayerPrefs.h"
 
-#include <pwd.h>
+#include "engine/platform/DeviceServices.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,11 +67,6 @@ bool IsCorruption(int rc) {
 // std::string_view may carry a null data pointer for "", which SQLite would bind as
 // NULL rather than as an empty text.
 const char* TextOf(std::string_view s) { return s.data() ? s.data() : ""; }
-
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
-}
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -537,21 +533,10 @@ bool PlayerPrefs::CheckIntegrity() {
 }
 
 std::string PlayerPrefs::DefaultPath() {
-  const std::string dataDir = Env("PHONERUN_DATA_DIR");
-  if (!dataDir.empty()) return (fs::path(dataDir) / kFileName).string();
-  // The base directory spec ignores a relative XDG_DATA_HOME.
-  const std::string xdg = Env("XDG_DATA_HOME");
-  if (!xdg.empty() && xdg.front() == '/') return (fs::path(xdg) / "phonerun" / kFileName).string();
-  std::string home = Env("HOME");
-  if (home.empty()) {
-    std::vector<char> buffer(16384);
-    passwd pw{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-      home = found->pw_dir;
-  }
-  if (home.empty()) return {};
-  return (fs::path(home) / ".local" / "share" / "phonerun" / kFileName).string();
+  // One rule for the data folder, shared with the device identifier.
+  const std::string dir = DeviceServices::DataDirectory();
+  if (dir.empty()) return {};
+  return (fs::path(dir) / kFileName).string();
 }
 
 }  // namespace engine

@@ -72,3 +72,31 @@ TEST(EulerAngles, RoundTripInTheEnginesOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Transforms, InstantiatePlacesTheCopyInWorldOrLocalTerms) {
+  auto tmpl = GameObject::CreateDormant("tmpl");
+  tmpl->transform()->SetLocalPosition({1, 0, 0});
+  auto* parent = Make("parent");
+  parent->transform()->SetPosition({10, 0, 0});
+  parent->transform()->SetLocalEulerAngles({0, 90, 0});
+
+  GameObject* local = Instantiate(tmpl.get(), parent->transform(), false);
+  ExpectNear(local->transform()->localPosition(), {1, 0, 0});
+  ExpectNear(local->transform()->position(), {10, 0, -1});
+
+  GameObject* kept = Instantiate(tmpl.get(), parent->transform(), true);
+  ExpectNear(kept->transform()->position(), {1, 0, 0});
+
+  GameObject* at = Instantiate(tmpl.get(), Vector3(3, 4, 5), EulerToQuat({0, 180, 0}), parent->transform());
+  ExpectNear(at->transform()->position(), {3, 4, 5});
+  ExpectNear(at->transform()->forward(), {0, 0, -1});
+  EXPECT_EQ(at->transform()->parent(), parent->transform());
+
+  GameObject* root = Instantiate(tmpl.get(), Vector3(0, 2, 0), Quaternion(1, 0, 0, 0));
+  ExpectNear(root->transform()->position(), {0, 2, 0});
+  EXPECT_EQ(root->transform()->parent(), nullptr);
+}
+
+}  // namespace
