@@ -122,7 +122,10 @@ TEST_F(Road, ASideRoadCarriesThePhoneAlongItsPathAndGivesTheAppsBack) {
   ASSERT_TRUE(StepUntil([&] { return character()->Freeze; }, 2.0f)) << "the phone never entered the side road";
   EXPECT_FALSE(player()->canUseApps);
   EXPECT_TRUE(TRBehaviour::cam()->cameraFollow->hardFollow);
-  EXPECT_TRUE(player()->tweenPath.IsActive());
+  ASSERT_TRUE(player()->tweenPath.IsActive());
+  const engine::Tween ride = player()->tweenPath;
+  road->OnTriggerEnter(character()->col.get());  // a second side road while this one carries the phone
+  EXPECT_TRUE(player()->tweenPath == ride) << "ignored while the apps are locked";
   const float entered = engine::Time::time();
   StepSeconds(1.2f);
   EXPECT_GT(phone().y, 1.5f) << "up on the side road";
