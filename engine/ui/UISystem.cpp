@@ -278,17 +278,21 @@ void UISystem::FlushCanvas(const Canvas& canvas) {
         depth = std::max(depth, pj.depth + (same ? 0 : 1));
       }
       pi.depth = depth;
+      // Within a level, batches come in the order their first element was drawn,
+      // so the result is the same on every run.
+      pi.group = pi.order;
+      for (size_t j = 0; j < i; ++j) {
+        const Piece& pj = _pieces[j];
+        if (pj.depth == depth && pj.texture == pi.texture && pj.clipped == pi.clipped &&
+            (!pi.clipped || pj.clip == pi.clip)) {
+          pi.group = pj.group;
+          break;
+        }
+      }
     }
     std::sort(_pieces.begin(), _pieces.end(), [](const Piece& a, const Piece& b) {
       if (a.depth != b.depth) return a.depth < b.depth;
-      if (a.texture != b.texture) return std::less<>()(a.texture, b.texture);
-      if (a.clipped != b.clipped) return a.clipped < b.clipped;
-      if (a.clipped && !(a.clip == b.clip)) {
-        if (a.clip.x != b.clip.x) return a.clip.x < b.clip.x;
-        if (a.clip.y != b.clip.y) return a.clip.y < b.clip.y;
-        if (a.clip.width != b.clip.width) return a.clip.width < b.clip.width;
-        return a.clip.height < b.clip.height;
-      }
+      if (a.group != b.group) return a.group < b.group;
       return a.order < b.order;
     });
   }

@@ -113,6 +113,7 @@ class UISystem final : public Service, public System {
     Rect bounds;  // screen pixels
     int depth = 0;
     int order = 0;
+    int group = 0;  // order of the first piece of its level that it batches with
   };
   std::vector<Piece> _pieces;
   std::vector<uint32_t> _scratch;

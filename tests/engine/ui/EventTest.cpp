@@ -44,6 +44,16 @@ TEST_F(UIEvents, TopmostRaycastTargetGetsThePointer) {
     const bool any = ui().eventSystem.RaycastTop(c.at, hit);
     EXPECT_EQ(any ? hit.graphic : nullptr, c.want) << c.at.x << "," << c.at.y;
   }
+  // Rotated and scaled elements are hit in their own rect: a diamond covers its
+  // centre but not the corners of its bounding box.
+  Image* diamond = MakeUI<Image>(high, {0.5f, 0.5f}, {100, 100}, {0, -400}, "Diamond");
+  diamond->transform()->SetLocalEulerAngles({0, 0, 45});
+  diamond->transform()->SetLocalScale({2, 2, 1});
+  Step();
+  UIRaycastHit hit;
+  EXPECT_TRUE(ui().eventSystem.RaycastTop(mid + Vector2{0, -400 + 130}, hit) && hit.graphic == diamond);
+  EXPECT_FALSE(ui().eventSystem.RaycastTop(mid + Vector2{95, -400 + 95}, hit) && hit.graphic == diamond);
+
   // Hidden objects are not hit; what lies behind them is.
   front->gameObject()->SetActive(false);
   Step();
