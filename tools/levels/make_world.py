@@ -359,7 +359,7 @@ def decor(length, start=-20.0):
     return {"name": "Decor", "children": kids}
 
 
-def level(index, rows, length, water_at=None, side_road_at=None, slots=(), milestones=()):
+def level(index, rows, length, water_at=None, side_road_at=None, slots=(), milestones=(), boosts=((0.0, 18.0),)):
     ground_end = water_at if water_at is not None else length + 12
     g_len = ground_end + 20
     obstacles = []
@@ -378,6 +378,7 @@ def level(index, rows, length, water_at=None, side_road_at=None, slots=(), miles
         {"name": "Road", "children":
             [{"template": "Road/Slot", "name": "Slot%d" % i, "position": [0, 0, z]} for i, z in enumerate(slots)] +
             [{"template": "Road/MilestoneLine", "name": "Milestone%d" % i, "position": [0, 0, z]} for i, z in enumerate(milestones)] +
+            [{"template": "Road/BoostPad", "name": "BoostPad%d" % i, "position": r((x, 0, z))} for i, (x, z) in enumerate(boosts)] +
             ([{"template": "Road/Water", "name": "Water", "position": [0, 0, water_at]}] if water_at is not None else [])},
         {"template": "Road/Finish", "name": "Finish", "position": [0, 0, length]},
     ]
