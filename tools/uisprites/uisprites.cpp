@@ -1,10 +1,15 @@
 // phonerun-uisprites: draws the UI toolkit's own sprites from signed distances
 // (rounded rectangles, circles, rings), anti-aliased, white so that an image's
 // colour tints them, and writes each as a PNG with a ".sprite" sidecar naming its
-// nine-slice border. Deterministic: the same build writes the same bytes.
+// nine-slice border. Deterministic: the same build writes the same pixels.
 //
-//   phonerun-uisprites <out-dir>
+//   phonerun-uisprites <out-dir>           writes the set
+//   phonerun-uisprites --check <dir>       fails unless <dir> holds exactly what it would write
+#include <stb_image.h>
 #include <stb_image_write.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <algorithm>
 #include <cmath>
@@ -40,14 +45,28 @@ struct Image {
         p.a = a;
       }
   }
-  bool Write(const std::string& path) const {
+  std::vector<uint8_t> Bytes() const {
     std::vector<uint8_t> out(px.size() * 4);
     for (size_t i = 0; i < px.size(); ++i) {
       const Rgba& p = px[i];
       const float v[4] = {p.r, p.g, p.b, p.a};
       for (int k = 0; k < 4; ++k) out[i * 4 + k] = static_cast<uint8_t>(std::clamp(v[k], 0.0f, 1.0f) * 255.0f + 0.5f);
     }
+    return out;
+  }
+  bool Write(const std::string& path) const {
+    const std::vector<uint8_t> out = Bytes();
     return stbi_write_png(path.c_str(), w, h, 4, out.data(), w * 4) != 0;
+  }
+  // Whether the PNG at `path` holds these pixels.
+  bool Matches(const std::string& path) const {
+    int pw = 0, ph = 0, n = 0;
+    uint8_t* got = stbi_load(path.c_str(), &pw, &ph, &n, 4);
+    if (!got) return false;
+    const std::vector<uint8_t> want = Bytes();
+    const bool same = pw == w && ph == h && std::equal(want.begin(), want.end(), got);
+    stbi_image_free(got);
+    return same;
   }
 };
 
@@ -64,7 +83,27 @@ std::function<float(float, float)> Ring(std::function<float(float, float)> shape
   return [=](float x, float y) { return std::fabs(shape(x, y) + thickness * 0.5f) - thickness * 0.5f; };
 }
 
+bool g_check = false;
+
+std::string Meta(int border) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "{\"border\": [%d, %d, %d, %d], \"pivot\": [0.5, 0.5], \"pixelsPerUnit\": 100}\n",
+                border, border, border, border);
+  return buf;
+}
+
+bool Check(const std::string& dir, const std::string& name, const Image& img, int border) {
+  const std::string png = dir + "/" + name + ".png", meta = dir + "/" + name + ".sprite";
+  std::ifstream in(meta);
+  std::stringstream text;
+  text << in.rdbuf();
+  const bool ok = img.Matches(png) && in && text.str() == Meta(border);
+  std::printf("%s %s\n", ok ? "ok  " : "STALE", png.c_str());
+  return ok;
+}
+
 bool Save(const std::string& dir, const std::string& name, const Image& img, int border) {
+  if (g_check) return Check(dir, name, img, border);
   const std::string png = dir + "/" + name + ".png";
   if (!img.Write(png)) {
     std::fprintf(stderr, "cannot write %s\n", png.c_str());
@@ -76,8 +115,7 @@ bool Save(const std::string& dir, const std::string& name, const Image& img, int
     std::fprintf(stderr, "cannot write %s\n", meta.c_str());
     return false;
   }
-  std::fprintf(f, "{\"border\": [%d, %d, %d, %d], \"pivot\": [0.5, 0.5], \"pixelsPerUnit\": 100}\n", border, border,
-               border, border);
+  std::fputs(Meta(border).c_str(), f);
   std::fclose(f);
   std::printf("%s (%dx%d, border %d)\n", png.c_str(), img.w, img.h, border);
   return true;
@@ -86,11 +124,12 @@ bool Save(const std::string& dir, const std::string& name, const Image& img, int
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: phonerun-uisprites <out-dir>\n");
+  g_check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !g_check) {
+    std::fprintf(stderr, "usage: phonerun-uisprites <out-dir> | --check <dir>\n");
     return 2;
   }
-  const std::string dir = argv[1];
+  const std::string dir = argv[argc - 1];
   stbi_flip_vertically_on_write(0);
   bool ok = true;
   const Rgba white{1, 1, 1, 1};
@@ -132,5 +171,6 @@ int main(int argc, char** argv) {
     img.Paint(RoundBox(64, 32, 63, 31, 31), white);
     ok &= Save(dir, "Pill", img, 31);
   }
+  if (!ok && g_check) std::fprintf(stderr, "the sprites differ from the generator: run phonerun-uisprites %s\n", dir.c_str());
   return ok ? 0 : 1;
 }
