@@ -21,6 +21,8 @@ void Transform::MarkDirty() {
   }
   _dirty = true;
   _changeStamp = g_stamp;
+  // Only clean-to-dirty: a dirty transform's watcher was told and has not read it yet.
+  if (_watcher) _watcher->OnTransformChanged(this, _watchTag);
   if (GameObject* go = gameObject())
     for (const auto& ch : go->children()) ch->transform()->MarkDirty();
 }

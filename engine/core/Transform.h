@@ -12,6 +12,18 @@ namespace engine {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Hears that a watched transform's world pose may have changed, so that a system
+// mirroring poses (the physics world) need not poll every transform every step.
+class TransformWatcher {
+ public:
+  virtual void OnTransformChanged(Transform* t, uint32_t tag) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
   PR_OBJECT(Transform, Component)
   Transform() = default;
@@ -72,6 +84,16 @@ class Transform final : public Component {
   // or an ancestor's move); systems keep the last value they saw.
   uint64_t changeStamp() const { return _changeStamp; }
 
+  // One watcher per transform (null: none), told with `tag` the first time the world
+  // pose may change after it was last read; a watcher reads the pose when told, so
+  // that it hears the next change too.
+  void SetWatcher(TransformWatcher* w, uint32_t tag = 0) {
+    _watcher = w;
+    _watchTag = tag;
+  }
+  TransformWatcher* watcher() const { return _watcher; }
+  uint32_t watchTag() const { return _watchTag; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -84,6 +106,8 @@ class Transform final : public Component {
   Quaternion _localRotation{1, 0, 0, 0};
   Vector3 _localScale{1, 1, 1};
   uint64_t _changeStamp = 1;
+  TransformWatcher* _watcher = nullptr;
+  uint32_t _watchTag = 0;
   mutable bool _dirty = true;
   mutable Vector3 _worldPosition{0, 0, 0};
   mutable Quaternion _worldRotation{1, 0, 0, 0};

@@ -155,6 +155,8 @@ PhysicsWorldImpl::PhysicsWorldImpl()
   curPairs.reserve(512);
   events.reserve(256);
   queryScratch.reserve(64);
+  watched.reserve(512);
+  moved.reserve(512);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -182,6 +184,47 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
   }
   for (auto& p : colliders)
     if (p.live) delete p.shape;
+  for (auto& w : watched)
+    if (w.transform && w.transform->watcher() == this) w.transform->SetWatcher(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Watching transforms
+
+uint32_t PhysicsWorldImpl::Watch(Transform* t) {
+  if (t->watcher() == this) return t->watchTag();
+  if (t->watcher()) Debug::LogWarning("[Physics] " + t->gameObject()->name + " was watched by another system; physics takes it over");
+  uint32_t tag;
+  if (!freeWatched.empty()) {
+    tag = freeWatched.back();
+    freeWatched.pop_back();
+  } else {
+    tag = static_cast<uint32_t>(watched.size());
+    watched.emplace_back();
+  }
+  WatchedTransform& w = watched[tag];
+  w.transform = t;
+  w.proxies.clear();
+  w.body = -1;
+  w.queued = false;
+  t->SetWatcher(this, tag);
+  (void)t->localToWorldMatrix();  // read it, so its next change is heard
+  return tag;
+}
+
+void PhysicsWorldImpl::Unwatch(uint32_t tag) {
+  WatchedTransform& w = watched[tag];
+  if (!w.transform || !w.proxies.empty() || w.body >= 0) return;
+  if (w.transform->watcher() == this) w.transform->SetWatcher(nullptr);
+  w.transform = nullptr;
+  freeWatched.push_back(tag);
+}
+
+void PhysicsWorldImpl::OnTransformChanged(Transform*, uint32_t tag) {
+  WatchedTransform& w = watched[tag];
+  if (w.queued) return;
+  w.queued = true;
+  moved.push_back(tag);
 }
 
 // ---------------------------------------------------------------------------
@@ -338,6 +381,8 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
   p.transform = c->transform();
   p.go = c->gameObject();
   p.layer = p.go->layer;
+  p.watch = Watch(p.transform);
+  watched[p.watch].proxies.push_back(idx);
   p.sync = static_cast<int>(syncs.size());
   syncs.push_back({p.transform, &p.go->layer, p.transform->changeStamp(), p.layer, idx});
   p.scale = p.transform->lossyScale();
@@ -412,6 +457,11 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
   delete p.shape;
   p.shape = nullptr;
   p.mesh.reset();
+  {
+    auto& list = watched[p.watch].proxies;
+    list.erase(std::remove(list.begin(), list.end(), idx), list.end());
+    Unwatch(p.watch);
+  }
   const int slot = p.sync;
   syncs[static_cast<size_t>(slot)] = syncs.back();
   colliders[static_cast<size_t>(syncs[static_cast<size_t>(slot)].proxy)].sync = slot;
@@ -483,6 +533,8 @@ void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
   b.rb = rb;
   b.transform = rb->transform();
   b.go = rb->gameObject();
+  b.watch = Watch(b.transform);
+  watched[b.watch].body = idx;
   b.stamp = b.transform->changeStamp();
   b.layer = b.go->layer;
   b.kinematic = rb->_isKinematic;
@@ -640,6 +692,8 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
   b.motion = nullptr;
   b.compound = nullptr;
   b.solids.clear();
+  watched[b.watch].body = -1;
+  Unwatch(b.watch);
   b.live = false;
   b.inWorld = false;
   b.rb = nullptr;
@@ -767,30 +821,39 @@ void PhysicsWorldImpl::ApplyPending(float dt) {
   }
 }
 
-void PhysicsWorldImpl::SyncTransforms() {
-  for (int bi : liveBodies) {
-    BodyProxy& b = bodies[static_cast<size_t>(bi)];
-    const uint64_t st = b.transform->changeStamp();
-    if (st == b.stamp) continue;
-    b.stamp = st;
-    const btTransform pose = BodyPose(b);
-    if (b.kinematic) {
-      b.motion->setWorldTransform(pose);
-      b.body->setWorldTransform(pose);
-    } else {
-      b.body->setWorldTransform(pose);
-      b.body->setInterpolationWorldTransform(pose);
-      b.body->activate(true);
-    }
-    if (b.inWorld) world.updateSingleAabb(b.body);
+void PhysicsWorldImpl::SyncBody(int bi) {
+  BodyProxy& b = bodies[static_cast<size_t>(bi)];
+  const uint64_t st = b.transform->changeStamp();
+  if (st == b.stamp) return;
+  b.stamp = st;
+  const btTransform pose = BodyPose(b);
+  if (b.kinematic) {
+    b.motion->setWorldTransform(pose);
+    b.body->setWorldTransform(pose);
+  } else {
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    b.body->activate(true);
   }
-  // The slow path never adds or removes colliders, so the entries stay put.
-  // Both reads are issued for every entry (no short cut), so the loads overlap.
+  if (b.inWorld) world.updateSingleAabb(b.body);
+}
+
+void PhysicsWorldImpl::SyncTransforms() {
+  // Moves: only the watched transforms that told us they may have moved.
+  for (size_t k = 0; k < moved.size(); ++k) {
+    WatchedTransform& w = watched[moved[k]];
+    w.queued = false;
+    if (!w.transform) continue;
+    (void)w.transform->localToWorldMatrix();  // read it, so its next change is heard
+    if (w.body >= 0) SyncBody(w.body);
+    for (size_t i = 0; i < w.proxies.size(); ++i) SyncCollider(w.proxies[i]);
+  }
+  moved.clear();
+  // Layers are plain fields of their objects: compare them all.
   const size_t n = syncs.size();
   for (size_t i = 0; i < n; ++i) {
     const SyncEntry& e = syncs[i];
-    const bool changed = (e.transform->changeStamp() != e.stamp) | (*e.layer != e.seenLayer);
-    if (__builtin_expect(changed, 0)) SyncCollider(e.proxy);
+    if (__builtin_expect(*e.layer != e.seenLayer, 0)) SyncCollider(e.proxy);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -50,10 +51,19 @@ struct SyncEntry {
   int proxy;
 };
 
+// A transform the world watches: the colliders and the rigid body on it.
+struct WatchedTransform {
+  Transform* transform = nullptr;
+  std::vector<int> proxies;
+  int body = -1;
+  bool queued = false;
+};
+
 struct ColliderProxy {
   Transform* transform = nullptr;
   GameObject* go = nullptr;
   int sync = -1;  // its SyncEntry
+  uint32_t watch = 0;
   int layer = 0;
   int body = -1;  // rigid body it moves with (a solid child, or a trigger that follows it)
   btCollisionObject* object = nullptr;  // own object, null for a solid child of a body
@@ -71,6 +81,7 @@ struct ColliderProxy {
 
 struct BodyProxy {
   Transform* transform = nullptr;
+  uint32_t watch = 0;
   GameObject* go = nullptr;
   Rigidbody* rb = nullptr;
   btRigidBody* body = nullptr;
@@ -127,7 +138,7 @@ struct ObjectInfo {
   bool empty = false;    // a rigid body without solid colliders
 };
 
-struct PhysicsWorldImpl {
+struct PhysicsWorldImpl final : TransformWatcher {
   PhysicsWorldImpl();
   ~PhysicsWorldImpl();
   PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
@@ -182,6 +193,10 @@ struct PhysicsWorldImpl {
   void WakeTouching(const btCollisionObject* o);
   void ApplyPending(float dt);
   void SyncCollider(int proxy);
+  void SyncBody(int body);
+  void OnTransformChanged(Transform* t, uint32_t tag) override;
+  uint32_t Watch(Transform* t);
+  void Unwatch(uint32_t tag);
   uint64_t& StampOf(const ColliderProxy& p) { return syncs[static_cast<size_t>(p.sync)].stamp; }
   void WriteBack();
   Vector3 BodyVelocityAt(int proxy) const;
@@ -197,6 +212,9 @@ struct PhysicsWorldImpl {
 
   std::vector<ColliderProxy> colliders;
   std::vector<SyncEntry> syncs;
+  std::vector<WatchedTransform> watched;
+  std::vector<uint32_t> freeWatched;
+  std::vector<uint32_t> moved;  // watched transforms that may have moved since the last sync
   std::vector<int> freeColliders;
   std::vector<BodyProxy> bodies;
   std::vector<int> freeBodies;
