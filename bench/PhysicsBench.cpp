@@ -279,8 +279,8 @@ void BM_Runner150_Ratio(benchmark::State& state) {
     bestBullet = std::min(bestBullet, b.wallUs);
     state.SetIterationTime((e.wallUs + b.wallUs) * 1e-6);
   }
-  state.counters["engine_us_per_frame"] = bestEngine / FRAMES;
-  state.counters["bullet_us_per_frame"] = bestBullet / FRAMES;
+  state.counters["best_engine_us_per_frame"] = bestEngine / FRAMES;
+  state.counters["best_bullet_us_per_frame"] = bestBullet / FRAMES;
   state.counters["ratio"] = bestEngine / bestBullet;
   state.counters["same_world"] = (e.enters == b.enters && e.exits == b.exits && std::fabs(e.finalZ - b.finalZ) < 1e-3f) ? 1 : 0;
   Report(state, e, "engine_");

@@ -97,7 +97,8 @@ ObjectInfo PhysicsWorldImpl::Describe(const btCollisionObject* o) const {
   const int i = o->getUserIndex();
   if (o->getUserIndex2() == kOwnObject) {
     const ColliderProxy& p = colliders[static_cast<size_t>(i)];
-    info.layer = p.layer;
+    // A static collider's layer is read live: a change counts from the next pair test.
+    info.layer = p.body >= 0 ? p.layer : *p.layerField;
     info.body = p.body;
     info.trigger = p.trigger;
     info.dynamic = p.body >= 0 && !bodies[static_cast<size_t>(p.body)].kinematic;
@@ -381,10 +382,9 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
   p.transform = c->transform();
   p.go = c->gameObject();
   p.layer = p.go->layer;
+  p.layerField = &p.go->layer;
   p.watch = Watch(p.transform);
   watched[p.watch].proxies.push_back(idx);
-  p.sync = static_cast<int>(syncs.size());
-  syncs.push_back({p.transform, &p.go->layer, p.transform->changeStamp(), p.layer, idx});
   p.scale = p.transform->lossyScale();
   p.trigger = c->isTrigger();
   p.live = true;
@@ -402,9 +402,14 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
                       " cannot move with a non-kinematic rigid body; it stays a static collider");
     body = -1;
   }
+  p.body = body;
+  {
+    auto& list = SyncsOf(p);
+    p.sync = static_cast<int>(list.size());
+    list.push_back({p.transform, p.layerField, p.transform->changeStamp(), p.layer, idx});
+  }
   p.shape = CreateShape(p);
   if (body >= 0 && !p.trigger) {
-    p.body = body;
     if (p.shape) {
       bodies[static_cast<size_t>(body)].solids.push_back(idx);
       RebuildBodyShape(body);
@@ -462,11 +467,14 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
     list.erase(std::remove(list.begin(), list.end(), idx), list.end());
     Unwatch(p.watch);
   }
-  const int slot = p.sync;
-  syncs[static_cast<size_t>(slot)] = syncs.back();
-  colliders[static_cast<size_t>(syncs[static_cast<size_t>(slot)].proxy)].sync = slot;
-  syncs.pop_back();
-  p.sync = -1;
+  {
+    auto& list = SyncsOf(p);
+    const int slot = p.sync;
+    list[static_cast<size_t>(slot)] = list.back();
+    colliders[static_cast<size_t>(list[static_cast<size_t>(slot)].proxy)].sync = slot;
+    list.pop_back();
+    p.sync = -1;
+  }
   p.live = false;
   p.collider = nullptr;
   p.transform = nullptr;
@@ -849,17 +857,53 @@ void PhysicsWorldImpl::SyncTransforms() {
     for (size_t i = 0; i < w.proxies.size(); ++i) SyncCollider(w.proxies[i]);
   }
   moved.clear();
-  // Layers are plain fields of their objects: compare them all.
-  const size_t n = syncs.size();
-  for (size_t i = 0; i < n; ++i) {
-    const SyncEntry& e = syncs[i];
+  // Layers are plain fields of their objects. Those of colliders moving with a body
+  // are compared every step. Static ones take part in new pair tests on their live
+  // layer, those with pairs are rechecked before each step (RecheckPairedStaticLayers),
+  // and a window of the others each step, so that a change also finds the resting
+  // bodies it now touches.
+  for (size_t i = 0; i < bodySyncs.size(); ++i) {
+    const SyncEntry& e = bodySyncs[i];
+    if (__builtin_expect(*e.layer != e.seenLayer, 0)) SyncCollider(e.proxy);
+  }
+  constexpr size_t kStaticLayerWindow = 32;
+  const size_t n = staticSyncs.size();
+  for (size_t k = 0; k < std::min(n, kStaticLayerWindow); ++k) {
+    if (staticCursor >= n) staticCursor = 0;
+    const SyncEntry& e = staticSyncs[staticCursor++];
     if (__builtin_expect(*e.layer != e.seenLayer, 0)) SyncCollider(e.proxy);
   }
 }
 
+void PhysicsWorldImpl::RecheckPairedStaticLayers() {
+  // A static collider with a pair is one something may touch this step: if its layer
+  // changed, reinsert it now so that its pairs follow the new layer.
+  std::vector<int>& changed = queryScratch;
+  changed.clear();
+  const btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o->getUserIndex2() != kOwnObject) continue;
+      const ColliderProxy& p = colliders[static_cast<size_t>(o->getUserIndex())];
+      if (p.body < 0 && *p.layerField != p.layer) changed.push_back(o->getUserIndex());
+    }
+  }
+  for (size_t k = 0; k < changed.size(); ++k) SyncCollider(changed[k]);
+}
+
+void PhysicsWorldImpl::RemoveUnallowedPairs() {
+  struct Remover final : btOverlapCallback {
+    const PairFilter* f;
+    bool processOverlap(btBroadphasePair& pair) override { return !f->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1); }
+  } remover;
+  remover.f = &filter;
+  broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&remover, &dispatcher);
+}
+
 void PhysicsWorldImpl::SyncCollider(int idx) {
   ColliderProxy& p = colliders[static_cast<size_t>(idx)];
-  SyncEntry& e = syncs[static_cast<size_t>(p.sync)];
+  SyncEntry& e = SyncsOf(p)[static_cast<size_t>(p.sync)];
   const uint64_t st = p.transform->changeStamp();
   const int layer = p.go->layer;
   e.seenLayer = layer;
@@ -907,7 +951,9 @@ void PhysicsWorldImpl::WriteBack() {
     BodyProxy& b = bodies[static_cast<size_t>(bi)];
     if (b.kinematic || !b.body->isActive()) continue;
     const btTransform t = b.hasOffset ? b.body->getWorldTransform() * b.offset.inverse() : b.body->getWorldTransform();
-    b.transform->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+    // A body locked on every rotation axis keeps the rotation its transform gave it.
+    if (b.body->getAngularFactor().isZero()) b.transform->SetPosition(FromBt(t.getOrigin()));
+    else b.transform->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     b.stamp = b.transform->changeStamp();
     // Its solids moved with it, not relative to it: nothing to sync for them.
     for (int s : b.solids) {
@@ -929,6 +975,7 @@ void PhysicsWorldImpl::Step(float dt) {
   }
   ApplyPending(dt);
   SyncTransforms();
+  RecheckPairedStaticLayers();
   world.stepSimulation(dt, 0, dt);
   WriteBack();
   ++steps;
@@ -1165,13 +1212,7 @@ void PhysicsWorldImpl::SetIgnoreLayerCollision(int a, int b, bool ignore) {
   if (ignore) {
     collides[static_cast<size_t>(a)] &= ~bb;
     collides[static_cast<size_t>(b)] &= ~ba;
-    // Pairs the matrix no longer allows end now.
-    struct Remover final : btOverlapCallback {
-      const PairFilter* f;
-      bool processOverlap(btBroadphasePair& pair) override { return !f->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1); }
-    } remover;
-    remover.f = &filter;
-    broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&remover, &dispatcher);
+    RemoveUnallowedPairs();  // pairs the matrix no longer allows end now
   } else {
     const bool was = Collides(a, b);
     collides[static_cast<size_t>(a)] |= bb;

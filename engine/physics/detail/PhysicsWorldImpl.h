@@ -62,7 +62,8 @@ struct WatchedTransform {
 struct ColliderProxy {
   Transform* transform = nullptr;
   GameObject* go = nullptr;
-  int sync = -1;  // its SyncEntry
+  const int* layerField = nullptr;  // the object's layer
+  int sync = -1;  // its SyncEntry (in bodySyncs or staticSyncs, by `body`)
   uint32_t watch = 0;
   int layer = 0;
   int body = -1;  // rigid body it moves with (a solid child, or a trigger that follows it)
@@ -197,7 +198,10 @@ struct PhysicsWorldImpl final : TransformWatcher {
   void OnTransformChanged(Transform* t, uint32_t tag) override;
   uint32_t Watch(Transform* t);
   void Unwatch(uint32_t tag);
-  uint64_t& StampOf(const ColliderProxy& p) { return syncs[static_cast<size_t>(p.sync)].stamp; }
+  std::vector<SyncEntry>& SyncsOf(const ColliderProxy& p) { return p.body >= 0 ? bodySyncs : staticSyncs; }
+  uint64_t& StampOf(const ColliderProxy& p) { return SyncsOf(p)[static_cast<size_t>(p.sync)].stamp; }
+  void RemoveUnallowedPairs();
+  void RecheckPairedStaticLayers();
   void WriteBack();
   Vector3 BodyVelocityAt(int proxy) const;
 
@@ -211,7 +215,11 @@ struct PhysicsWorldImpl final : TransformWatcher {
   btEmptyShape emptyShape;
 
   std::vector<ColliderProxy> colliders;
-  std::vector<SyncEntry> syncs;
+  // Colliders that move with a rigid body, and static ones (whose layers are looked at
+  // a window at a time; pairs are made and kept on their live layer).
+  std::vector<SyncEntry> bodySyncs;
+  std::vector<SyncEntry> staticSyncs;
+  size_t staticCursor = 0;
   std::vector<WatchedTransform> watched;
   std::vector<uint32_t> freeWatched;
   std::vector<uint32_t> moved;  // watched transforms that may have moved since the last sync

@@ -177,6 +177,38 @@ TEST_F(EventTest, ChangingAnObjectsLayerAtRunTimeIsSeen) {
   EXPECT_EQ(Rec(wall)->collisions, 1);
 }
 
+TEST_F(EventTest, AStaticCollidersLayerChangeIsSeenByMovingAndRestingBodies) {
+  constexpr int GHOST = 11;
+  ProjectSettings& s = ProjectSettings::Get();
+  const auto saved = s.collides;
+  s.collides[GHOST] &= ~1u;
+  s.collides[0] &= ~(1u << GHOST);
+  engine.reset();
+  engine = std::make_unique<Engine>();
+  PhysicsWorld::Current();
+  s.collides = saved;
+
+  // A wall that stops colliding while a body leans on it, and starts again.
+  BoxCollider* wall = Box("Wall", {0, 1, 5}, {2, 2, 1});
+  Rigidbody* leaner = Ball("Leaner", {0, 1, 4.2f}, 0.25f);
+  StepPhysics(5);
+  wall->gameObject()->layer = GHOST;
+  leaner->SetVelocity({0, 0, 5});
+  StepPhysics(60);
+  EXPECT_GT(leaner->transform()->position().z, 7.0f) << "through the ghost wall";
+  // Resting inside the floor's volume when the floor becomes solid again.
+  BoxCollider* floor = Box("Floor", {0, -0.5f, 20}, {4, 1, 4}, GHOST);
+  Rigidbody* sitter = Ball("Sitter", {0, 0.4f, 20}, 0.5f, true);
+  StepPhysics(30);
+  EXPECT_LT(sitter->transform()->position().y, 0.0f) << "falls through while a ghost";
+  sitter->SetUseGravity(false);
+  sitter->SetVelocity(Vec3::zero);
+  sitter->SetPosition({0, 0.4f, 20});
+  floor->gameObject()->layer = 0;
+  StepPhysics(30);
+  EXPECT_GT(sitter->transform()->position().y, 0.45f) << "pushed out once the floor is solid";
+}
+
 TEST_F(EventTest, CallbacksSkipObjectsDestroyedEarlierInTheStep) {
   // Two obstacles touched in the same step by a ball that destroys itself on its first hit.
   struct OneShot : MonoBehaviour {
