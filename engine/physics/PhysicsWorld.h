@@ -1,8 +1,12 @@
 // PhysicsWorld: the per-engine simulation behind every Rigidbody and Collider, a
 // thin layer over Bullet. Each fixed step it brings Bullet in step with transforms
-// moved by code, tweens or animation, steps once, writes dynamic bodies back to their
-// transforms (Phase::Physics), then works out trigger enter/stay/exit and collision
-// enter and delivers them to the behaviours on both objects (Phase::PhysicsEvents).
+// moved by code, tweens or animation (it watches the transforms of its colliders and
+// bodies, so only moved ones cost anything), steps once, writes dynamic bodies back to
+// their transforms (Phase::Physics), then works out trigger enter/stay/exit and
+// collision enter and delivers them (Phase::PhysicsEvents) to every behaviour on the
+// collider's object and on its rigid body's object, switched-off behaviours included,
+// as the engine the game was written for does. Stay starts on the step after the
+// enter. Objects already destroyed this frame hear nothing more.
 // Game code reaches it through Physics, Rigidbody and the colliders.
 #pragma once
 #include <cstdint>

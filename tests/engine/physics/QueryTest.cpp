@@ -92,6 +92,50 @@ TEST_F(QueryTest, AStaticColliderMovedByItsTransformIsHitWhereItIsNow) {
   EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.02f) << "a body lands on it there too";
 }
 
+TEST_F(QueryTest, CollidersFollowWhateverMovesTheirAncestors) {
+  // A box two levels below a root, moved in every way a tween, a script or a
+  // re-parenting can, with reads and steps in between or not.
+  struct Case {
+    const char* what;
+    void (*move)(Transform* root, Transform* middle, Transform* other);
+  } cases[] = {
+      {"root moved", [](Transform* r, Transform*, Transform*) { r->SetPosition({8, 0, 0}); }},
+      {"root moved twice", [](Transform* r, Transform*, Transform*) {
+         r->SetPosition({3, 0, 0});
+         r->SetPosition({8, 0, 0});
+       }},
+      {"middle moved after root was read", [](Transform* r, Transform* m, Transform*) {
+         r->SetPosition({4, 0, 0});
+         (void)r->position();
+         m->SetLocalPosition({4, 0, 0});
+       }},
+      {"root moved while middle is stale", [](Transform* r, Transform* m, Transform*) {
+         m->SetLocalPosition({1, 0, 0});
+         r->SetPosition({2, 0, 0});
+         r->SetPosition({7, 0, 0});
+       }},
+      {"re-parented", [](Transform*, Transform* m, Transform* o) { m->SetParent(o, false); }},
+  };
+  for (const Case& c : cases) {
+    GameObject* root = Make("Root");
+    GameObject* middle = Make("Middle", root->transform());
+    GameObject* other = Make("Other");
+    other->transform()->SetPosition({8, 0, 0});
+    GameObject* leaf = Make("Leaf", middle->transform());
+    auto* box = leaf->AddComponent<BoxCollider>();
+    StepPhysics(1);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::down, 50.0f)) << c.what;
+    c.move(root->transform(), middle->transform(), other->transform());
+    if (c.move == cases[0].move) StepPhysics(1);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vec3::down, 50.0f)) << c.what;
+    ASSERT_TRUE(Physics::Raycast({8, 10, 0}, Vec3::down, hit, 50.0f)) << c.what;
+    EXPECT_EQ(hit.collider, box) << c.what;
+    Object::DestroyImmediate(root);
+    Object::DestroyImmediate(other);
+  }
+}
+
 TEST_F(QueryTest, AColliderFollowsItsTransformsScale) {
   BoxCollider* box = Box("Box", Vec3::zero, {1, 1, 1});
   EXPECT_FALSE(Physics::Raycast({1.5f, 10, 0}, Vec3::down, 50.0f));
