@@ -78,10 +78,10 @@ void BuildUISample() {
   Img(Rect(canvas, "Disc", {1, 0}, {1100, 1100}, {-60, 360}), "Circle", {1, 1, 1, 0.08f}, ImageType::Simple);
 
   RectTransform* titleArea = Rect(canvas, "Title", {0.5f, 1}, {1200, 260}, {0, -250});
-  Label(titleArea->transform(), "TitleShadow", "PHONE RUN", 170, {0.10f, 0.25f, 0.55f, 0.45f}, TextAnchor::MiddleCenter)
-      ->rectTransform()
-      ->SetAnchoredPosition({6, -10});
-  Label(titleArea->transform(), "TitleText", "PHONE RUN", 170, Color::white(), TextAnchor::MiddleCenter);
+  Text* title = Label(titleArea->transform(), "TitleText", "PHONE RUN", 170, Color::white(), TextAnchor::MiddleCenter);
+  auto* shade = title->gameObject()->AddComponent<Shadow>();
+  shade->effectColor = {0.10f, 0.25f, 0.55f, 0.45f};
+  shade->effectDistance = {6, -10};
 
   Img(Rect(canvas, "CardShadow", {0.5f, 0.5f}, {1090, 1900}, {0, -110}), "Shadow", {0, 0, 0, 0.4f});
   RectTransform* card = Rect(canvas, "Card", {0.5f, 0.5f}, {1000, 1820}, {0, -80});

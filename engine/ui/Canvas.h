@@ -3,7 +3,7 @@
 // 3D scene; a world-space canvas is a rect in the 3D world (the app buttons on the
 // phone's own screen), drawn with the scene and hit through the camera ray. Higher
 // sortingOrder draws later and is hit first. Canvases nested inside another canvas
-// are part of their root's tree.
+// are part of their root's tree. ScreenSpaceCamera is drawn and hit as an overlay.
 #pragma once
 #include <vector>
 

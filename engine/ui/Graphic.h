@@ -52,6 +52,7 @@ class Graphic : public Behaviour {
   UIMesh _mesh;
   Rect _builtRect;
   Color _tint = Color::white();
+  uint64_t _effectSig = 0;
   bool _dirty = true;
   mutable Ref<RectTransform> _rt;
 };

@@ -37,11 +37,13 @@ struct Rect {
 
 // One vertex of a graphic's local mesh: position in the rect transform's space,
 // texture coordinate, and a colour that multiplies the graphic's own colour (rich
-// text colours its runs with it).
+// text colours its runs with it). Vertices with `ownColor` (a shadow's copies)
+// keep their colour and only take the graphic's alpha.
 struct UIVertex {
   Vector2 position;
   Vector2 uv;
   Color color;
+  bool ownColor = false;
 };
 
 class UIMesh {
@@ -55,7 +57,7 @@ class UIMesh {
   }
   bool empty() const { return indices.empty(); }
   uint32_t AddVert(Vector2 pos, Vector2 uv, const Color& c = Color::white()) {
-    vertices.push_back({pos, uv, c});
+    vertices.push_back({pos, uv, c, false});
     return static_cast<uint32_t>(vertices.size() - 1);
   }
   void AddTriangle(uint32_t a, uint32_t b, uint32_t c) {

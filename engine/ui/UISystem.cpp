@@ -233,7 +233,8 @@ void UISystem::Emit(Graphic& g, const WalkState& st, const Canvas& canvas) {
   Vector2 mn{std::numeric_limits<float>::max()}, mx{-std::numeric_limits<float>::max()};
   for (const UIVertex& v : m.vertices) {
     const Vector4 p = M * Vector4(v.position.x, v.position.y, 0, 1);
-    _list.vertices.push_back({Vector3(p), v.uv, Pack(v.color * col)});
+    const Color vc = v.ownColor ? Color(v.color.r, v.color.g, v.color.b, v.color.a * col.a) : v.color * col;
+    _list.vertices.push_back({Vector3(p), v.uv, Pack(vc)});
     mn = glm::min(mn, Vector2(p));
     mx = glm::max(mx, Vector2(p));
   }

@@ -290,3 +290,33 @@ TEST_F(UIGraphic, PreserveAspectFitsTheSpriteInsideItsRect) {
 }
 
 }  // namespace phonerun_test
+
+namespace phonerun_test {
+
+TEST_F(UIGraphic, ShadowsAndOutlinesDrawCopiesBehindInTheirOwnColour) {
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeUI<Image>(canvas, {0.5f, 0.5f}, {100, 100});
+  img->color = {1, 0, 0, 0.5f};
+  auto* shadow = img->gameObject()->AddComponent<Shadow>();
+  shadow->effectColor = {0, 0, 1, 1};
+  shadow->effectDistance = {4, -6};
+  ASSERT_EQ(img->mesh().vertices.size(), 8u);
+  EXPECT_EQ(img->mesh().vertices[0].position, Vector2(-46, -56));  // the copy comes first: it is behind
+  EXPECT_EQ(img->mesh().vertices[4].position, Vector2(-50, -50));
+  ui().BuildDrawList();
+  const auto& v = ui().drawList().vertices;
+  EXPECT_EQ(v[0].color, 0x80u << 24 | 0xFFu << 16);  // its own blue, at the image's alpha
+  EXPECT_EQ(v[4].color, 0x80u << 24 | 0xFFu);        // the image itself, red
+
+  shadow->effectDistance = {2, -2};
+  EXPECT_EQ(img->mesh().vertices[0].position, Vector2(-48, -52));
+  shadow->SetEnabled(false);
+  EXPECT_EQ(img->mesh().vertices.size(), 4u);
+  Object::DestroyImmediate(shadow);
+  img->gameObject()->AddComponent<Outline>();
+  EXPECT_EQ(img->mesh().vertices.size(), 20u);
+  EXPECT_EQ(img->mesh().indices.size(), 30u);
+  EXPECT_EQ(img->mesh().indices[24], 16u);  // the original quad, last, after four copies
+}
+
+}  // namespace phonerun_test
