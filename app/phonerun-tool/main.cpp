@@ -2,6 +2,8 @@
 //   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
+//   validate
+//       loads every template, scene and asset under assets/ and lists what is broken.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +16,7 @@
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TemplateLoader.h"
+#include "engine/resources/Validate.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
 
@@ -21,7 +24,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n");
+               "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
+               "       phonerun-tool validate\n");
   return 2;
 }
 
@@ -82,10 +86,21 @@ int Screenshot(const std::vector<std::string_view>& args) {
 
 }  // namespace
 
+int Validate() {
+  engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
+  engine::LoadProjectSettings();
+  engine::Engine eng;  // some assets look up engine services while they load
+  const engine::ValidationReport r = engine::ValidateAssets();
+  for (const auto& p : r.problems) std::printf("%s\n", p.c_str());
+  std::printf("validate: %d checked, %zu broken\n", r.checked, r.problems.size());
+  return r.ok() ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::vector<std::string_view> args(argv + 2, argv + argc);
   const std::string_view cmd = argv[1];
   if (cmd == "screenshot") return Screenshot(args);
+  if (cmd == "validate") return Validate();
   return Usage();
 }

@@ -231,6 +231,15 @@ std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo&
   return out;
 }
 
+std::vector<const TypeInfo*> Resources::TypesForExtension(std::string_view extension) {
+  std::vector<const TypeInfo*> out;
+  for (const auto& l : S().loaders)
+    if (l.type != &TextAsset::StaticType())
+      for (const auto& e : l.extensions)
+        if (e == extension) out.push_back(l.type);
+  return out;
+}
+
 void Resources::UnloadAll() {
   auto& s = S();
   s.templates.clear();

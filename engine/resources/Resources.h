@@ -56,6 +56,9 @@ class Resources {
   }
   static std::vector<Object*> LoadAll(std::string_view folder, const TypeInfo& type);
 
+  // The asset types whose loaders read files ending in `extension` (".wav").
+  static std::vector<const TypeInfo*> TypesForExtension(std::string_view extension);
+
   // Drops every cached template and asset (tests; tools that reload).
   static void UnloadAll();
 
