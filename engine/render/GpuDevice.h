@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Texture2D;
+
 class GpuDevice {
  public:
   // 0 when no GL context is attached (headless).
@@ -16,6 +18,14 @@ class GpuDevice {
   static void End() { _current = 0; }
   static void ReleaseMesh(Mesh::Gpu& gpu);
   static void ReleaseTexture(uint32_t& id, uint32_t device);
+
+  // Helpers every GL drawer of the engine shares, on the current device.
+  // A shader program from vertex and fragment sources; 0 and one log line naming
+  // `what` when either does not compile or the two do not link.
+  static uint32_t LinkProgram(const char* vs, const char* fs, const char* what);
+  // Binds a texture to GL_TEXTURE_2D, uploading it first when it is new to this
+  // device or has changed since (the renderer and the UI share one GPU copy).
+  static void BindTexture(const Texture2D* t, uint32_t device);
 
  private:
   static inline uint32_t _current = 0;

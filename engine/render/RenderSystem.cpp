@@ -11,6 +11,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/GpuDevice.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -34,6 +35,66 @@ void GpuDevice::ReleaseMesh(Mesh::Gpu& gpu) {
 void GpuDevice::ReleaseTexture(uint32_t& id, uint32_t device) {
   if (id && device != 0 && device == _current) glDeleteTextures(1, &id);
   id = 0;
+}
+
+namespace {
+
+GLuint Compile(GLenum type, const char* src, const char* what) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {0};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Debug::LogError(std::string("[Render] shader ") + what + " does not compile: " + log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+uint32_t GpuDevice::LinkProgram(const char* vs, const char* fs, const char* what) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, what), f = Compile(GL_FRAGMENT_SHADER, fs, what);
+  if (!v || !f) return 0;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {0};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Debug::LogError(std::string("[Render] shader ") + what + " does not link: " + log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void GpuDevice::BindTexture(const Texture2D* t, uint32_t device) {
+  if (t->gpuDevice != device || !t->gpuId || t->gpuVersion != t->version()) {
+    if (t->gpuDevice != device) t->gpuId = 0;
+    if (!t->gpuId) glGenTextures(1, &t->gpuId);
+    glBindTexture(GL_TEXTURE_2D, t->gpuId);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->linearFilter ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    t->gpuDevice = device;
+    t->gpuVersion = t->version();
+    return;
+  }
+  glBindTexture(GL_TEXTURE_2D, t->gpuId);
 }
 
 namespace {
@@ -215,43 +276,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src, const char* what) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {0};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Debug::LogError(std::string("[Render] shader ") + what + " does not compile: " + log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, const char* what) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, what), f = Compile(GL_FRAGMENT_SHADER, fs, what);
-  if (!v || !f) return 0;
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {0};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    Debug::LogError(std::string("[Render] shader ") + what + " does not link: " + log);
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 struct DrawItem {
   const Mesh* mesh;
   const Texture2D* texture;
@@ -400,10 +424,10 @@ bool RenderSystem::GroundHeightBelow(const Vector3& p, const Transform* self, fl
 bool RenderSystem::AttachDevice(int width, int height) {
   DetachDevice();
   auto gl = std::make_unique<Gl>();
-  gl->lit = Link(kLitVs, kLitFs, "lit");
-  gl->sky = Link(kSkyVs, kSkyFs, "sky");
-  gl->shadow = Link(kShadowVs, kShadowFs, "shadow");
-  gl->sprite = Link(kSpriteVs, kSpriteFs, "sprite");
+  gl->lit = GpuDevice::LinkProgram(kLitVs, kLitFs, "lit");
+  gl->sky = GpuDevice::LinkProgram(kSkyVs, kSkyFs, "sky");
+  gl->shadow = GpuDevice::LinkProgram(kShadowVs, kShadowFs, "shadow");
+  gl->sprite = GpuDevice::LinkProgram(kSpriteVs, kSpriteFs, "sprite");
   if (!gl->lit || !gl->sky || !gl->shadow || !gl->sprite) {
     Debug::LogError("[Render] the GL context cannot run the renderer; drawing nothing");
     return false;
@@ -605,25 +629,6 @@ void UploadMesh(const Mesh& m, uint32_t device) {
   g.version = m.version();
 }
 
-void BindTexture(const Texture2D* t, uint32_t device) {
-  if (t->gpuDevice != device || !t->gpuId || t->gpuVersion != t->version()) {
-    if (t->gpuDevice != device) t->gpuId = 0;
-    if (!t->gpuId) glGenTextures(1, &t->gpuId);
-    glBindTexture(GL_TEXTURE_2D, t->gpuId);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->linearFilter ? GL_LINEAR : GL_NEAREST);
-    const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    t->gpuDevice = device;
-    t->gpuVersion = t->version();
-    return;
-  }
-  glBindTexture(GL_TEXTURE_2D, t->gpuId);
-}
-
 void SetBlend(uint32_t blend) {
   if (blend == 0) {
     glDisable(GL_BLEND);
@@ -788,7 +793,7 @@ void RenderSystem::RenderFrame() {
       for (int a = 0; a < 7; ++a)
         glVertexAttribPointer(static_cast<GLuint>(3 + a), 4, GL_FLOAT, GL_FALSE, kInstanceFloats * 4,
                               reinterpret_cast<void*>(static_cast<uintptr_t>(base + static_cast<size_t>(a) * 16)));
-      BindTexture(it.texture, dev);
+      GpuDevice::BindTexture(it.texture, dev);
       SetBlend(it.blend);
       const SubMesh sm = it.mesh->GetSubMesh(static_cast<int>(it.subMesh));
       const GLsizei n = static_cast<GLsizei>(j - i);
@@ -956,7 +961,7 @@ void RenderSystem::RenderFrame() {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     for (const SpriteRun& run : g.spriteRuns) {
-      BindTexture(run.texture, dev);
+      GpuDevice::BindTexture(run.texture, dev);
       SetBlend(run.blend);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(run.firstQuad) * 24));

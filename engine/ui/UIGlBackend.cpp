@@ -43,43 +43,6 @@ void main() {
   }
 })";
 
-GLuint Compile(GLenum type, const char* src) {
-  const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[512] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Debug::LogError(std::string("[UI] shader does not compile: ") + log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-// Uploads a texture when it is new to this context or changed; shares the GPU copy
-// with the renderer (same fields, same rules).
-void Bind(const Texture2D* t, uint32_t device) {
-  if (t->gpuDevice != device || !t->gpuId || t->gpuVersion != t->version()) {
-    if (t->gpuDevice != device) t->gpuId = 0;
-    if (!t->gpuId) glGenTextures(1, &t->gpuId);
-    glBindTexture(GL_TEXTURE_2D, t->gpuId);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->linearFilter ? GL_LINEAR : GL_NEAREST);
-    const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    t->gpuDevice = device;
-    t->gpuVersion = t->version();
-    return;
-  }
-  glBindTexture(GL_TEXTURE_2D, t->gpuId);
-}
-
 class UIGlBackend final : public UIRenderBackend {
  public:
   ~UIGlBackend() override {
@@ -147,7 +110,7 @@ class UIGlBackend final : public UIRenderBackend {
       }
       const Texture2D* tex = b.texture.get();
       if (!tex) continue;
-      Bind(tex, device);
+      GpuDevice::BindTexture(tex, device);
       const bool sdf = tex == Font::Atlas();
       if (sdf != sdfOn) {
         glUniform1f(_uSdf, sdf ? 1.0f : 0.0f);
@@ -167,20 +130,9 @@ class UIGlBackend final : public UIRenderBackend {
   bool Create(uint32_t device) {
     _device = 0;
     _vcap = _icap = 0;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-    if (!vs || !fs) return false;
-    _program = glCreateProgram();
-    glAttachShader(_program, vs);
-    glAttachShader(_program, fs);
-    glLinkProgram(_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      Debug::LogError("[UI] shader program does not link; the UI is not drawn");
-      glDeleteProgram(_program);
-      _program = 0;
+    _program = GpuDevice::LinkProgram(kVertex, kFragment, "UI");
+    if (!_program) {
+      Debug::LogError("[UI] no shader program; the UI is not drawn");
       return false;
     }
     _uMVP = glGetUniformLocation(_program, "uMVP");
