@@ -45,6 +45,10 @@ void BM_Map4Run(benchmark::State& state) {
   Resources::SetAssetsRoot(PHONERUN_ASSETS_DIR);
   LoadProjectSettings();
   AudioSystem::SetBackendFactory([] { return std::make_unique<SilentAudioBackend>(); });
+  // The same run whatever ran before it in this process: the default portrait screen
+  // (steering scales with the screen) and one seed for the shakes and effects.
+  Screen::SetSize(468, 1008);
+  Random::InitState(4);
   {
     Engine engine;
     Debug::SetConsoleLevel(LogLevel::Error);
