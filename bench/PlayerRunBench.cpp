@@ -52,7 +52,7 @@ void BM_PlayerRunFrame(benchmark::State& state) {
     auto* cam = rig->GetComponent<Tovrin::Cam>();
     for (int i = 0; i < TILES; ++i) {
       GameObject* tile = GameObject::Create("Tile");
-      tile->layer = LayerMask::NameToLayer("Ground");
+      tile->SetLayer(LayerMask::NameToLayer("Ground"));
       auto* box = tile->AddComponent<BoxCollider>();
       box->SetCenter({0, -0.5f, TILE_LENGTH * (static_cast<float>(i) + 0.5f) - 20.0f});
       box->SetSize({16, 1, TILE_LENGTH});

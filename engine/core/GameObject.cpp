@@ -108,6 +108,17 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
   return nullptr;
 }
 
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer >= 32) {
+    Debug::LogWarning("[GameObject] " + name + ": layer " + std::to_string(layer) + " is not a layer (0-31); it stays on " +
+                      std::to_string(_layer));
+    return;
+  }
+  if (layer == _layer) return;
+  _layer = layer;
+  ++_layerChanges;
+}
+
 void GameObject::SetActive(bool value) {
   if (_activeSelf == value) return;
   _activeSelf = value;
@@ -202,7 +213,7 @@ struct Cloner {
     auto dst = std::make_unique<GameObject>();
     dst->name = src->name;
     dst->tag = src->tag;
-    dst->layer = src->layer;
+    dst->_layer = src->_layer;
     dst->_activeSelf = src->_activeSelf;
     dst->_activeInHierarchy = false;
     map[src] = dst.get();

@@ -29,7 +29,13 @@ class GameObject final : public Object {
 
   Transform* transform() const { return _transform; }
   std::string tag = "Untagged";
-  int layer = 0;
+  // The object's layer (0-31). Physics sees a change before its next step or query;
+  // a layer outside the range is logged and ignored.
+  int layer() const { return _layer; }
+  void SetLayer(int layer);
+  // Counts layer changes of every object, so that physics rechecks layers only when
+  // one has changed.
+  static uint64_t layerChanges() { return _layerChanges; }
 
   bool activeSelf() const { return _activeSelf; }
   bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -113,6 +119,8 @@ class GameObject final : public Object {
   void RunDestroyHooks();
 
   Transform* _transform = nullptr;
+  int _layer = 0;
+  static inline uint64_t _layerChanges = 0;
   std::vector<std::unique_ptr<Component>> _components;
   std::vector<std::unique_ptr<GameObject>> _children;
   Scene* _scene = nullptr;

@@ -97,8 +97,7 @@ ObjectInfo PhysicsWorldImpl::Describe(const btCollisionObject* o) const {
   const int i = o->getUserIndex();
   if (o->getUserIndex2() == kOwnObject) {
     const ColliderProxy& p = colliders[static_cast<size_t>(i)];
-    // A static collider's layer is read live: a change counts from the next pair test.
-    info.layer = p.body >= 0 ? p.layer : *p.layerField;
+    info.layer = p.layer;
     info.body = p.body;
     info.trigger = p.trigger;
     info.dynamic = p.body >= 0 && !bodies[static_cast<size_t>(p.body)].kinematic;
@@ -381,8 +380,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
   p.collider = c;
   p.transform = c->transform();
   p.go = c->gameObject();
-  p.layer = p.go->layer;
-  p.layerField = &p.go->layer;
+  p.layer = p.go->layer();
   p.watch = Watch(p.transform);
   watched[p.watch].proxies.push_back(idx);
   p.scale = p.transform->lossyScale();
@@ -406,7 +404,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
   {
     auto& list = SyncsOf(p);
     p.sync = static_cast<int>(list.size());
-    list.push_back({p.transform, p.layerField, p.transform->changeStamp(), p.layer, idx});
+    list.push_back({p.transform, p.transform->changeStamp(), idx});
   }
   p.shape = CreateShape(p);
   if (body >= 0 && !p.trigger) {
@@ -544,7 +542,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
   b.watch = Watch(b.transform);
   watched[b.watch].body = idx;
   b.stamp = b.transform->changeStamp();
-  b.layer = b.go->layer;
+  b.layer = b.go->layer();
   b.kinematic = rb->_isKinematic;
   b.live = true;
   b.inWorld = false;
@@ -652,7 +650,7 @@ void PhysicsWorldImpl::RebuildBodyShape(int bi) {
   }
   b.body->setCollisionShape(shape);
   delete oldCompound;
-  b.layer = b.solids.empty() ? b.go->layer : colliders[static_cast<size_t>(b.solids[0])].layer;
+  b.layer = b.solids.empty() ? b.go->layer() : colliders[static_cast<size_t>(b.solids[0])].layer;
   if (!b.warnedLayers)
     for (int s : b.solids)
       if (colliders[static_cast<size_t>(s)].layer != b.layer) {
@@ -857,39 +855,15 @@ void PhysicsWorldImpl::SyncTransforms() {
     for (size_t i = 0; i < w.proxies.size(); ++i) SyncCollider(w.proxies[i]);
   }
   moved.clear();
-  // Layers are plain fields of their objects. Those of colliders moving with a body
-  // are compared every step. Static ones take part in new pair tests on their live
-  // layer, those with pairs are rechecked before each step (RecheckPairedStaticLayers),
-  // and a window of the others each step, so that a change also finds the resting
-  // bodies it now touches.
-  for (size_t i = 0; i < bodySyncs.size(); ++i) {
-    const SyncEntry& e = bodySyncs[i];
-    if (__builtin_expect(*e.layer != e.seenLayer, 0)) SyncCollider(e.proxy);
-  }
-  constexpr size_t kStaticLayerWindow = 32;
-  const size_t n = staticSyncs.size();
-  for (size_t k = 0; k < std::min(n, kStaticLayerWindow); ++k) {
-    if (staticCursor >= n) staticCursor = 0;
-    const SyncEntry& e = staticSyncs[staticCursor++];
-    if (__builtin_expect(*e.layer != e.seenLayer, 0)) SyncCollider(e.proxy);
-  }
-}
-
-void PhysicsWorldImpl::RecheckPairedStaticLayers() {
-  // A static collider with a pair is one something may touch this step: if its layer
-  // changed, reinsert it now so that its pairs follow the new layer.
-  std::vector<int>& changed = queryScratch;
-  changed.clear();
-  const btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
-    for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
-      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (o->getUserIndex2() != kOwnObject) continue;
-      const ColliderProxy& p = colliders[static_cast<size_t>(o->getUserIndex())];
-      if (p.body < 0 && *p.layerField != p.layer) changed.push_back(o->getUserIndex());
+  // Layers: every collider whose object changed layer since the last look is moved to
+  // its new layer's pairs (changes are rare; none costs one comparison).
+  if (layerChanges != GameObject::layerChanges()) {
+    layerChanges = GameObject::layerChanges();
+    for (size_t i = 0; i < colliders.size(); ++i) {
+      const ColliderProxy& p = colliders[i];
+      if (p.live && p.go->layer() != p.layer) SyncCollider(static_cast<int>(i));
     }
   }
-  for (size_t k = 0; k < changed.size(); ++k) SyncCollider(changed[k]);
 }
 
 void PhysicsWorldImpl::RemoveUnallowedPairs() {
@@ -905,8 +879,7 @@ void PhysicsWorldImpl::SyncCollider(int idx) {
   ColliderProxy& p = colliders[static_cast<size_t>(idx)];
   SyncEntry& e = SyncsOf(p)[static_cast<size_t>(p.sync)];
   const uint64_t st = p.transform->changeStamp();
-  const int layer = p.go->layer;
-  e.seenLayer = layer;
+  const int layer = p.go->layer();
   if (st != e.stamp) {
     e.stamp = st;
     const Vector3 scale = p.transform->lossyScale();
@@ -975,7 +948,6 @@ void PhysicsWorldImpl::Step(float dt) {
   }
   ApplyPending(dt);
   SyncTransforms();
-  RecheckPairedStaticLayers();
   world.stepSimulation(dt, 0, dt);
   WriteBack();
   ++steps;

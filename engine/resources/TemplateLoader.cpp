@@ -46,9 +46,9 @@ class Builder {
           throw JsonLoadError(p, "unknown tag \"" + v.get<std::string>() + "\"");
         go->tag = v.get<std::string>();
       } else if (k == "layer") {
-        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) go->layer = v.get<int>();
+        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) go->SetLayer(v.get<int>());
         else if (v.is_string() && LayerMask::NameToLayer(v.get<std::string>()) >= 0)
-          go->layer = LayerMask::NameToLayer(v.get<std::string>());
+          go->SetLayer(LayerMask::NameToLayer(v.get<std::string>()));
         else throw JsonLoadError(p, "unknown layer " + v.dump());
       } else if (k == "active") {
         if (!v.is_boolean()) throw JsonLoadError(p, "expected a boolean");

@@ -208,7 +208,7 @@ std::vector<engine::GameObject*> TrSceneObjectExtensions::GetChildrenByNameRec(c
 
 void TrSceneObjectExtensions::SetLayerRec(engine::GameObject* object, int layer) {
   if (!object) return;
-  object->layer = layer;
+  object->SetLayer(layer);
   for (const auto& ch : object->children()) SetLayerRec(ch.get(), layer);
 }
 

@@ -41,13 +41,10 @@ struct MeshData {
   std::unique_ptr<btTriangleIndexVertexArray> array;
 };
 
-// What the per-step sync reads of each collider, packed tight: the transform's change
-// stamp and the object's layer, against the values last seen.
+// The transform's change stamp last synced for each collider, packed tight.
 struct SyncEntry {
   const Transform* transform;
-  const int* layer;
   uint64_t stamp;
-  int seenLayer;
   int proxy;
 };
 
@@ -62,7 +59,6 @@ struct WatchedTransform {
 struct ColliderProxy {
   Transform* transform = nullptr;
   GameObject* go = nullptr;
-  const int* layerField = nullptr;  // the object's layer
   int sync = -1;  // its SyncEntry (in bodySyncs or staticSyncs, by `body`)
   uint32_t watch = 0;
   int layer = 0;
@@ -201,7 +197,6 @@ struct PhysicsWorldImpl final : TransformWatcher {
   std::vector<SyncEntry>& SyncsOf(const ColliderProxy& p) { return p.body >= 0 ? bodySyncs : staticSyncs; }
   uint64_t& StampOf(const ColliderProxy& p) { return SyncsOf(p)[static_cast<size_t>(p.sync)].stamp; }
   void RemoveUnallowedPairs();
-  void RecheckPairedStaticLayers();
   void WriteBack();
   Vector3 BodyVelocityAt(int proxy) const;
 
@@ -215,11 +210,10 @@ struct PhysicsWorldImpl final : TransformWatcher {
   btEmptyShape emptyShape;
 
   std::vector<ColliderProxy> colliders;
-  // Colliders that move with a rigid body, and static ones (whose layers are looked at
-  // a window at a time; pairs are made and kept on their live layer).
+  // Colliders that move with a rigid body, and static ones.
   std::vector<SyncEntry> bodySyncs;
   std::vector<SyncEntry> staticSyncs;
-  size_t staticCursor = 0;
+  uint64_t layerChanges = 0;  // GameObject::layerChanges() when layers were last looked at
   std::vector<WatchedTransform> watched;
   std::vector<uint32_t> freeWatched;
   std::vector<uint32_t> moved;  // watched transforms that may have moved since the last sync

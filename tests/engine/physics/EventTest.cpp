@@ -141,7 +141,7 @@ TEST_F(EventTest, LayerPairSwitchLetsTheBodyPassAndStopsItAgain) {
 TEST_F(EventTest, SwitchingLayersOffInsideATriggerExitsAndBackOnEnters) {
   constexpr int PLAYER = 8, ZONE = 10;
   BoxCollider* zone = Trigger("Zone", {0, 1, 0}, {4, 4, 4});
-  zone->gameObject()->layer = ZONE;
+  zone->gameObject()->SetLayer(ZONE);
   Ball("Runner", {0, 1, 0}, 0.25f, false, PLAYER);
   StepPhysics(2);
   EXPECT_EQ(Rec(zone)->enters, 1);
@@ -167,11 +167,11 @@ TEST_F(EventTest, ChangingAnObjectsLayerAtRunTimeIsSeen) {
   BoxCollider* wall = Box("Wall", {0, 1, 5}, {2, 2, 1});
   AddRec(wall);
   Rigidbody* runner = Runner();
-  runner->gameObject()->layer = GHOST;
+  runner->gameObject()->SetLayer(GHOST);
   StepPhysics(100);
   EXPECT_EQ(Rec(wall)->collisions, 0);
   EXPECT_GT(runner->transform()->position().z, 9.0f);
-  runner->gameObject()->layer = 0;
+  runner->gameObject()->SetLayer(0);
   runner->SetVelocity({0, 0, -5});
   StepPhysics(100);
   EXPECT_EQ(Rec(wall)->collisions, 1);
@@ -192,7 +192,7 @@ TEST_F(EventTest, AStaticCollidersLayerChangeIsSeenByMovingAndRestingBodies) {
   BoxCollider* wall = Box("Wall", {0, 1, 5}, {2, 2, 1});
   Rigidbody* leaner = Ball("Leaner", {0, 1, 4.2f}, 0.25f);
   StepPhysics(5);
-  wall->gameObject()->layer = GHOST;
+  wall->gameObject()->SetLayer(GHOST);
   leaner->SetVelocity({0, 0, 5});
   StepPhysics(60);
   EXPECT_GT(leaner->transform()->position().z, 7.0f) << "through the ghost wall";
@@ -204,7 +204,7 @@ TEST_F(EventTest, AStaticCollidersLayerChangeIsSeenByMovingAndRestingBodies) {
   sitter->SetUseGravity(false);
   sitter->SetVelocity(Vec3::zero);
   sitter->SetPosition({0, 0.4f, 20});
-  floor->gameObject()->layer = 0;
+  floor->gameObject()->SetLayer(0);
   StepPhysics(30);
   EXPECT_GT(sitter->transform()->position().y, 0.45f) << "pushed out once the floor is solid";
 }

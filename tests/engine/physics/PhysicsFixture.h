@@ -51,7 +51,7 @@ class PhysicsTest : public EngineTest {
 
   engine::BoxCollider* Box(const char* name, engine::Vector3 pos, engine::Vector3 size, int layer = 0) {
     engine::GameObject* go = Make(name);
-    go->layer = layer;
+    go->SetLayer(layer);
     go->transform()->SetPosition(pos);
     auto* c = go->AddComponent<engine::BoxCollider>();
     c->SetSize(size);
@@ -69,7 +69,7 @@ class PhysicsTest : public EngineTest {
   // A sphere body of radius r; no gravity unless asked, so tests can drive it straight.
   engine::Rigidbody* Ball(const char* name, engine::Vector3 pos, float r = 0.25f, bool gravity = false, int layer = 0) {
     engine::GameObject* go = Make(name);
-    go->layer = layer;
+    go->SetLayer(layer);
     go->transform()->SetPosition(pos);
     go->AddComponent<engine::SphereCollider>()->SetRadius(r);
     auto* rb = go->AddComponent<engine::Rigidbody>();

@@ -31,6 +31,28 @@ TEST_F(QueryTest, RayWithAMaskHitsOnlyThatLayer) {
   EXPECT_FALSE(Physics::Raycast({1, 10, 3}, Vec3::zero, 50.0f)) << "no direction, no hit";
 }
 
+TEST_F(QueryTest, ALayerChangeIsSeenByTheNextQueryAndABadLayerIsRefused) {
+  Ground(GROUND);
+  BoxCollider* crate = Box("Crate", {0, 2, 0}, {1, 1, 1}, OBSTACLE);
+  GameObject* ball = Ball("Ball", {3, 2, 0})->gameObject();
+  RaycastHit hit;
+  // No physics step between the change and the query, for a static collider and for
+  // one on a rigid body.
+  crate->gameObject()->SetLayer(GROUND);
+  ball->SetLayer(GROUND);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::down, hit, 50, 1u << GROUND));
+  EXPECT_EQ(hit.collider, crate);
+  ASSERT_TRUE(Physics::Raycast({3, 10, 0}, Vec3::down, hit, 50, 1u << GROUND));
+  EXPECT_EQ(hit.transform(), ball->transform());
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vec3::down, 50, 1u << OBSTACLE));
+
+  LogCapture bad;
+  crate->gameObject()->SetLayer(32);
+  crate->gameObject()->SetLayer(-1);
+  EXPECT_EQ(crate->gameObject()->layer(), GROUND);
+  EXPECT_EQ(bad.CountContaining("is not a layer (0-31)"), 2u);
+}
+
 TEST_F(QueryTest, RaysSeeTriggersUnlessTold) {
   Ground();
   BoxCollider* zone = Trigger("Zone", {0, 2, 0}, {2, 1, 2});
@@ -53,7 +75,7 @@ TEST_F(QueryTest, OverlapSphereReturnsCollidersOnAllLayersInside) {
   body->AddComponent<Rigidbody>()->SetUseGravity(false);
   GameObject* child = Make("Child", body->transform());
   child->transform()->SetLocalPosition({0, -10, 0});
-  child->layer = GROUND;
+  child->SetLayer(GROUND);
   auto* s = child->AddComponent<SphereCollider>();
 
   std::vector<Collider*> found = Physics::OverlapSphere(Vec3::zero, 1.0f);

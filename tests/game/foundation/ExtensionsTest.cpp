@@ -108,7 +108,7 @@ TEST_F(Extensions, LookupsByNameAndTransformResets) {
   ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u);
   EXPECT_EQ(log.entries().back().message, "Root do not have object Tail");
   TrSceneObjectExtensions::SetLayerRec(root, 9);
-  EXPECT_EQ(hand2->layer, 9);
+  EXPECT_EQ(hand2->layer(), 9);
 
   root->transform()->SetPosition({1, 2, 3});
   a->transform()->SetLocalPosition({4, 0, 0});

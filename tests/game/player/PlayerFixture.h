@@ -42,7 +42,7 @@ class PlayerTest : public GameTest {
     rig = engine::Instantiate(rig);
     rig->GetComponent<Tovrin::CameraFollow>()->followTarget = character()->transform();
     engine::GameObject* ground = Make("Ground");
-    ground->layer = engine::LayerMask::NameToLayer("Ground");
+    ground->SetLayer(engine::LayerMask::NameToLayer("Ground"));
     auto* box = ground->AddComponent<engine::BoxCollider>();
     box->SetCenter({0, -0.5f, 140});
     box->SetSize({16, 1, 320});
