@@ -26,8 +26,9 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
+# Until the menus land, the run starts by itself and starts again after a loss or a win.
 play: build
-	$(BUILD)/bin/phonerun $(ARGS)
+	$(BUILD)/bin/phonerun --autostart $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)

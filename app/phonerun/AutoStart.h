@@ -1,5 +1,7 @@
-// --autostart: a development shortcut until the menus land. On the first frame the
-// game is at home it starts the run, as the home menu's play button will.
+// --autostart: a development shortcut until the menus land. Whenever the game is at
+// home it starts the run, as the home menu's play button will; two seconds after a
+// loss or a win it goes back home, as the lose and win menus' buttons will (a loss
+// replays the level, a win builds the next one).
 #pragma once
 #include "engine/core/Core.h"
 #include "game/flow/Game.h"
@@ -9,15 +11,30 @@ namespace phonerun_app {
 class AutoStart : public engine::MonoBehaviour {
   PR_OBJECT_INLINE(AutoStart, engine::MonoBehaviour)
 
+  static constexpr float BACK_HOME_AFTER = 2.0f;
+
   static void Add() { engine::GameObject::Create("AutoStart")->AddComponent<AutoStart>(); }
 
  protected:
   void Update() override {
     auto g = Tovrin::TRBehaviour::game();
-    if (!g || g->state() != Tovrin::States::Home) return;
-    g->SetState(Tovrin::States::Playing);
-    engine::Object::Destroy(gameObject());
+    if (!g) return;
+    switch (g->state()) {
+      case Tovrin::States::Home:
+        g->SetState(Tovrin::States::Playing);
+        _ended = 0;
+        break;
+      case Tovrin::States::Lose:
+      case Tovrin::States::Win:
+        _ended += engine::Time::unscaledDeltaTime();
+        if (_ended >= BACK_HOME_AFTER) g->SetState(Tovrin::States::Home);
+        break;
+      default: break;
+    }
   }
+
+ private:
+  float _ended = 0;
 };
 
 }  // namespace phonerun_app
