@@ -13,6 +13,7 @@ Engine::Engine() {
   _scene = std::make_unique<Scene>("Scene");
   _persistent = std::make_unique<Scene>("DontDestroyOnLoad");
   _live.reserve(1024);
+  _liveHooks.reserve(1024);
   _pendingStart.reserve(256);
   _startBatch.reserve(256);
   _routines.reserve(256);
@@ -92,7 +93,7 @@ void Engine::Step(float frameDt) {
   {
     const size_t n = _live.size();
     for (size_t i = 0; i < n; ++i)
-      if (MonoBehaviour* b = _live[i]) b->Update();
+      if (_liveHooks[i] & kHookUpdate) _live[i]->Update();
   }
   RunSystems(Phase::AfterUpdate);
   RunRoutines();
@@ -100,7 +101,7 @@ void Engine::Step(float frameDt) {
   {
     const size_t n = _live.size();
     for (size_t i = 0; i < n; ++i)
-      if (MonoBehaviour* b = _live[i]) b->LateUpdate();
+      if (_liveHooks[i] & kHookLate) _live[i]->LateUpdate();
   }
   RunSystems(Phase::AfterLateUpdate);
   ProcessDestroys();
@@ -128,7 +129,7 @@ void Engine::RunFixedStep() {
   Time::_inFixedStep = true;
   const size_t n = _live.size();
   for (size_t i = 0; i < n; ++i)
-    if (MonoBehaviour* b = _live[i]) b->FixedUpdate();
+    if (_liveHooks[i] & kHookFixed) _live[i]->FixedUpdate();
   RunSystems(Phase::FixedAfterUpdate);
   RunSystems(Phase::Physics);
   RunSystems(Phase::PhysicsEvents);
@@ -139,11 +140,19 @@ void Engine::AddLive(MonoBehaviour* b) {
   if (b->_liveIndex >= 0) return;
   b->_liveIndex = static_cast<int32_t>(_live.size());
   _live.push_back(b);
+  _liveHooks.push_back(kHookAll);
 }
+
+void Engine::DropHook(MonoBehaviour* b, uint8_t hook) {
+  if (b->_liveIndex >= 0 && _live[static_cast<size_t>(b->_liveIndex)] == b)
+    _liveHooks[static_cast<size_t>(b->_liveIndex)] &= static_cast<uint8_t>(~hook);
+}
+
 
 void Engine::RemoveLive(MonoBehaviour* b) {
   if (b->_liveIndex < 0) return;
   _live[static_cast<size_t>(b->_liveIndex)] = nullptr;
+  _liveHooks[static_cast<size_t>(b->_liveIndex)] = 0;
   b->_liveIndex = -1;
   ++_liveHoles;
 }
@@ -156,10 +165,12 @@ void Engine::CompactLive() {
   for (size_t r = 0; r < _live.size(); ++r) {
     if (MonoBehaviour* b = _live[r]) {
       b->_liveIndex = static_cast<int32_t>(w);
+      _liveHooks[w] = _liveHooks[r];
       _live[w++] = b;
     }
   }
   _live.resize(w);
+  _liveHooks.resize(w);
   _liveHoles = 0;
 }
 

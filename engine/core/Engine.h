@@ -137,6 +137,9 @@ class Engine {
   void RemoveLive(MonoBehaviour* b);
   void QueueStart(MonoBehaviour* b);
   void QueueDestroy(Object* o, float delay);
+  enum : uint8_t { kHookFixed = 1, kHookUpdate = 2, kHookLate = 4, kHookAll = 7 };
+  // A base frame hook ran: the behaviour does not override it.
+  void DropHook(MonoBehaviour* b, uint8_t hook);
   void DestroyNow(Object* o);
 
   RoutineHandle StartRoutine(MonoBehaviour* owner, float delay, std::function<void()> action, bool unscaled);
@@ -152,6 +155,9 @@ class Engine {
   std::vector<ServiceEntry> _services;
 
   std::vector<MonoBehaviour*> _live;
+  // Beside _live, which frame hooks each behaviour still wants (kHook* bits); the
+  // loops read this packed array and touch only the behaviours that do something.
+  std::vector<uint8_t> _liveHooks;
   size_t _liveHoles = 0;
   std::vector<RefBase> _pendingStart;
   std::vector<RefBase> _startBatch;

@@ -43,6 +43,42 @@ TEST_F(Lifecycle, TwoObjectsInOneFrameFollowTheFrameOrder) {
                                                    "A.LateUpdate", "B.LateUpdate"}));
 }
 
+// Behaviours that override only some frame hooks: the others are left out after one
+// call, the ones they override keep running, through re-enabling and through a
+// subclass that inherits its parent's override.
+class LateOnly : public MonoBehaviour {
+  PR_OBJECT_INLINE(LateOnly, MonoBehaviour)
+  int lates = 0;
+
+ protected:
+  void LateUpdate() override { ++lates; }
+};
+class FixedAndLate : public LateOnly {
+  PR_OBJECT_INLINE(FixedAndLate, LateOnly)
+  int fixeds = 0;
+
+ protected:
+  void FixedUpdate() override { ++fixeds; }
+};
+
+TEST_F(Lifecycle, OnlyTheHooksABehaviourOverridesKeepRunning) {
+  auto* late = MakeWith<LateOnly>("Late");
+  auto* both = MakeWith<FixedAndLate>("Both");
+  StepFrames(5, 0.02f);
+  EXPECT_EQ(late->lates, 5);
+  EXPECT_EQ(both->lates, 5);
+  EXPECT_EQ(both->fixeds, 5);
+  late->SetEnabled(false);
+  both->gameObject()->SetActive(false);
+  StepFrames(2, 0.02f);
+  late->SetEnabled(true);
+  both->gameObject()->SetActive(true);
+  StepFrames(3, 0.02f);
+  EXPECT_EQ(late->lates, 8);
+  EXPECT_EQ(both->lates, 8);
+  EXPECT_EQ(both->fixeds, 8);
+}
+
 TEST_F(Lifecycle, StartRunsOnceBeforeTheFirstUpdateOfTheFrameItIsActive) {
   Recorder* a = Rec("A");
   a->gameObject()->SetActive(false);
