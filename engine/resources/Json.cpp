@@ -226,8 +226,12 @@ bool ParseJson(std::string_view text, Json& out, std::string_view what) {
     out = Json::parse(text.begin(), text.end());
     return true;
   } catch (const Json::parse_error& e) {
+    // The parser's message ends with the text it last read, which may be a secret
+    // (a settings file's key): the log gets where and why, never the file's text.
+    std::string why = e.what();
+    if (const size_t cut = why.find("; last read:"); cut != std::string::npos) why.resize(cut);
     Debug::LogError(std::string("[Resources] ") + std::string(what) + ": bad JSON at byte " + std::to_string(e.byte) +
-                    ": " + e.what());
+                    ": " + why);
     return false;
   }
 }

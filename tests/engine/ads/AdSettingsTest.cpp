@@ -59,6 +59,13 @@ TEST_F(AdsTest, BadConfigurationIsReportedAndSkipped) {
     EXPECT_EQ(s.interstitialAdUnit, c.interstitial) << c.what;
     EXPECT_EQ(log.Count(LogLevel::Error), c.errors) << c.what;
   }
+  // A broken file says where it broke, never what it holds: a tab inside the key.
+  log.Clear();
+  const AdSettings s = AdSettings::FromJson("{\"SdkKey\": \"secret-\tkey-value\"}", "tabbed");
+  EXPECT_TRUE(s.sdkKey.empty());
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_EQ(log.CountContaining("secret"), 0u);
+  EXPECT_EQ(log.CountContaining("key-value"), 0u);
 }
 
 }  // namespace
