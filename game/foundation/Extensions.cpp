@@ -1,18 +1,39 @@
 #include "game/foundation/Extensions.h"
 
 #include <cctype>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/Log.h"
 
 namespace Tovrin::Vantro {
 
+namespace {
+
+// At least two digits with the sign before them (-1 -> "-01"); |v| < 2^31 / 60 here.
+void AppendTwoDigits(std::string& out, int v) {
+  if (v < 0) out.push_back('-');
+  const int a = std::abs(v);
+  if (a < 10) out.push_back('0');
+  out += std::to_string(a);
+}
+
+}  // namespace
+
 std::string TrFloatExtensions::ToStringTime(float seconds) {
-  const int s = static_cast<int>(seconds);  // toward zero
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
-  return buf;
+  // Toward zero; a value no int can hold (NaN, a runaway timer) is clamped, not undefined.
+  int s = 0;
+  if (std::isnan(seconds)) s = 0;
+  else if (seconds >= 2147483648.0f) s = std::numeric_limits<int>::max();
+  else if (seconds <= -2147483648.0f) s = std::numeric_limits<int>::min();
+  else s = static_cast<int>(seconds);
+  std::string out;
+  out.reserve(8);
+  AppendTwoDigits(out, s / 60);
+  out.push_back(':');
+  AppendTwoDigits(out, s % 60);
+  return out;
 }
 
 std::string TrIntegerExtensions::ToStringWithSuffix(int value) {
@@ -89,7 +110,10 @@ bool TrStringExtensions::TryParseHtmlColor(std::string_view text, engine::Color&
 
 engine::Color TrStringExtensions::ToColor(std::string_view text) {
   engine::Color c(1, 1, 1, 1);
-  if (!TryParseHtmlColor(text, c)) c = engine::Color(1, 1, 1, 1);
+  if (!TryParseHtmlColor(text, c)) {
+    engine::Debug::LogWarning("[TrStringExtensions] \"" + std::string(text) + "\" is not a colour: white is used");
+    c = engine::Color(1, 1, 1, 1);
+  }
   return c;
 }
 

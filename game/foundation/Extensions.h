@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -34,9 +35,15 @@ class TrArrayExtensions {
     RandomSelf(copy);
     return copy;
   }
-  // A copy without the element at `index`; an index outside the array gives an unchanged copy.
+  // A copy without the element at `index`; an index outside the array gives an
+  // unchanged copy and one log line.
   template <class T>
   static std::vector<T> RemoveAt(const std::vector<T>& array, int index) {
+    if (index < 0 || index >= static_cast<int>(array.size())) {
+      engine::Debug::LogWarning("[TrArrayExtensions] RemoveAt: index " + std::to_string(index) + " is outside an array of " +
+                                std::to_string(array.size()));
+      return array;
+    }
     std::vector<T> out;
     out.reserve(array.size());
     for (int i = 0; i < static_cast<int>(array.size()); ++i)
@@ -70,7 +77,8 @@ class TrIntegerExtensions {
 class TrStringExtensions {
  public:
   // HTML colour notation: #RGB, #RGBA, #RRGGBB, #RRGGBBAA or a colour name. Text that
-  // is not a colour gives opaque white, so a bad authored colour stays visible.
+  // is not a colour gives opaque white (and one log line), so a bad authored colour
+  // stays visible. TryParseHtmlColor tests quietly.
   static engine::Color ToColor(std::string_view text);
   static bool TryParseHtmlColor(std::string_view text, engine::Color& out);
   static std::string ToCapitalize(std::string_view text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "EngineFixture.h"
 #include "game/foundation/Extensions.h"
@@ -24,7 +25,9 @@ TEST_F(Extensions, ShufflesPermuteAndCopiesLeaveTheInputAlone) {
   std::vector<int> empty;
   EXPECT_TRUE(TrArrayExtensions::RandomSelf(empty).empty());
   EXPECT_EQ(TrArrayExtensions::RemoveAt(std::vector<int>{4, 5, 6}, 1), (std::vector<int>{4, 6}));
-  EXPECT_EQ(TrArrayExtensions::RemoveAt(std::vector<int>{4, 5}, 7), (std::vector<int>{4, 5}));
+  log.Clear();
+  for (int outside : {2, 7, -1}) EXPECT_EQ(TrArrayExtensions::RemoveAt(std::vector<int>{4, 5}, outside), (std::vector<int>{4, 5}));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 3u) << "each bad index is reported";
 }
 
 TEST_F(Extensions, RemoveDisableKeepsTheEnabledBehavioursInOrder) {
@@ -40,7 +43,8 @@ TEST_F(Extensions, NumbersFormat) {
   const struct {
     float seconds;
     const char* text;
-  } times[] = {{59.5f, "00:59"}, {75.9f, "01:15"}, {3600, "60:00"}, {0, "00:00"}};
+  } times[] = {{59.5f, "00:59"}, {75.9f, "01:15"}, {3600, "60:00"},       {0, "00:00"},
+               {-5.5f, "00:-05"}, {-75.9f, "-01:-15"}, {NAN, "00:00"},     {1e10f, "35791394:07"}};
   for (const auto& t : times) EXPECT_EQ(TrFloatExtensions::ToStringTime(t.seconds), t.text) << t.seconds;
   const struct {
     int n;
@@ -66,7 +70,9 @@ TEST_F(Extensions, TextHelpers) {
   EXPECT_EQ(TrStringExtensions::ToColor("#00FF0080").a, 128 / 255.0f);
   EXPECT_EQ(TrStringExtensions::ToColor("#F00"), engine::Color(1, 0, 0, 1));
   EXPECT_EQ(TrStringExtensions::ToColor("red"), engine::Color(1, 0, 0, 1));
+  log.Clear();
   EXPECT_EQ(TrStringExtensions::ToColor("not a colour"), engine::Color::white());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
 }
 
 TEST_F(Extensions, EasesStartAtZeroEndAtOneAndSplitAtTheMiddle) {
