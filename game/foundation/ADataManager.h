@@ -53,12 +53,11 @@ class ADataManager : public TRBehaviour {
   template <class T>
   T GetObject(std::string_view key, std::string_view defaultJson) const {
     const std::string full = GetKey(key);
+    const std::string text = engine::PlayerPrefs::GetString(full, defaultJson);
     T value{};
-    if (engine::PlayerPrefs::HasKey(full)) {
-      if (engine::JsonUtility::FromJsonOverwrite(engine::PlayerPrefs::GetString(full), value, "stored " + full)) return value;
-      value = T{};
-    }
-    engine::JsonUtility::FromJsonOverwrite(defaultJson, value, "default of " + full);
+    if (engine::JsonUtility::FromJsonOverwrite(text, value, full)) return value;
+    // A bad stored text falls back to the default; a bad default was just reported.
+    if (text != defaultJson) engine::JsonUtility::FromJsonOverwrite(defaultJson, value, "default of " + full);
     return value;
   }
   template <class T>
@@ -69,8 +68,7 @@ class ADataManager : public TRBehaviour {
   template <class T>
   std::vector<T> GetArray(std::string_view key) const {
     const std::string full = GetKey(key);
-    if (!engine::PlayerPrefs::HasKey(full)) return {};
-    return Vantro::JsonUtilityArray::FromJson<T>(engine::PlayerPrefs::GetString(full), "stored " + full);
+    return Vantro::JsonUtilityArray::FromJson<T>(engine::PlayerPrefs::GetString(full, "[]"), full);
   }
   template <class T>
   void SetArray(std::string_view key, const std::vector<T>& values) const {

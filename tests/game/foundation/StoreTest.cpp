@@ -158,6 +158,10 @@ TEST_F(Store, ObjectsAndArraysTravelAsJsonAndABadTextGivesTheDefault) {
   EXPECT_EQ(broken.best, 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
   EXPECT_TRUE(log.Contains("PROFILE1"));
+  log.Clear();
+  EXPECT_EQ(d->GetObject<Profile>("MISSING", "{oops").best, 0) << "a bad default gives an empty record";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+  EXPECT_FALSE(d->HasKey("MISSING")) << "reading writes nothing";
 
   d->SetArray<int>("LIST", {3, 1, 2});
   EXPECT_EQ(engine::PlayerPrefs::GetString("LIST1"), "[3,1,2]");
