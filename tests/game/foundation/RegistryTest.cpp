@@ -44,6 +44,36 @@ TEST_F(Registry, TheHubSlotIsFilledOnceAndKept) {
   EXPECT_EQ(other->gameObject()->isDestroyed(), true) << "a second hub removes itself";
   MakeWith<Probe>();
   EXPECT_EQ(TRBehaviour::trManager().get(), first);
+
+  // Not even when the hub's own instance has moved on.
+  Vantro::TRManager::instance = nullptr;
+  auto* replacement = MakeWith<Vantro::TRManager>("Replacement");
+  ASSERT_EQ(hub(), replacement);
+  MakeWith<Probe>();
+  EXPECT_EQ(TRBehaviour::trManager().get(), first);
+}
+
+TEST_F(Registry, TheHubOutlivesSceneLoadsAndAMissingTemplateLeavesTheSlotAbsent) {
+  StartHub();
+  Vantro::TRManager* made = hub();
+  ASSERT_NE(made, nullptr);
+  MakeWith<Probe>("InTheScene");
+  engine->LoadScene("Next", [](engine::Scene&) {});
+  Step();
+  EXPECT_EQ(engine::GameObject::Find("InTheScene"), nullptr);
+  EXPECT_EQ(hub(), made) << "kept across scene loads";
+  engine::Object::Destroy(made->gameObject());
+  Step();
+
+  engine::Resources::SetAssetsRoot(prefs.dir());  // a folder with no templates at all
+  engine::Resources::UnloadAll();
+  log.Clear();
+  StartHub();
+  EXPECT_EQ(hub(), nullptr);
+  EXPECT_GE(log.Count(engine::LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains("TRManager"));
+  MakeWith<Probe>();
+  EXPECT_FALSE(TRBehaviour::trManager()) << "no hub, and nothing retries";
 }
 
 TEST_F(Registry, TheLastOwnerCreatedHoldsTheSlotAndADestroyedOneReadsAbsent) {
