@@ -5,7 +5,6 @@
 #include "engine/core/Screen.h"
 #include "game/services/TRManager.h"
 
-
 namespace Tovrin {
 
 void TRBehaviour::Awake() {
@@ -20,6 +19,11 @@ void TRBehaviour::OnDestroy() {
   const engine::Engine* e = engine::Engine::Current();
   if (isQuitting || (e && e->isQuitting())) return;
   OnTeardownNotQuitting();
+}
+
+void TRBehaviour::EngineDisable() {
+  engine::MonoBehaviour::EngineDisable();
+  StopAllRoutines();
 }
 
 engine::RoutineHandle TRBehaviour::InvokeCallback(float delay, std::function<void()> action, bool unscaled) {

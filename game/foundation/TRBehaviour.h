@@ -38,7 +38,8 @@ class TRBehaviour : public engine::MonoBehaviour {
 
   // Calls `action` once after `delay` seconds of game time (real time when
   // `unscaled`), never inside this call. Owned by this behaviour: stopping its
-  // routines, disabling or destroying it cancels the call.
+  // routines, disabling it (the component or its object) or destroying it cancels
+  // the call.
   engine::RoutineHandle InvokeCallback(float delay, std::function<void()> action, bool unscaled = false);
 
   // Current screen size over the reference portrait screen.
@@ -49,6 +50,9 @@ class TRBehaviour : public engine::MonoBehaviour {
   void Awake() override;
   void OnApplicationQuit() override;
   void OnDestroy() override;
+  // A behaviour switched off keeps no pending callback, as when its object is
+  // deactivated; subclasses keep overriding OnDisable as usual.
+  void EngineDisable() override;
   // Clean-up that touches other objects: skipped during shutdown, when they may be gone.
   virtual void OnTeardownNotQuitting() {}
 

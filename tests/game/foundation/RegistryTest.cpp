@@ -104,10 +104,26 @@ TEST_F(Registry, DelayedCallbacksRunLaterInTheirClockAndDieWithTheirOwner) {
   StepSeconds(0.6f);
   EXPECT_EQ(scaled, 1);
 
-  p->InvokeCallback(0.1f, [&] { ++stopped; });
-  p->StopAllRoutines();
-  StepSeconds(0.3f);
-  EXPECT_EQ(stopped, 0);
+  // Each way of ending the owner cancels the pending call.
+  const std::function<void(Probe*)> cancels[] = {
+      [](Probe* q) { q->StopAllRoutines(); },
+      [](Probe* q) { q->SetEnabled(false); },
+      [](Probe* q) { q->gameObject()->SetActive(false); },
+      [](Probe* q) { engine::Object::Destroy(q->gameObject()); },
+  };
+  for (const auto& cancel : cancels) {
+    engine::Ref<Probe> q = MakeWith<Probe>("Owner");
+    q->InvokeCallback(0.1f, [&] { ++stopped; });
+    q->InvokeCallback(0.1f, [&] { ++stopped; }, true);
+    cancel(q.get());
+    StepSeconds(0.3f);
+    if (q) {
+      q->SetEnabled(true);
+      q->gameObject()->SetActive(true);
+      StepSeconds(0.3f);
+    }
+  }
+  EXPECT_EQ(stopped, 0) << "nothing comes back when the owner is switched on again";
 
   log.Clear();
   EXPECT_FALSE(p->InvokeCallback(0, nullptr));
