@@ -6,17 +6,11 @@
 #include "engine/core/Log.h"
 #include "game/foundation/DataManager.h"
 #include "game/menus/Menus.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
 #include "game/services/TRManager.h"
 #include "game/world/Map.h"
 #include "game/world/ResourcesManager.h"
-
-// The running phone comes with the player; until it is in the build there is no
-// character to stop at the end of a run.
-#if __has_include("game/player/Player.h") && __has_include("game/player/Character.h")
-#include "game/player/Character.h"
-#include "game/player/Player.h"
-#define TOVRIN_HAS_PLAYER 1
-#endif
 
 namespace Tovrin {
 
@@ -113,10 +107,8 @@ void Game::Reset() {
 }
 
 void Game::StopCharacter() {
-#ifdef TOVRIN_HAS_PLAYER
   if (auto p = player())
     if (p->character) p->character->runSpeed = 0;
-#endif
 }
 
 void Game::Win() {

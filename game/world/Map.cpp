@@ -2,14 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "game/flow/Game.h"
-
-// The player and the camera rig come with their own issue; until they are in the
-// build the map has nobody to reset.
-#if __has_include("game/player/Player.h") && __has_include("game/player/Cam.h")
 #include "game/player/Cam.h"
 #include "game/player/Player.h"
-#define TOVRIN_HAS_PLAYER 1
-#endif
 
 namespace Tovrin {
 
@@ -17,10 +11,8 @@ PR_REGISTER(Map)
 
 void Map::Awake() {
   TRBehaviour::Awake();
-#ifdef TOVRIN_HAS_PLAYER
   if (auto p = player()) p->ResetCharacter();
   if (auto c = cam()) c->ResetCam();
-#endif
   Gather(obstaclesParent, obstacles);
   Gather(sideroadsParent, sideroads);
 }

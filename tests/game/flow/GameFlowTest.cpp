@@ -4,6 +4,8 @@
 
 #include "game/GameFixture.h"
 #include "game/menus/Menus.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
 
 using namespace Tovrin;
 using phonerun_test::GameTest;
@@ -127,6 +129,20 @@ TEST_F(GameFlow, ALossAndARetryRebuildTheSameTemplateAndAWinBuildsTheNext) {
   BackHome();
   EXPECT_EQ(MapName(), "Map1");
   EXPECT_EQ(MapObjects(), 1u) << "the old map is gone by the end of the frame";
+}
+
+TEST_F(GameFlow, TheNewMapHasResetThePhoneBeforeItsLoadedListenersRun) {
+  Boot();
+  Play();
+  Character* phone = TRBehaviour::player()->character.get();
+  ASSERT_NE(phone, nullptr);
+  phone->transform()->SetPosition({2.0f, 0.0f, 30.0f});
+  game()->Lose();
+  std::vector<engine::Vector3> seen;
+  game()->onMapLoaded.AddListener([&] { seen.push_back(phone->transform()->position()); });
+  BackHome();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], engine::Vector3(0, 0, 0));
 }
 
 TEST_F(GameFlow, PastTheLastLevelARandomLaterMapIsDrawnAndKeptUntilWon) {
