@@ -57,7 +57,7 @@ void BM_GameReset150(benchmark::State& state) {
     GameObject* loaderObject = GameObject::Create("ResourcesManager");
     loaderObject->AddComponent<Tovrin::ResourcesManager>();
     auto* order = loaderObject->AddComponent<Tovrin::MapManager>();
-    order->SetMapOrder({tmpl->GetComponent<Tovrin::Map>()});
+    order->mapOrder = {tmpl->GetComponent<Tovrin::Map>()};
     order->useMapOrder = true;
     auto* game = GameObject::Create("Game")->AddComponent<Tovrin::Game>();
     engine.StepFrames(2);  // Home: the first map

@@ -56,7 +56,8 @@ class AResourcesManager : public TRBehaviour {
     T value{};
     const engine::TextAsset* text = engine::Resources::Load<engine::TextAsset>(file);
     if (!text) {
-      DebugLog("[JSON]: " + std::string(file) + " not found !");
+      // Reported whatever the log categories: the caller goes on with defaults.
+      engine::Debug::LogWarning("[JSON]: " + std::string(file) + " not found !");
       return value;
     }
     engine::JsonUtility::FromJsonOverwrite(text->text, value, file);

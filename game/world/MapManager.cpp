@@ -6,7 +6,7 @@ PR_REGISTER(MapManager)
 
 void MapManager::Awake() {
   TRSingleton<MapManager>::Awake();
-  _mapOrder.clear();
+  mapOrder.clear();
 }
 
 }  // namespace Tovrin

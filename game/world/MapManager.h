@@ -13,17 +13,13 @@ class Map;
 class MapManager : public TRSingleton<MapManager> {
   PR_OBJECT(MapManager, TRSingleton<MapManager>)
 
+  // Emptied when the manager is created; not authored.
+  std::vector<engine::Ref<Map>> mapOrder;
   bool useMapOrder = false;
   static void DeclareFields(engine::FieldBuilder<MapManager>& f) { f.Field("useMapOrder", &MapManager::useMapOrder); }
 
-  const std::vector<engine::Ref<Map>>& mapOrder() const { return _mapOrder; }
-  void SetMapOrder(std::vector<engine::Ref<Map>> order) { _mapOrder = std::move(order); }
-
  protected:
   void Awake() override;
-
- private:
-  std::vector<engine::Ref<Map>> _mapOrder;
 };
 
 }  // namespace Tovrin

@@ -24,6 +24,13 @@ void ResourcesManager::Awake() {
     engine::Debug::LogError("[ResourcesManager] numberMaps is " + std::to_string(numberMaps) + ": using 1");
     numberMaps = 1;
   }
+  // The draw past the last level needs a non-empty range of templates.
+  if (ignoreFirstMapRandom < 0 || ignoreFirstMapRandom >= numberMaps) {
+    const int safe = ignoreFirstMapRandom < 0 ? 0 : numberMaps - 1;
+    engine::Debug::LogError("[ResourcesManager] ignoreFirstMapRandom is " + std::to_string(ignoreFirstMapRandom) +
+                            " with " + std::to_string(numberMaps) + " maps: using " + std::to_string(safe));
+    ignoreFirstMapRandom = safe;
+  }
   _maps.assign(static_cast<size_t>(numberMaps), nullptr);
   SetResourcesManager(this);
 }
@@ -47,7 +54,7 @@ Map* ResourcesManager::FetchMap(int num) {
   if (slot) return slot.get();
   MapManager* order = MapManager::Instance();
   if (order && order->useMapOrder) {
-    const auto& list = order->mapOrder();
+    const auto& list = order->mapOrder;
     if (index < static_cast<int>(list.size())) {
       slot = list[static_cast<size_t>(index)];
       return slot.get();

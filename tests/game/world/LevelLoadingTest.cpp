@@ -13,6 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+struct Tuning {
+  float speed = 1;
+  std::vector<std::string> names;
+  static void DeclareFields(engine::FieldBuilder<Tuning>& f) { f.Field("speed", &Tuning::speed).Field("names", &Tuning::names); }
+};
+
 class LevelLoading : public GameTest {
  protected:
   void TearDown() override {
@@ -78,8 +84,8 @@ TEST_F(LevelLoading, TheMapOrderReplacesLoadingByName) {
   ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
   MapManager* order = MapManager::Instance();
   ASSERT_NE(order, nullptr);
-  EXPECT_TRUE(order->mapOrder().empty());
-  order->SetMapOrder({engine::Resources::Load<Map>("Maps/Map2")});
+  EXPECT_TRUE(order->mapOrder.empty());
+  order->mapOrder = {engine::Resources::Load<Map>("Maps/Map2")};
   order->useMapOrder = true;
   EXPECT_EQ(MapForLevel(1)->gameObject()->name, "Map2");
   log.Clear();
@@ -117,14 +123,9 @@ TEST_F(LevelLoading, SeriesFoldersAndJsonFilesLoadWithTheirLogLines) {
   EXPECT_TRUE(folder.count("Item4"));
   EXPECT_TRUE(log.Contains("[Items] : 3 GameObject load !"));
 
-  struct Tuning {
-    float speed = 1;
-    std::vector<std::string> names;
-    static void DeclareFields(engine::FieldBuilder<Tuning>& f) { f.Field("speed", &Tuning::speed).Field("names", &Tuning::names); }
-  };
   EXPECT_FLOAT_EQ(rm->LoadJson<Tuning>("Data/Tuning").speed, 3.5f);
   EXPECT_FLOAT_EQ(rm->LoadJson<Tuning>("Data/Missing").speed, 1.0f);
-  EXPECT_TRUE(log.Contains("[Vantro - Ressource Loader] [JSON]: Data/Missing not found !"));
+  EXPECT_EQ(log.CountContaining("[JSON]: Data/Missing not found !"), 1u);
 }
 
 TEST_F(LevelLoading, ResourceLinesAreSilentUnlessTheConfigurationAsksForThem) {
@@ -132,7 +133,45 @@ TEST_F(LevelLoading, ResourceLinesAreSilentUnlessTheConfigurationAsksForThem) {
   auto* rm = MakeWith<ResourcesManager>("Loader");  // no hub at all
   log.Clear();
   EXPECT_EQ(rm->LoadIterator<engine::GameObject>("Items/Item", 0).size(), 1u);
+  EXPECT_EQ(rm->LoadDictionary<engine::GameObject>("Items").size(), 1u);
   EXPECT_FALSE(log.Contains("Ressource Loader"));
+  // A missing JSON file is a fault, not a progress line: it is always reported.
+  EXPECT_FLOAT_EQ(rm->LoadJson<Tuning>("Data/Missing").speed, 1.0f);
+  EXPECT_EQ(log.CountContaining("[JSON]: Data/Missing not found !"), 1u);
+  EXPECT_FALSE(log.Contains("Ressource Loader"));
+}
+
+TEST_F(LevelLoading, AuthoredCountsOutsideTheirRangeFallBackToPlayableOnes) {
+  const struct {
+    int numberMaps, ignoreFirstMapRandom;
+    int wantMaps, wantIgnore;
+    bool faulty;
+  } cases[] = {{5, 2, 5, 2, false}, {5, 0, 5, 0, false}, {0, 0, 1, 0, true},
+               {5, 5, 5, 4, true},  {5, 9, 5, 4, true},  {5, -1, 5, 0, true}};
+  MakeWith<DataManager>("Data");
+  for (const auto& c : cases) {
+    auto tmpl = engine::GameObject::CreateDormant("Loader");
+    auto* authored = tmpl->AddComponent<ResourcesManager>();
+    authored->numberMaps = c.numberMaps;
+    authored->ignoreFirstMapRandom = c.ignoreFirstMapRandom;
+    log.Clear();
+    auto* rm = engine::Instantiate(tmpl.get())->GetComponent<ResourcesManager>();
+    const std::string where = std::to_string(c.numberMaps) + "/" + std::to_string(c.ignoreFirstMapRandom);
+    EXPECT_EQ(rm->numberMaps, c.wantMaps) << where;
+    EXPECT_EQ(rm->ignoreFirstMapRandom, c.wantIgnore) << where;
+    EXPECT_EQ(rm->cacheSize(), static_cast<size_t>(c.wantMaps)) << where;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), c.faulty ? 1u : 0u) << where;
+    // Past the last level the draw stays inside the templates that exist.
+    engine::PlayerPrefs::SetInt("LEVEL1", 99);
+    for (int i = 0; i < 20; ++i) {
+      rm->mapLast = nullptr;
+      Map* m = rm->GetMap();
+      ASSERT_NE(m, nullptr) << where;
+      const int index = std::stoi(m->gameObject()->name.substr(3));
+      EXPECT_GE(index, c.wantIgnore) << where;
+      EXPECT_LT(index, c.wantMaps) << where;
+    }
+  }
 }
 
 TEST_F(LevelLoading, UnloadRequestsOfOneFrameCoalesceIntoOneUnloadNextFrame) {
