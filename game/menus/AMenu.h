@@ -12,6 +12,10 @@ class AMenu : public TRBehaviour {
   virtual void Display() { gameObject()->SetActive(true); }
   virtual void Hide() { gameObject()->SetActive(false); }
   bool isDisplayed() const { return gameObject()->activeSelf(); }
+
+ protected:
+  // Only the five menus are placed; the base never is.
+  AMenu() = default;
 };
 
 }  // namespace Tovrin

@@ -16,7 +16,7 @@ void AResourcesManager::Update() {
 void AResourcesManager::DebugLog(std::string_view message) const {
   auto hub = trManager();
   const Vantro::TRConfig* config = hub ? hub->config() : nullptr;
-  if (!config || (config->activeLogs & LOG_RESOURCES) == 0) return;
+  if (!config || (config->activeLogs & Vantro::TRConfig::LOG_RESOURCES) == 0) return;
   engine::Debug::Log("[Vantro - Ressource Loader] " + std::string(message));
 }
 

@@ -18,9 +18,6 @@ namespace Tovrin {
 class AResourcesManager : public TRBehaviour {
   PR_OBJECT_INLINE(AResourcesManager, TRBehaviour)
 
-  // Resource-loading bit of the service configuration's active log categories.
-  static constexpr int LOG_RESOURCES = 1;
-
   template <class T>
   T* Load(std::string_view path) const {
     return engine::Resources::Load<T>(path);
@@ -72,6 +69,8 @@ class AResourcesManager : public TRBehaviour {
   static int unloadCount() { return _unloads; }
 
  protected:
+  // Only the level and sound loaders are placed; the base never is.
+  AResourcesManager() = default;
   void Update() override;
   void DebugLog(std::string_view message) const;
 
