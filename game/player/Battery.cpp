@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTweens.h"
 #include "engine/tween/Tweens.h"
 #include "game/player/Cam.h"
 #include "game/player/Character.h"
@@ -15,14 +16,6 @@
 namespace Tovrin {
 
 PR_REGISTER(Battery)
-
-namespace {
-engine::Tween FieldOfView(engine::Camera* c, float to, float duration) {
-  return engine::Tweens::To(
-      c, [](engine::Camera& x) { return x.fieldOfView; }, [](engine::Camera& x, float v) { x.fieldOfView = v; }, to,
-      duration);
-}
-}  // namespace
 
 void Battery::OnTriggerStay(engine::Collider* other) {
   if (!other || !other->gameObject()->CompareTag("Player")) return;
@@ -42,10 +35,10 @@ void Battery::OnTriggerStay(engine::Collider* other) {
   const auto c = cam();
   if (engine::Camera* camera = c ? c->trCamera.get() : nullptr) {
     engine::Tweens::Kill(camera, false);
-    FieldOfView(camera, KICK_FOV, FOV_TIME)
+    engine::DOFieldOfView(camera, KICK_FOV, FOV_TIME)
         .SetEase(engine::Ease::OutExpo)
         .OnComplete([ref = engine::Ref<engine::Camera>(camera)] {
-          if (ref) FieldOfView(ref.get(), REST_FOV, FOV_TIME);
+          if (ref) engine::DOFieldOfView(ref.get(), REST_FOV, FOV_TIME);
         });
   }
 }

@@ -26,8 +26,9 @@ void Cam::Awake() {
 void Cam::CamShake(float duration, float strength) {
   engine::Tweens::Kill(this, true);
   if (!trCamera) return;
+  // The shake belongs to the camera, not to this rig: a new impact does not cut a running
+  // shake short, each one runs its course and puts the camera back when it ends.
   engine::DOShakePosition(trCamera->transform(), duration, strength, 10, 90.0f, true, engine::ShakeRandomnessMode::Full)
-      .SetTarget(this)
       .OnComplete([self = engine::Ref<Cam>(this)] {
         if (self && self->trCamera) self->trCamera->transform()->SetLocalPosition(self->_basePos);
       });

@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "game/flow/Game.h"
 #include "game/player/Movable.h"
@@ -57,8 +56,8 @@ void PanController::OnPanState(engine::PanGestureRecognizer& g) {
       }
       break;
     case engine::GestureState::Executing: {
-      // Both axes are normalised by the height, so a drag feels the same on any width.
-      const float s = static_cast<float>(engine::Screen::height()) / REFERENCE_HEIGHT;
+      // Both axes are normalised by the reference height, so a drag feels the same on any width.
+      const float s = ScreenScaleH();
       const float distX = g.distanceX() / s, distY = g.distanceY() / s;
       const float dx = g.deltaX() / s, dy = g.deltaY() / s;
       for (const auto& ref : _movables) {

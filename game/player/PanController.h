@@ -16,7 +16,6 @@ class PanController : public TRBehaviour {
   PR_OBJECT(PanController, TRBehaviour)
   ~PanController() override;
 
-  static constexpr float REFERENCE_HEIGHT = 2688.0f;
   // The drag is recognised once the finger has moved this far (recognizer units).
   static constexpr float PAN_THRESHOLD = 0.1f;
 

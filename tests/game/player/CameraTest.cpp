@@ -72,7 +72,7 @@ TEST_F(PlayerTest, AResetMidShakeSetsTheRigBehindThePhoneAndTheViewBack) {
   Build();
   Play();
   StepSeconds(0.5f);
-  engine::Vector3 base = cam()->basePos();
+  const engine::Vector3 base = cam()->basePos();
   cam()->CamShakeHeavy();
   camera()->fieldOfView = 80;
   cam()->cameraFollow->minP = {-9, -9, -9};
@@ -83,21 +83,24 @@ TEST_F(PlayerTest, AResetMidShakeSetsTheRigBehindThePhoneAndTheViewBack) {
   cam()->ResetCam();
   CameraFollow* f = cam()->cameraFollow.get();
   EXPECT_EQ(cam()->transform()->position(), character()->transform()->position() + f->followOffset);
-  EXPECT_EQ(camera()->transform()->localPosition(), base);
   EXPECT_FLOAT_EQ(camera()->fieldOfView, cam()->baseFOV());
   EXPECT_EQ(f->minP, f->minPos);
   StepSeconds(1.0f);
-  EXPECT_EQ(camera()->transform()->localPosition(), base) << "the shake is over for good";
+  EXPECT_EQ(camera()->transform()->localPosition(), base) << "the shake ran out and put the camera back";
 }
 
-TEST_F(PlayerTest, ShakesPutTheCameraBackWhereItWasEvenWhenTheyOverlap) {
+TEST_F(PlayerTest, OverlappingShakesEachRunTheirCourseAndPutTheCameraBack) {
   Build();
   const engine::Vector3 base = cam()->basePos();
-  cam()->CamShakeLight();
+  auto offset = [&] { return glm::length(camera()->transform()->localPosition() - base); };
+  cam()->CamShakeHeavy();
   StepSeconds(0.1f);
-  cam()->CamShake(0.3f, 0.3f);
-  StepSeconds(0.15f);
+  cam()->CamShakeMini();  // over before the heavy one
+  StepSeconds(0.2f);
+  EXPECT_GT(offset(), 1e-4f) << "a new impact does not cut the running shake short";
   cam()->CamShakeStrong();
+  StepSeconds(0.1f);
+  EXPECT_GT(offset(), 1e-4f);
   StepSeconds(0.5f);
   EXPECT_EQ(camera()->transform()->localPosition(), base);
 }
