@@ -37,11 +37,12 @@ void Character::NormalSpeed() {
 
 void Character::FixedUpdate() {
   const float dt = engine::Time::fixedDeltaTime();
-  if (!Freeze) {
-    const engine::Vector3 p = rb ? rb->position() : transform()->position();
-    trackedVelocity = (p - lastPos) / dt;
-    lastPos = p;
-  }
+  // A frozen phone keeps its last measured speed, but the last position still follows
+  // the body: otherwise the first step after a side-road ride would read the whole ride
+  // as one step's slide and flick the phone to its full yaw.
+  const engine::Vector3 p = rb ? rb->position() : transform()->position();
+  if (!Freeze) trackedVelocity = (p - lastPos) / dt;
+  lastPos = p;
   if (playerState == PlayerState::Idle) {
     // The step that sees the run begin only switches state; moving starts on the next.
     if (!Freeze && IsPlaying()) playerState = PlayerState::Run;

@@ -55,19 +55,23 @@ TEST_F(BoostPad, RunningThroughKicksOnceAndLeavesTheViewAtSixtyFour) {
 TEST_F(BoostPad, OneKickPerPassEvenWhenStayingOrInsideTwoPads) {
   Build();
   engine::GameObject* a = Pad({0, 0, 0});
-  engine::GameObject* b = Pad({0, 0, 0.5f});
+  engine::GameObject* b = Pad({0, 0, 1.0f});
   ASSERT_TRUE(a && b);
   for (engine::GameObject* p : {a, b}) p->GetComponent<Battery>()->direction = engine::Vec3::zero;  // no push: it stays
   StepSeconds(1.0f);
   EXPECT_EQ(Kicks(), 1u) << "many steps inside two overlapping pads";
   EXPECT_NEAR(glm::length(character()->rb->velocity()), 0.0f, 0.01f);
 
+  MovePhone({0, 0, 1.8f});  // out of the first pad, still inside the second
+  StepSeconds(0.2f);
+  EXPECT_EQ(Kicks(), 2u) << "leaving either pad clears the one shared flag";
+
   MovePhone({0, 0, -30});
   StepSeconds(0.2f);
   EXPECT_FALSE(player()->isBoosted);
   MovePhone({0, 0, 0});
   StepSeconds(0.5f);
-  EXPECT_EQ(Kicks(), 2u) << "a second pass";
+  EXPECT_EQ(Kicks(), 3u) << "a second pass";
 }
 
 }  // namespace

@@ -116,6 +116,25 @@ TEST_F(PlayerTest, TheRunStartsOnTheStepAfterPlayingAndSlidesEvenAtSpeedZero) {
   EXPECT_NEAR(glm::length(ch->transform()->position() - at), 0.0f, 1e-3f) << "nor moved";
 }
 
+TEST_F(PlayerTest, AfterAFreezeTheFirstStepMeasuresOneStepNotTheWholeRide) {
+  Build();
+  Play();
+  StepSeconds(0.5f);
+  Character* ch = character();
+  ch->Freeze = true;  // what a side-road ride does while it carries the phone
+  for (int i = 1; i <= 25; ++i) {
+    const engine::Vector3 to = ch->rb->position() + engine::Vector3(0.12f, 0, 0.5f);
+    ch->rb->MovePosition(to);
+    Step(0.02f);
+  }
+  ch->destination = ch->transform()->position();
+  ch->Freeze = false;
+  Step(0.02f);
+  ASSERT_EQ(engine->lastFixedSteps(), 1);
+  EXPECT_NEAR(ch->trackedVelocity.x, 0.12f / 0.02f, 1e-2f) << "the ride's last step, not all of it";
+  EXPECT_LT(std::fabs(Yaw()), Character::MAX_YAW - 1.0f) << "no flick to full yaw as the ride ends";
+}
+
 TEST(CharacterMath, TheSlideClosesAFixedShareOfTheGapEveryStep) {
   EXPECT_NEAR(Character::SlideStep(1.0f, 0.0f, 0.02f), 0.855f, 0.002f);
   EXPECT_NEAR(Character::SlideStep(3.0f, 1.0f, 0.02f), 1.0f + 2.0f * 0.855f, 0.004f);
