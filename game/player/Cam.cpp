@@ -39,7 +39,11 @@ void Cam::ResetCam() {
   const auto p = player();
   if (cameraFollow && p && p->character)
     transform()->SetPosition(p->character->transform()->position() + cameraFollow->followOffset);
-  if (trCamera) trCamera->fieldOfView = _baseFOV;
+  if (trCamera) {
+    // A boost pad's view tween still running would pull the new map's view away from its start.
+    engine::Tweens::Kill(trCamera.get(), false);
+    trCamera->fieldOfView = _baseFOV;
+  }
   if (cameraFollow) cameraFollow->Reset();
 }
 

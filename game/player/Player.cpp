@@ -141,6 +141,7 @@ void Player::ResetCharacter() {
   if (!character) {
     engine::Debug::LogError("[Player] no character to reset");
     canUseApps = true;
+    isBoosted = false;
     appPhone.clear();
     return;
   }
@@ -174,6 +175,9 @@ void Player::ResetCharacter() {
     c.animator->Update(0.0f);
   }
   canUseApps = true;
+  // The old map's pads go without telling the phone it left them; the first pad of the new
+  // map must still kick.
+  isBoosted = false;
   appPhone.clear();
 }
 

@@ -74,4 +74,27 @@ TEST_F(BoostPad, OneKickPerPassEvenWhenStayingOrInsideTwoPads) {
   EXPECT_EQ(Kicks(), 3u) << "a second pass";
 }
 
+TEST_F(BoostPad, ANewMapStartsUnboostedWithItsOwnViewEvenRightAfterAKick) {
+  Build();
+  engine::GameObject* pad = Pad({0, 0, 0});
+  ASSERT_NE(pad, nullptr);
+  pad->GetComponent<Battery>()->direction = engine::Vec3::zero;
+  StepSeconds(0.2f);
+  ASSERT_EQ(Kicks(), 1u);
+  ASSERT_TRUE(player()->isBoosted);
+
+  // The map goes (and its pad with it, without an exit) while the view is still widening.
+  engine::Object::Destroy(pad);
+  Step();
+  player()->ResetCharacter();
+  cam()->ResetCam();
+  EXPECT_FALSE(player()->isBoosted);
+  StepSeconds(1.5f);
+  EXPECT_FLOAT_EQ(camera()->fieldOfView, cam()->baseFOV()) << "the old pad's tween does not outlive the reset";
+
+  ASSERT_NE(Pad({0, 0, 0}), nullptr);
+  StepSeconds(0.2f);
+  EXPECT_EQ(Kicks(), 2u) << "the new map's first pad kicks";
+}
+
 }  // namespace
