@@ -10,6 +10,8 @@ namespace Tovrin::Vantro {
 
 PR_REGISTER(ABTestingManager)
 
+const char* const ABTestingManager::PLAYER_SAMPLE = TRDataManager::AB_PLAYER_SAMPLE;
+
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -22,7 +24,7 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 void ABTestingManager::Awake() {
-  if (TRManager* hub = TRManager::instance.get()) hub->abTestingManager = this;
+  if (TRManager* hub = TRMANAGER.get()) hub->abTestingManager = this;
 }
 
 void ABTestingManager::Start() {

@@ -15,7 +15,8 @@ namespace Tovrin::Vantro {
 class ABTestingManager : public BaseManager {
   PR_OBJECT(ABTestingManager, BaseManager)
 
-  static constexpr const char* PLAYER_SAMPLE = "TR_PLAYER_SAMPLE";
+  // The stored sample's key, kept with the rest of the service data.
+  static const char* const PLAYER_SAMPLE;
   static constexpr const char* CONTROL = "control";
 
   std::string GetPlayerSample();

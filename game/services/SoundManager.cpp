@@ -12,7 +12,7 @@ namespace Tovrin::Vantro {
 PR_REGISTER(SoundManager)
 
 void SoundManager::Awake() {
-  if (TRManager* hub = TRManager::instance.get()) hub->soundManager = this;
+  if (TRManager* hub = TRMANAGER.get()) hub->soundManager = this;
   engine::GameObject* rc = engine::GameObject::Create("SoundResourcesManager", transform());
   _rc = rc->AddComponent<SoundResourcesManager>();
 }

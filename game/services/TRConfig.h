@@ -1,7 +1,9 @@
 // TRConfig: the service layer's configuration record, an asset loaded from
 // Resources/TRConfig.json: which services the game offers (sound effects, music,
-// haptics), the A/B test, the log categories and the advertisement settings. A
-// missing or broken file leaves the hub on these defaults (every service off).
+// haptics), the A/B test, the log categories and the advertisement settings. The
+// hub's template names it, so a missing or broken file leaves the game without a
+// hub (one log line each) rather than with a hub that would store an empty A/B
+// sample for good; a hub made without a record runs on these defaults (all off).
 #pragma once
 #include <string>
 #include <vector>

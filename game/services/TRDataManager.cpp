@@ -45,6 +45,7 @@ void TRDataManager::IncrementLevelPlayed(bool win) const {
 }
 
 int TRDataManager::GetTimestamp() {
+  if (fixedTimestamp) return *fixedTimestamp;
   using namespace std::chrono;
   const long long ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
   return static_cast<int>(ms / 1000);

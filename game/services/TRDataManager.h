@@ -5,6 +5,7 @@
 // event and an analytics event when they reach one.
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,9 @@ class TRDataManager : public ADataManager {
   bool GetGdprAnalytics() const { return GetBool(GDPR_ANALYTICS, true); }
   void SetGdprAnalytics(bool on) const { SetBool(GDPR_ANALYTICS, on); }
 
-  // Whole seconds since 1970-01-01 UTC.
+  // Whole seconds since 1970-01-01 UTC, from the device clock unless a test fixes it.
   static int GetTimestamp();
+  static inline std::optional<int> fixedTimestamp;
   int GetDiffTimestamp() const;
 
   const std::vector<int> _interstitialsWatchedMilestones{10, 15, 20};

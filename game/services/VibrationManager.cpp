@@ -9,7 +9,7 @@ namespace Tovrin::Vantro {
 PR_REGISTER(VibrationManager)
 
 void VibrationManager::Awake() {
-  if (TRManager* hub = TRManager::instance.get()) hub->vibrationManager = this;
+  if (TRManager* hub = TRMANAGER.get()) hub->vibrationManager = this;
 }
 
 bool VibrationManager::Allowed() const {

@@ -52,6 +52,7 @@ class GameTest : public EngineTest {
     engine::Resources::UnloadAll();
     Tovrin::Vantro::Analytics::Set(nullptr);
     Tovrin::Vantro::ABTestingManager::developmentBuild.reset();
+    Tovrin::Vantro::TRDataManager::fixedTimestamp.reset();
     engine::AudioSystem::SetBackendFactory(nullptr);
   }
 

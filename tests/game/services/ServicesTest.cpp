@@ -85,6 +85,38 @@ TEST_F(Services, AnEffectIdentifierPlaysOnceWithinItsDelta) {
   EXPECT_EQ(h->soundManager->FindElement("UIPop"), nullptr);
 }
 
+TEST_F(Services, APlacedLoopingEffectPlaysAtItsObjectAndGoesAwayWithIt) {
+  TRManager* h = Hub();
+  engine::GameObject* saw = Make("Saw");
+  saw->transform()->SetPosition(engine::Vector3(2, 0, 5));
+  SoundManager::SoundEffectSetup setup;
+  setup.key = "saw";
+  setup.loop = true;
+  setup.spacialParent = saw->transform();
+  setup.spacialMaxDistance = 25;
+  h->soundManager->PlayEffect("Wind", setup);
+  Step();
+  SoundElement* element = h->soundManager->FindElement("Windsaw");
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->transform()->parent(), saw->transform());
+  ASSERT_EQ(Plays("Wind"), 1u);
+  const auto& play = device().plays().back();
+  EXPECT_TRUE(play.loop);
+  EXPECT_FALSE(play.oneShot);
+  EXPECT_FLOAT_EQ(play.spatialBlend, 1.0f);
+  EXPECT_FLOAT_EQ(play.maxDistance, 25.0f);
+  EXPECT_FLOAT_EQ(play.worldPosition.x, 2.0f);
+  EXPECT_FLOAT_EQ(play.worldPosition.z, 5.0f);
+
+  // The player dies with the object it was placed on, and its identifier is free again.
+  engine::Object::Destroy(saw);
+  Step();
+  EXPECT_EQ(h->soundManager->FindElement("Windsaw"), nullptr);
+  EXPECT_EQ(h->soundManager->effectCount(), 0u);
+  h->PlayEffect("Wind", 1, "saw", 0.03f);
+  EXPECT_EQ(h->soundManager->effectCount(), 1u);
+}
+
 TEST_F(Services, SoundsOffOrMissingCreateNoPlayer) {
   TRManager* h = Hub();
   h->dataManager->SetSoundEffect(false);  // the settings panel's switch
@@ -176,6 +208,7 @@ TEST_F(Services, StartsAndFinishesAreCountedOncePerRun) {
 }
 
 TEST_F(Services, AFreshInstallReadsItsDefaultsAndKeepsItsFirstTimestamp) {
+  TRDataManager::fixedTimestamp = 1'700'000'000;  // the first launch
   TRManager* h = HubWith([](TRConfig&) {});
   TRDataManager* d = h->dataManager.get();
   EXPECT_TRUE(d->GetVibration() && d->GetSoundEffect() && d->GetSoundMusic());
@@ -189,13 +222,15 @@ TEST_F(Services, AFreshInstallReadsItsDefaultsAndKeepsItsFirstTimestamp) {
   EXPECT_FALSE(d->GetIosConsentFlowShown());
   EXPECT_TRUE(d->GetKelpanRevenue().empty());
   EXPECT_EQ(d->GetAdvertisingId(), "");
-  ASSERT_TRUE(d->HasKey(TRDataManager::TIMESTAMP));
-  EXPECT_NEAR(d->GetInt(TRDataManager::TIMESTAMP, 0), TRDataManager::GetTimestamp(), 5);
-  EXPECT_GE(d->GetDiffTimestamp(), 0);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("TIMESTAMP1", 0), 1'700'000'000);
+  EXPECT_EQ(d->GetDiffTimestamp(), 0);
 
-  engine::PlayerPrefs::SetInt("TIMESTAMP1", 1000);  // the first launch, long ago
+  TRDataManager::fixedTimestamp = 1'700'000'090;  // a later launch
   auto* later = Make("Later")->AddComponent<TRDataManager>();
-  EXPECT_EQ(later->GetInt(TRDataManager::TIMESTAMP, 0), 1000);
+  EXPECT_EQ(later->GetInt(TRDataManager::TIMESTAMP, 0), 1'700'000'000);
+  EXPECT_EQ(later->GetDiffTimestamp(), 90);
+  engine::PlayerPrefs::DeleteKey("TIMESTAMP1");
+  EXPECT_EQ(later->GetDiffTimestamp(), 0) << "no first launch on record";
 
   d->ToggleVibration();
   EXPECT_EQ(engine::PlayerPrefs::GetInt("VIBRATION1", -1), 0);
@@ -283,6 +318,7 @@ TEST_F(Services, WithoutSamplesNobodyIsInOneAndForcingIsForDevelopmentBuilds) {
   ABTestingManager* ab = HubWith([](TRConfig& c) { c.ABForcedSample = "fix-no-play"; })->abTestingManager.get();
   ABTestingManager::developmentBuild = false;
   EXPECT_TRUE(ab->GetABSamples().empty());
+  EXPECT_EQ(ab->GetABPercent(), 0.0f) << "no samples, no share of the players";
   EXPECT_EQ(ab->GetPlayerSample(), "");
   EXPECT_TRUE(ab->IsSample()) << "the empty sample is stored";
   EXPECT_FALSE(ab->IsPlayerSample("skin-system"));
