@@ -55,6 +55,9 @@ TEST_F(Services, TheHubComesFromItsTemplateWithEveryManagerRegistered) {
   StartHub();  // a second hub removes itself
   Step();
   EXPECT_EQ(hub(), h);
+  ASSERT_TRUE(h->soundManager && h->vibrationManager && h->dataManager && h->abTestingManager)
+      << "the second hub's managers never take the first one's places";
+  EXPECT_EQ(h->soundManager->gameObject()->parentObject(), h->gameObject());
   EXPECT_EQ(h->dataManager->GetPlayerLaunchCount(), 1);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
