@@ -74,8 +74,13 @@ void Obstacles::Crash() {
   if (p->canUseApps)
     if (auto hub = trManager()) hub->PlayEffect("Death", 1.0f, "", 0.03f);
   p->canUseApps = false;
-  InvokeCallback(LOSE_DELAY, [this] {
-    if (auto g = game()) g->Lose();
+  // The level keeps the pending loss, not this obstacle: a fire ball or a helper's
+  // shot already on its way may still break the obstacle within the half second,
+  // and the run must end all the same. A new level (the map rebuilt at Home) drops it.
+  auto g = game();
+  TRBehaviour* owner = g && g->map ? static_cast<TRBehaviour*>(g->map.get()) : this;
+  owner->InvokeCallback(LOSE_DELAY, [] {
+    if (auto gm = game()) gm->Lose();
   });
 }
 
