@@ -44,6 +44,9 @@ void End::OnTriggerEnter(engine::Collider* other) {
   if (!IsPlayerCollider(other)) return;
   auto g = game();
   if (!g || g->state() != States::Playing) return;
+  // The phone may cross the line again before the win lands (a bounce, a jump back):
+  // the finish runs once.
+  if (IsRoutineRunning(_winRoutine)) return;
 
   if (auto* marking = GetComponent<engine::MeshRenderer>()) marking->SetEnabled(false);
   _winRoutine = InvokeCallback(WIN_DELAY, [this] {
