@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/tween/Tweens.h"
+#include "engine/physics/RigidbodyTweens.h"
 #include "game/player/Cam.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/Character.h"
@@ -41,23 +41,18 @@ void SideRoad::OnTriggerEnter(engine::Collider* other) {
     if (w) _points.push_back(w->position());
 
   p->tweenPath =
-      engine::Tweens::Path(
-          rb, [](engine::Rigidbody& b) { return b.position(); },
-          [](engine::Rigidbody& b, const engine::Vector3& v) { b.MovePosition(v); }, _points, RIDE_TIME,
-          engine::PathType::Linear, PATH_RESOLUTION)
+      engine::DOPath(rb, _points, RIDE_TIME, engine::PathType::Linear, PATH_RESOLUTION)
           .SetEase(engine::Ease::Linear)
-          .SetUpdate(engine::UpdateType::Fixed)
           .OnComplete([] {
             auto pl = player();
             if (!pl) return;
             auto cm = cam();
             if (cm && cm->cameraFollow) cm->cameraFollow->hardFollow = false;
-            if (Character* ch = pl->character.get()) {
-              ch->Freeze = false;
-              // Carry on straight from where the path ended.
-              ch->destination = ch->transform()->position();
-            }
+            Character* ch = pl->character.get();
+            if (ch) ch->Freeze = false;
             pl->canUseApps = true;
+            // Carry on straight from where the path ended.
+            if (ch) ch->destination = ch->transform()->position();
           });
 }
 
