@@ -20,10 +20,18 @@ namespace {
 
 class Road : public RunTest {};
 
-bool RootNamed(std::string_view prefix) {
+size_t RootsNamed(std::string_view prefix) {
+  size_t n = 0;
   for (const auto& r : engine::Engine::Current()->activeScene().roots())
-    if (r->name.rfind(prefix, 0) == 0 && !r->isDestroyed()) return true;
-  return false;
+    n += r->name.rfind(prefix, 0) == 0 && !r->isDestroyed();
+  return n;
+}
+
+std::vector<engine::RecordingAudioBackend::Play> PlaysOf(engine::RecordingAudioBackend& device, std::string_view clip) {
+  std::vector<engine::RecordingAudioBackend::Play> out;
+  for (const auto& p : device.plays())
+    if (p.clip == clip) out.push_back(p);
+  return out;
 }
 
 bool Listed(const GameObject* go) {
@@ -45,8 +53,20 @@ TEST_F(Road, HittingABlockLosesTheRunHalfASecondLaterWithOneDeathSound) {
   ASSERT_TRUE(StepUntil([&] { return state() == States::Lose; }, 1.0f));
   EXPECT_NEAR(engine::Time::time() - hit, Obstacles::LOSE_DELAY, 0.04f);
   StepSeconds(1.0f);  // the phone tumbles and may touch the block again
-  EXPECT_EQ(Plays("Death"), 1u);
+  ASSERT_EQ(Plays("Death"), 1u);
+  EXPECT_FLOAT_EQ(PlaysOf(device(), "Death")[0].volume, 1.0f);
   EXPECT_EQ(state(), States::Lose);
+}
+
+TEST_F(Road, ACrashLosesTheRunEvenWhenTheObstacleIsBrokenRightAfter) {
+  Boot(1);
+  Play();
+  ASSERT_TRUE(StepUntil([&] { return Plays("Death") > 0; }, 3.0f)) << "the phone never hit the block";
+  const float hit = engine::Time::time();
+  // A helper's shot that was already on its way lands on the block the phone hit.
+  map()->obstacles[0]->GetComponent<Obstacles>()->DestroyObstacle();
+  ASSERT_TRUE(StepUntil([&] { return state() == States::Lose; }, 1.0f)) << "the run never ended";
+  EXPECT_NEAR(engine::Time::time() - hit, Obstacles::LOSE_DELAY, 0.04f);
 }
 
 // Level 1: a block at z 45, then a steel barrier at z 147, both in the middle lane.
@@ -87,7 +107,9 @@ TEST_F(Road, TheBreakableWallsPiecesFlyShrinkAndVanishInTwoSeconds) {
   engine::Ref<GameObject> wallRef(wall);
   ASSERT_TRUE(StepUntil([&] { return !wallRef; }, 3.0f)) << "the wall never broke";
   EXPECT_FALSE(Listed(wall));
-  EXPECT_EQ(Plays("BreakableWall"), 1u);
+  ASSERT_EQ(Plays("BreakableWall"), 1u);
+  EXPECT_FLOAT_EQ(PlaysOf(device(), "BreakableWall")[0].volume, 1.0f);
+  EXPECT_FLOAT_EQ(PlaysOf(device(), "BreakableWall")[0].pitch, 0.8f);
   ASSERT_TRUE(fractures);
   EXPECT_EQ(fractures->transform()->parent(), map()->transform()) << "the pieces outlive the wall";
   std::vector<engine::Ref<GameObject>> pieces;
@@ -167,12 +189,24 @@ TEST_F(Road, TheFinishWinsAFractionOfASecondAfterTheLineWithFireworks) {
   EXPECT_EQ(Plays("Fireworks"), 1u);
   EXPECT_EQ(state(), States::Playing);
   EXPECT_FALSE(finish->GetComponent<engine::MeshRenderer>()->enabled()) << "the marking goes out";
-  EXPECT_TRUE(RootNamed("WinConfetti")) << "the win effect goes off at the phone";
+  EXPECT_EQ(RootsNamed("WinConfetti"), 1u) << "the win effect goes off at the phone";
+  // Crossing the line again before the win lands starts nothing more.
+  StepSeconds(0.05f);
+  finish->GetComponent<End>()->OnTriggerEnter(character()->col.get());
+  EXPECT_EQ(Plays("Fireworks"), 1u);
+  EXPECT_EQ(RootsNamed("WinConfetti"), 1u);
   ASSERT_TRUE(StepUntil([&] { return state() == States::Win; }, 1.0f));
   EXPECT_NEAR(engine::Time::time() - crossed, End::WIN_DELAY, 0.04f);
   EXPECT_NEAR(glm::length(character()->rb->velocity()), 0.0f, 0.5f);
   StepSeconds(0.4f);
-  EXPECT_EQ(Plays("Fireworks"), 3u);
+  const auto fireworks = PlaysOf(device(), "Fireworks");
+  ASSERT_EQ(fireworks.size(), 3u);
+  const float pitches[3][2] = {{1.5f, 2.0f}, {0.5f, 1.0f}, {1.5f, 2.0f}};  // high, low, high
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(fireworks[i].volume, 1.0f) << i;
+    EXPECT_GE(fireworks[i].pitch, pitches[i][0]) << i;
+    EXPECT_LE(fireworks[i].pitch, pitches[i][1]) << i;
+  }
   const float z = phone().z;
   StepSeconds(0.5f);
   EXPECT_NEAR(phone().z, z, 0.3f) << "the phone stops at the finish";
