@@ -5,6 +5,7 @@
 
 #include "RunFixture.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/Haptics.h"
 #include "engine/render/Renderer.h"
 #include "game/player/CameraFollow.h"
 #include "game/world/End.h"
@@ -82,6 +83,7 @@ TEST_F(Road, TheInvinciblePhoneBreaksABlockAndBouncesOffABarrier) {
   engine::Ref<GameObject> blockRef(block);
   ASSERT_TRUE(StepUntil([&] { return !blockRef; }, 3.0f)) << "the block was never broken";
   EXPECT_FALSE(Listed(block));
+  EXPECT_EQ(engine::Haptics::Current().Count(engine::HapticPreset::Soft), 1u);
   EXPECT_EQ(state(), States::Playing);
 
   // The bounce: the first step whose velocity points back at -10.
@@ -211,6 +213,19 @@ TEST_F(Road, TheFinishWinsAFractionOfASecondAfterTheLineWithFireworks) {
   StepSeconds(0.5f);
   EXPECT_NEAR(phone().z, z, 0.3f) << "the phone stops at the finish";
   EXPECT_EQ(Plays("Fireworks"), 3u);
+}
+
+TEST_F(Road, TheFinishIgnoresThePhoneOnceTheRunIsLost) {
+  Boot(1);
+  GameObject* finish = Place("Road/Finish", {0, 0, 60});
+  Play();
+  game()->Lose();  // fell in the water just before the line
+  ASSERT_EQ(state(), States::Lose);
+  finish->GetComponent<End>()->OnTriggerEnter(character()->col.get());
+  StepSeconds(0.5f);
+  EXPECT_EQ(Plays("Fireworks"), 0u);
+  EXPECT_TRUE(finish->GetComponent<engine::MeshRenderer>()->enabled());
+  EXPECT_EQ(state(), States::Lose);
 }
 
 }  // namespace
