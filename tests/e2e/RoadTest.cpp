@@ -171,7 +171,12 @@ TEST_F(Road, LeavingTheWaterLosesTheRunButOnlyWhilePlaying) {
   Play();
   StepSeconds(0.5f);  // on the bridge now
   EXPECT_EQ(state(), States::Playing);
-  DragTo(-3.0f);
+  // High over the bridge, as a jump or a flight carries the phone, it has not fallen in.
+  character()->rb->SetPosition(phone() + engine::Vector3(0, 4, 0));
+  StepSeconds(0.1f);
+  EXPECT_GT(phone().y, 3.0f);
+  EXPECT_EQ(state(), States::Playing);
+  DragTo(-3.0f);  // off to the side: over the water now
   ASSERT_TRUE(StepUntil([&] { return state() == States::Lose; }, 1.0f)) << "left the water and kept running";
   EXPECT_LT(phone().x, -1.5f);
   EXPECT_EQ(Plays("Death"), 0u);

@@ -234,14 +234,17 @@ REACH = {"Block": 0.9, "Crate": 1.0, "Barrier": 1.1, "Pillar": 0.6, "Spinner": 1
 # --- road pieces ----------------------------------------------------------------------
 WATER_LENGTH = 110.0
 BRIDGE_WIDTH = 3.0
+# The safe volume reaches well above the bridge: a phone that jumps or flies over the
+# water has not fallen in; only leaving it sideways (off the bridge) loses the run.
+WATER_SAFE_HEIGHT = 20.0
 
 
 def water():
     L = WATER_LENGTH
     return {"name": "Water", "layer": "Trigger",
             "components": [{"type": "Water"},
-                           {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.4, L / 2],
-                            "size": [BRIDGE_WIDTH + 0.2, 2.8, L]}],
+                           {"type": "BoxCollider", "isTrigger": True, "center": [0, WATER_SAFE_HEIGHT / 2, L / 2],
+                            "size": [BRIDGE_WIDTH + 0.2, WATER_SAFE_HEIGHT, L]}],
             "children": [
                 {"name": "Bridge", "layer": "Ground", "position": [0, -0.25, L / 2], "scale": [BRIDGE_WIDTH, 0.5, L],
                  "components": [{"type": "MeshFilter", "mesh": "World/Meshes/Cube"},
