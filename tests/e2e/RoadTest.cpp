@@ -99,6 +99,24 @@ TEST_F(Road, TheInvinciblePhoneBreaksABlockAndBouncesOffABarrier) {
   EXPECT_EQ(Plays("Death"), 0u);
 }
 
+// A spinner's rotor turns on its own; the phone's hit on it still reaches the spinner.
+TEST_F(Road, TheRotorOfASpinnerIsPartOfTheSpinner) {
+  Boot(1);
+  GameObject* breakable = Place("Obstacles/Spinner", {0, 0, 15}, map()->obstaclesParent.get());
+  GameObject* fatal = Place("Obstacles/Spinner", {0, 0, 30}, map()->obstaclesParent.get());
+  map()->obstacles.emplace_back(breakable);
+  map()->obstacles.emplace_back(fatal);
+  Play();
+  character()->invincible = true;
+  engine::Ref<GameObject> breakableRef(breakable);
+  ASSERT_TRUE(StepUntil([&] { return !breakableRef; }, 2.0f)) << "the invincible phone never broke the spinner";
+  EXPECT_FALSE(Listed(breakable)) << "gone whole, post and all";
+  character()->invincible = false;
+  ASSERT_TRUE(StepUntil([&] { return Plays("Death") > 0; }, 2.0f)) << "the phone went through the rotor";
+  EXPECT_LT(phone().z, 30.0f);
+  EXPECT_TRUE(StepUntil([&] { return state() == States::Lose; }, 1.0f));
+}
+
 TEST_F(Road, TheBreakableWallsPiecesFlyShrinkAndVanishInTwoSeconds) {
   Boot(1);
   GameObject* wall = Place("Obstacles/WallBreakable", {0, 0, 20}, map()->obstaclesParent.get());

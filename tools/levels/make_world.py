@@ -129,10 +129,9 @@ FX = {
 
 
 # --- obstacles -----------------------------------------------------------------------
-def obstacle(name, difficulty, collider, children, destructible=True, extra_components=(), stunned_y=1.8,
-             root_path=""):
+def obstacle(name, difficulty, collider, children, destructible=True, extra_components=(), stunned_y=1.8):
     comps = [{"type": "Obstacles", "difficulty": difficulty, "fxDestroy": "Fx/ObstacleBurst",
-              "fxStunned": "#" + root_path + "fxStunned", "isDestructible": destructible},
+              "fxStunned": "#fxStunned", "isDestructible": destructible},
              dict({"type": "BoxCollider"}, **collider)]
     comps += list(extra_components)
     kids = list(children) + [{"template": "Fx/Stunned", "name": "fxStunned", "active": False,
@@ -172,31 +171,38 @@ def pillar():
                     destructible=False, extra_components=[shadow(1.8)], stunned_y=3.5)
 
 
-def animated_group(name, child):
-    return {"name": name, "children": [child]}
+def moving_obstacle(name, difficulty, part, collider, part_children, part_components, static_children,
+                    stunned_y):
+    # The obstacle's root carries the component, so that the level's list, the apps and
+    # the difficulty filter all see the whole obstacle; its kinematic body gathers the
+    # moving part's collider, so that a hit on the part reaches the component. The part
+    # runs its own animator (the obstacle's animators below the root).
+    moving = {"name": part, "tag": "Obstacle", "layer": "Obstacle",
+              "components": [dict({"type": "BoxCollider"}, **collider)] + list(part_components),
+              "children": list(part_children) + [{"template": "Fx/Stunned", "name": "fxStunned", "active": False,
+                                                  "position": [0, stunned_y, 0]}]}
+    return {"name": name, "tag": "Obstacle", "layer": "Obstacle",
+            "components": [{"type": "Obstacles", "difficulty": difficulty, "fxDestroy": "Fx/ObstacleBurst",
+                            "fxStunned": "#%s/fxStunned" % part, "isDestructible": True},
+                           {"type": "Rigidbody", "isKinematic": True, "useGravity": False}],
+            "children": list(static_children) + [moving]}
 
 
 def spinner():
-    rotor = obstacle("Rotor", "Normal", {"center": [0, 0.65, 0], "size": [3.0, 0.5, 0.5]},
-                     [mesh("Bar", "Spinner", (0, 0.65, 0), (3.0, 0.5, 0.5), m="Rounded"),
-                      mesh("TipL", "BlockRed", (-1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded"),
-                      mesh("TipR", "BlockRed", (1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded")],
-                     extra_components=[{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Spin"}],
-                     root_path="Rotor/")
-    return {"name": "Spinner", "children": [
-        mesh("Post", "Dark", (0, 0.45, 0), (0.35, 0.45, 0.35), m="Cylinder"),
-        rotor]}
+    return moving_obstacle("Spinner", "Normal", "Rotor", {"center": [0, 0.65, 0], "size": [3.0, 0.5, 0.5]},
+                           [mesh("Bar", "Spinner", (0, 0.65, 0), (3.0, 0.5, 0.5), m="Rounded"),
+                            mesh("TipL", "BlockRed", (-1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded"),
+                            mesh("TipR", "BlockRed", (1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded")],
+                           [{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Spin"}],
+                           [mesh("Post", "Dark", (0, 0.45, 0), (0.35, 0.45, 0.35), m="Cylinder")], stunned_y=1.8)
 
 
 def slider():
-    mover = obstacle("Mover", "Hard", {"center": [0, 0.7, 0], "size": [1.4, 1.4, 1.0]},
-                     [mesh("Mesh", "Slider", (0, 0.7, 0), (1.4, 1.4, 1.0), m="Soft"),
-                      mesh("Eye", "Dark", (0, 1.0, -0.5), (0.7, 0.2, 0.04), m="Rounded")],
-                     extra_components=[{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Slide"},
-                                       shadow(1.8)], root_path="Mover/")
-    return {"name": "Slider", "children": [
-        mesh("Rail", "Dark", (0, 0.02, 0), (3.6, 0.04, 0.25)),
-        mover]}
+    return moving_obstacle("Slider", "Hard", "Mover", {"center": [0, 0.7, 0], "size": [1.4, 1.4, 1.0]},
+                           [mesh("Mesh", "Slider", (0, 0.7, 0), (1.4, 1.4, 1.0), m="Soft"),
+                            mesh("Eye", "Dark", (0, 1.0, -0.5), (0.7, 0.2, 0.04), m="Rounded")],
+                           [{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Slide"}, shadow(1.8)],
+                           [mesh("Rail", "Dark", (0, 0.02, 0), (3.6, 0.04, 0.25))], stunned_y=1.8)
 
 
 def wall():

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/TextBase.h"
 #include "game/GameFixture.h"
 #include "game/world/MilestoneLine.h"
@@ -48,16 +49,20 @@ TEST_F(WorldPieces, TheDifficultyFilterFollowsTheVariantFlags) {
     EXPECT_EQ(Obstacles::AllowedDifficulty(c.easierV2, c.harder), c.allowed);
     for (int d = 0; d < 3; ++d) {
       SCOPED_TRACE(testing::Message() << "easier " << c.easierV2 << " harder " << c.harder << " difficulty " << d);
+      // A spinner, its rotor's animator below the root, and one on the root as well.
       engine::GameObject* go = Spawn("Obstacles/Spinner");
-      auto* o = go->GetComponentInChildren<Obstacles>();
+      auto* o = go->GetComponent<Obstacles>();
+      auto* own = go->AddComponent<engine::Animator>();
       o->difficulty = static_cast<Difficulty>(d);
       o->baseAnimSpeed = 1.0f;
       o->FilterByDifficulty(c.easierV2, c.harder);
-      EXPECT_EQ(o->gameObject()->activeSelf(), c.present[d]);
+      EXPECT_EQ(go->activeSelf(), c.present[d]);
       if (c.present[d]) {
-        ASSERT_NE(o->animator, nullptr) << "the animator on the obstacle's own object";
+        EXPECT_EQ(o->animator.get(), own) << "the animator on the obstacle's own object";
         EXPECT_FLOAT_EQ(o->baseAnimSpeed, c.animSpeed);
-        EXPECT_FLOAT_EQ(o->animator->speed, c.animSpeed);
+        const auto animators = Animators(o);
+        ASSERT_EQ(animators.size(), 2u);
+        for (engine::Animator* a : animators) EXPECT_FLOAT_EQ(a->speed, c.animSpeed);
       }
       engine::Object::DestroyImmediate(go);
     }
@@ -70,22 +75,49 @@ TEST_F(WorldPieces, TheGamesOwnSwitchesLetEveryDifficultyOnTheRoad) {
   ASSERT_FALSE(game()->ABEasierV2());
   for (const char* path : {"Obstacles/Block", "Obstacles/Crate", "Obstacles/Pillar", "Obstacles/Slider"}) {
     engine::GameObject* go = Spawn(path);
-    EXPECT_TRUE(go->GetComponentInChildren<Obstacles>(true)->gameObject()->activeInHierarchy()) << path;
+    EXPECT_TRUE(go->activeInHierarchy()) << path;
+  }
+}
+
+// The level's list, the apps and the filter see an obstacle by its root: the component
+// sits there, on the obstacle layer, and every solid collider of the obstacle reports
+// its hits to it (its own, or one gathered by the root's body).
+TEST_F(WorldPieces, EveryObstacleIsOneObjectThatHearsItsHits) {
+  const int layer = engine::LayerMask::NameToLayer("Obstacle");
+  const auto templates = engine::Resources::LoadAll<engine::GameObject>("Obstacles");
+  ASSERT_GE(templates.size(), 7u);
+  for (engine::GameObject* t : templates) {
+    SCOPED_TRACE(t->name);
+    engine::GameObject* go = engine::Instantiate(t);
+    Step();
+    EXPECT_NE(go->GetComponent<Obstacles>(), nullptr);
+    EXPECT_EQ(go->layer(), layer);
+    std::vector<engine::Collider*> cols;
+    go->GetComponentsInChildren(cols);
+    ASSERT_FALSE(cols.empty());
+    for (engine::Collider* c : cols) {
+      if (c->isTrigger()) continue;
+      const engine::Rigidbody* body = c->attachedRigidbody();
+      EXPECT_TRUE(c->gameObject() == go || (body && body->gameObject() == go)) << c->gameObject()->name;
+    }
+    engine::Object::DestroyImmediate(go);
   }
 }
 
 TEST_F(WorldPieces, ALaterAnimSpeedReplacesTheRestoresOfAnEarlierOne) {
-  auto* o = Spawn("Obstacles/Spinner")->GetComponentInChildren<Obstacles>();
+  auto* o = Spawn("Obstacles/Spinner")->GetComponent<Obstacles>();
+  engine::Animator* rotor = o->GetComponentInChildren<engine::Animator>();
+  ASSERT_NE(rotor, nullptr);
   Step();
   o->AnimSpeed(3, 0);  // the photo app's freeze
-  EXPECT_FLOAT_EQ(o->animator->speed, 0.0f);
+  EXPECT_FLOAT_EQ(rotor->speed, 0.0f);
   StepSeconds(1.0f);
   o->AnimSpeed(3, 0.5f);  // the time app
-  EXPECT_FLOAT_EQ(o->animator->speed, 0.5f) << "at once";
+  EXPECT_FLOAT_EQ(rotor->speed, 0.5f) << "at once";
   StepSeconds(2.9f);
-  EXPECT_FLOAT_EQ(o->animator->speed, 0.5f) << "the first call's restore is gone";
+  EXPECT_FLOAT_EQ(rotor->speed, 0.5f) << "the first call's restore is gone";
   StepSeconds(0.2f);
-  EXPECT_FLOAT_EQ(o->animator->speed, 1.0f);
+  EXPECT_FLOAT_EQ(rotor->speed, 1.0f);
 }
 
 TEST_F(WorldPieces, AnimSpeedReachesAnimatorsBelowTheObstacle) {
