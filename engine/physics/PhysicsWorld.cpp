@@ -832,6 +832,10 @@ void PhysicsWorldImpl::SyncBody(int bi) {
   const uint64_t st = b.transform->changeStamp();
   if (st == b.stamp) return;
   b.stamp = st;
+  PlaceBody(b);
+}
+
+void PhysicsWorldImpl::PlaceBody(BodyProxy& b) {
   const btTransform pose = BodyPose(b);
   if (b.kinematic) {
     b.motion->setWorldTransform(pose);
@@ -900,7 +904,12 @@ void PhysicsWorldImpl::SyncCollider(int idx) {
           b.compound->updateChildTransform(static_cast<int>(it - b.solids.begin()), local, true);
           if (b.inWorld) world.updateSingleAabb(b.body);
         } else {
-          RebuildBodyShape(p.body);
+          // One solid: the body's frame sits on it and moves with it (an animated
+          // part under a kinematic body), with no rebuild and its pairs kept.
+          p.local = local;
+          b.hasOffset = !SamePose(local, btTransform::getIdentity());
+          b.offset = b.hasOffset ? local : btTransform::getIdentity();
+          PlaceBody(b);
         }
       }
     }

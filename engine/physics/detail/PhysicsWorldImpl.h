@@ -191,6 +191,7 @@ struct PhysicsWorldImpl final : TransformWatcher {
   void ApplyPending(float dt);
   void SyncCollider(int proxy);
   void SyncBody(int body);
+  void PlaceBody(BodyProxy& b);  // puts Bullet's body where its owner and offset say
   void OnTransformChanged(Transform* t, uint32_t tag) override;
   uint32_t Watch(Transform* t);
   void Unwatch(uint32_t tag);

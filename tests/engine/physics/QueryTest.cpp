@@ -116,7 +116,8 @@ TEST_F(QueryTest, AStaticColliderMovedByItsTransformIsHitWhereItIsNow) {
 
 TEST_F(QueryTest, CollidersFollowWhateverMovesTheirAncestors) {
   // A box two levels below a root, moved in every way a tween, a script or a
-  // re-parenting can, with reads and steps in between or not.
+  // re-parenting can, with reads and steps in between or not; the root bare, and
+  // the root carrying a kinematic body (an animated part of a moving obstacle).
   struct Case {
     const char* what;
     void (*move)(Transform* root, Transform* middle, Transform* other);
@@ -138,8 +139,11 @@ TEST_F(QueryTest, CollidersFollowWhateverMovesTheirAncestors) {
        }},
       {"re-parented", [](Transform*, Transform* m, Transform* o) { m->SetParent(o, false); }},
   };
+  for (const bool body : {false, true})
   for (const Case& c : cases) {
+    SCOPED_TRACE(body ? "under a kinematic body" : "static");
     GameObject* root = Make("Root");
+    if (body) root->AddComponent<Rigidbody>()->SetIsKinematic(true);
     GameObject* middle = Make("Middle", root->transform());
     GameObject* other = Make("Other");
     other->transform()->SetPosition({8, 0, 0});
