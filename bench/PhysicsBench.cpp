@@ -267,14 +267,22 @@ void BM_Runner150_BareBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_Runner150_BareBullet)->Name("Runner150/BareBullet")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Both worlds in turn; the best run of each (the least disturbed by the machine) gives
-// the ratio.
+// Both worlds in turn, thirty times; the best run of each (the least disturbed by the
+// machine) gives the ratio.
 void BM_Runner150_Ratio(benchmark::State& state) {
   double bestEngine = 1e30, bestBullet = 1e30;
   RunResult e, b;
+  bool engineFirst = true;
   for (auto _ : state) {
-    e = RunEngine();
-    b = RunBullet();
+    // Alternate which world runs first, so neither gains from the other's warm-up.
+    if (engineFirst) {
+      e = RunEngine();
+      b = RunBullet();
+    } else {
+      b = RunBullet();
+      e = RunEngine();
+    }
+    engineFirst = !engineFirst;
     bestEngine = std::min(bestEngine, e.wallUs);
     bestBullet = std::min(bestBullet, b.wallUs);
     state.SetIterationTime((e.wallUs + b.wallUs) * 1e-6);
@@ -286,6 +294,6 @@ void BM_Runner150_Ratio(benchmark::State& state) {
   Report(state, e, "engine_");
   Report(state, b, "bullet_");
 }
-BENCHMARK(BM_Runner150_Ratio)->Name("Runner150/Ratio")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Runner150_Ratio)->Name("Runner150/Ratio")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

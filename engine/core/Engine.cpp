@@ -90,19 +90,11 @@ void Engine::Step(float frameDt) {
     ++_lastFixedSteps;
   }
 
-  {
-    const size_t n = _live.size();
-    for (size_t i = 0; i < n; ++i)
-      if (_liveHooks[i] & kHookUpdate) _live[i]->Update();
-  }
+  ForEachLive(kHookUpdate, [](MonoBehaviour* b) { b->Update(); });
   RunSystems(Phase::AfterUpdate);
   RunRoutines();
   RunSystems(Phase::Tweens);
-  {
-    const size_t n = _live.size();
-    for (size_t i = 0; i < n; ++i)
-      if (_liveHooks[i] & kHookLate) _live[i]->LateUpdate();
-  }
+  ForEachLive(kHookLate, [](MonoBehaviour* b) { b->LateUpdate(); });
   RunSystems(Phase::AfterLateUpdate);
   ProcessDestroys();
   CompactLive();
@@ -127,9 +119,7 @@ void Engine::RunStarts() {
 
 void Engine::RunFixedStep() {
   Time::_inFixedStep = true;
-  const size_t n = _live.size();
-  for (size_t i = 0; i < n; ++i)
-    if (_liveHooks[i] & kHookFixed) _live[i]->FixedUpdate();
+  ForEachLive(kHookFixed, [](MonoBehaviour* b) { b->FixedUpdate(); });
   RunSystems(Phase::FixedAfterUpdate);
   RunSystems(Phase::Physics);
   RunSystems(Phase::PhysicsEvents);

@@ -7,6 +7,7 @@
 //   AfterLateUpdate -> deferred destruction -> Render
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -140,6 +141,24 @@ class Engine {
   enum : uint8_t { kHookFixed = 1, kHookUpdate = 2, kHookLate = 4, kHookAll = 7 };
   // A base frame hook ran: the behaviour does not override it.
   void DropHook(MonoBehaviour* b, uint8_t hook);
+  // Calls `call` for each behaviour live when the pass starts that still wants `hook`,
+  // skipping eight flags at a time where none does. Behaviours made during the pass
+  // wait for the next one; those removed during it are skipped.
+  template <class F>
+  void ForEachLive(uint8_t hook, F call) {
+    const size_t n = _live.size();
+    const uint64_t mask = 0x0101010101010101ull * hook;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, _liveHooks.data() + i, sizeof word);
+      if (!(word & mask)) continue;
+      for (size_t k = i; k < i + 8; ++k)
+        if (_liveHooks[k] & hook) call(_live[k]);
+    }
+    for (; i < n; ++i)
+      if (_liveHooks[i] & hook) call(_live[i]);
+  }
   void DestroyNow(Object* o);
 
   RoutineHandle StartRoutine(MonoBehaviour* owner, float delay, std::function<void()> action, bool unscaled);

@@ -61,7 +61,13 @@ class FixedAndLate : public LateOnly {
   void FixedUpdate() override { ++fixeds; }
 };
 
+class Idle : public MonoBehaviour {
+  PR_OBJECT_INLINE(Idle, MonoBehaviour)
+};
+
 TEST_F(Lifecycle, OnlyTheHooksABehaviourOverridesKeepRunning) {
+  // Idle ones first, so that whole runs of behaviours want no hook at all.
+  for (int i = 0; i < 12; ++i) MakeWith<Idle>("Idle");
   auto* late = MakeWith<LateOnly>("Late");
   auto* both = MakeWith<FixedAndLate>("Both");
   StepFrames(5, 0.02f);
