@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -24,11 +25,28 @@ void MakeCurrent(void* ctx) {
   if (alcGetCurrentContext() != Ctx(ctx)) alcMakeContextCurrent(Ctx(ctx));
 }
 
+// Without a sound card the ALSA library that OpenAL loads prints a page of its own
+// complaints to stderr before we log our single fallback line. It keeps one error
+// handler for the process: give it a silent one before OpenAL opens a device.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaErrors() {
+  static const bool done = [] {
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
+      using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+      if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+    }
+    return true;
+  }();
+  (void)done;
+}
+
 uint64_t KeyOf(const AudioClip& c) { return (static_cast<uint64_t>(c.GetInstanceID()) << 32) | c.generation(); }
 
 }  // namespace
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDevice(const std::string& deviceName, std::string& error) {
+  SilenceAlsaErrors();
   ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
   if (!device) {
     error = deviceName.empty() ? "no default sound device" : "sound device \"" + deviceName + "\" not found";
