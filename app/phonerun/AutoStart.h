@@ -1,6 +1,7 @@
 // --autostart: a development shortcut until the menus land. Whenever the game is at
-// home it starts the run, as the home menu's play button will; two seconds after a
-// loss or a win it goes back home, as the lose and win menus' buttons will (a loss
+// home it starts the run (after `startAfter` seconds, so a player sees the road
+// before the phone sets off), as the home menu's play button will; two seconds after
+// a loss or a win it goes back home, as the lose and win menus' buttons will (a loss
 // replays the level, a win builds the next one).
 #pragma once
 #include "engine/core/Core.h"
@@ -13,7 +14,11 @@ class AutoStart : public engine::MonoBehaviour {
 
   static constexpr float BACK_HOME_AFTER = 2.0f;
 
-  static void Add() { engine::GameObject::Create("AutoStart")->AddComponent<AutoStart>(); }
+  float startAfter = 0;
+
+  static void Add(float startAfter = 0) {
+    engine::GameObject::Create("AutoStart")->AddComponent<AutoStart>()->startAfter = startAfter;
+  }
 
  protected:
   void Update() override {
@@ -21,8 +26,12 @@ class AutoStart : public engine::MonoBehaviour {
     if (!g) return;
     switch (g->state()) {
       case Tovrin::States::Home:
-        g->SetState(Tovrin::States::Playing);
         _ended = 0;
+        _atHome += engine::Time::unscaledDeltaTime();
+        if (_atHome >= startAfter) {
+          _atHome = 0;
+          g->SetState(Tovrin::States::Playing);
+        }
         break;
       case Tovrin::States::Lose:
       case Tovrin::States::Win:
@@ -35,6 +44,7 @@ class AutoStart : public engine::MonoBehaviour {
 
  private:
   float _ended = 0;
+  float _atHome = 0;
 };
 
 }  // namespace phonerun_app

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "phonerun: scene '%s' did not load\n", opt.scene.c_str());
     return 1;
   }
-  if (opt.autostart) phonerun_app::AutoStart::Add();
+  if (opt.autostart) phonerun_app::AutoStart::Add(1.0f);  // a second to see the road first
   if (!opt.headless) {
     engine::Application app(eng);
     engine::AppOptions ao;

@@ -28,4 +28,12 @@ TEST_F(AutoStartLoop, ALossGoesHomeAfterTwoSecondsAndTheSameLevelRunsAgain) {
   EXPECT_LT(phone().z, 2.0f) << "the phone starts the road again";
 }
 
+TEST_F(AutoStartLoop, TheGameShowsTheRoadForAWhileBeforeThePhoneSetsOff) {
+  Boot(1);
+  phonerun_app::AutoStart::Add(1.0f);
+  const float start = engine::Time::unscaledTime();
+  ASSERT_TRUE(StepUntil([&] { return state() == States::Playing; }, 2.0f));
+  EXPECT_NEAR(engine::Time::unscaledTime() - start, 1.0f, 0.05f);
+}
+
 }  // namespace
