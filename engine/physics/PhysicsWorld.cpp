@@ -401,11 +401,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     body = -1;
   }
   p.body = body;
-  {
-    auto& list = SyncsOf(p);
-    p.sync = static_cast<int>(list.size());
-    list.push_back({p.transform, p.transform->changeStamp(), idx});
-  }
+  p.stamp = p.transform->changeStamp();
   p.shape = CreateShape(p);
   if (body >= 0 && !p.trigger) {
     if (p.shape) {
@@ -464,14 +460,6 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
     auto& list = watched[p.watch].proxies;
     list.erase(std::remove(list.begin(), list.end(), idx), list.end());
     Unwatch(p.watch);
-  }
-  {
-    auto& list = SyncsOf(p);
-    const int slot = p.sync;
-    list[static_cast<size_t>(slot)] = list.back();
-    colliders[static_cast<size_t>(list[static_cast<size_t>(slot)].proxy)].sync = slot;
-    list.pop_back();
-    p.sync = -1;
   }
   p.live = false;
   p.collider = nullptr;
@@ -633,7 +621,7 @@ void PhysicsWorldImpl::RebuildBodyShape(int bi) {
   for (int s : b.solids) {
     ColliderProxy& p = colliders[static_cast<size_t>(s)];
     p.local = RelativePose(p, b);
-    StampOf(p) = p.transform->changeStamp();
+    p.stamp = p.transform->changeStamp();
   }
   b.offset = btTransform::getIdentity();
   b.hasOffset = false;
@@ -881,11 +869,10 @@ void PhysicsWorldImpl::RemoveUnallowedPairs() {
 
 void PhysicsWorldImpl::SyncCollider(int idx) {
   ColliderProxy& p = colliders[static_cast<size_t>(idx)];
-  SyncEntry& e = SyncsOf(p)[static_cast<size_t>(p.sync)];
   const uint64_t st = p.transform->changeStamp();
   const int layer = p.go->layer();
-  if (st != e.stamp) {
-    e.stamp = st;
+  if (st != p.stamp) {
+    p.stamp = st;
     const Vector3 scale = p.transform->lossyScale();
     if (scale != p.scale) {
       p.scale = scale;
@@ -939,8 +926,8 @@ void PhysicsWorldImpl::WriteBack() {
     b.stamp = b.transform->changeStamp();
     // Its solids moved with it, not relative to it: nothing to sync for them.
     for (int s : b.solids) {
-      const ColliderProxy& p = colliders[static_cast<size_t>(s)];
-      StampOf(p) = p.transform->changeStamp();
+      ColliderProxy& p = colliders[static_cast<size_t>(s)];
+      p.stamp = p.transform->changeStamp();
     }
   }
 }

@@ -87,23 +87,34 @@ Tween Rotate(Obj* target, G getter, S setter, const Vector3& endEuler, float dur
       duration, target, Acc{Ref<Obj>(target), std::move(getter), std::move(setter)}, endEuler, mode);
 }
 
+namespace detail {
+// A Vector3 tween through offsets from its start value, which `build` writes into
+// the tween's max(2, vibrato × duration) points.
+template <class Obj, class G, class S, class Build>
+Tween OffsetsTween(Obj* target, G getter, S setter, float duration, int vibrato, Build build) {
+  if (!target) {
+    LogMissingTarget();
+    return {};
+  }
+  using Access = tween_detail::BoundAccess<Obj, G, S>;
+  TweenManager* m = TweenManager::Get();
+  if (!m) return {};
+  Tween t = m->Create<tween_detail::OffsetsDriver<Access>>(duration, target,
+                                                          Access{Ref<Obj>(target), std::move(getter), std::move(setter)});
+  build(*m->Points(t, SegmentCount(vibrato, duration)));
+  return t;
+}
+}  // namespace detail
+
 // A punch of a Vector3 value toward `punch` and back: max(2, vibrato × duration)
 // segments of decaying swings (elasticity 1 swings as far to the opposite side, 0
 // not at all), each eased by the tween's ease. Ends exactly on the start value.
 template <class Obj, class G, class S>
 Tween Punch(Obj* target, G getter, S setter, const Vector3& punch, float duration, int vibrato = 10,
             float elasticity = 1.0f) {
-  if (!target) {
-    detail::LogMissingTarget();
-    return {};
-  }
-  using Acc = tween_detail::OffsetsDriver<tween_detail::BoundAccess<Obj, G, S>>;
-  TweenManager* m = TweenManager::Get();
-  if (!m) return {};
-  Tween t = m->Create<Acc>(duration, target,
-                          tween_detail::BoundAccess<Obj, G, S>{Ref<Obj>(target), std::move(getter), std::move(setter)});
-  detail::BuildPunch(*m->Points(t, detail::SegmentCount(vibrato, duration)), punch, duration, vibrato, elasticity);
-  return t;
+  return detail::OffsetsTween(target, std::move(getter), std::move(setter), duration, vibrato, [&](auto& points) {
+    detail::BuildPunch(points, punch, duration, vibrato, elasticity);
+  });
 }
 
 // A shake of a Vector3 value: max(2, vibrato × duration) random offsets of up to
@@ -113,18 +124,9 @@ Tween Punch(Obj* target, G getter, S setter, const Vector3& punch, float duratio
 template <class Obj, class G, class S>
 Tween Shake(Obj* target, G getter, S setter, float duration, float strength = 1.0f, int vibrato = 10,
             float randomness = 90.0f, bool fadeOut = true, ShakeRandomnessMode mode = ShakeRandomnessMode::Full) {
-  if (!target) {
-    detail::LogMissingTarget();
-    return {};
-  }
-  using Acc = tween_detail::OffsetsDriver<tween_detail::BoundAccess<Obj, G, S>>;
-  TweenManager* m = TweenManager::Get();
-  if (!m) return {};
-  Tween t = m->Create<Acc>(duration, target,
-                          tween_detail::BoundAccess<Obj, G, S>{Ref<Obj>(target), std::move(getter), std::move(setter)});
-  detail::BuildShake(*m->Points(t, detail::SegmentCount(vibrato, duration)), duration, strength, vibrato, randomness,
-                     fadeOut, mode);
-  return t;
+  return detail::OffsetsTween(target, std::move(getter), std::move(setter), duration, vibrato, [&](auto& points) {
+    detail::BuildShake(points, duration, strength, vibrato, randomness, fadeOut, mode);
+  });
 }
 
 // Along waypoints (the start position comes first) at an even speed over the whole

@@ -41,13 +41,6 @@ struct MeshData {
   std::unique_ptr<btTriangleIndexVertexArray> array;
 };
 
-// The transform's change stamp last synced for each collider, packed tight.
-struct SyncEntry {
-  const Transform* transform;
-  uint64_t stamp;
-  int proxy;
-};
-
 // A transform the world watches: the colliders and the rigid body on it.
 struct WatchedTransform {
   Transform* transform = nullptr;
@@ -59,7 +52,7 @@ struct WatchedTransform {
 struct ColliderProxy {
   Transform* transform = nullptr;
   GameObject* go = nullptr;
-  int sync = -1;  // its SyncEntry (in bodySyncs or staticSyncs, by `body`)
+  uint64_t stamp = 0;  // the transform's change stamp when last synced
   uint32_t watch = 0;
   int layer = 0;
   int body = -1;  // rigid body it moves with (a solid child, or a trigger that follows it)
@@ -195,8 +188,6 @@ struct PhysicsWorldImpl final : TransformWatcher {
   void OnTransformChanged(Transform* t, uint32_t tag) override;
   uint32_t Watch(Transform* t);
   void Unwatch(uint32_t tag);
-  std::vector<SyncEntry>& SyncsOf(const ColliderProxy& p) { return p.body >= 0 ? bodySyncs : staticSyncs; }
-  uint64_t& StampOf(const ColliderProxy& p) { return SyncsOf(p)[static_cast<size_t>(p.sync)].stamp; }
   void RemoveUnallowedPairs();
   void WriteBack();
   Vector3 BodyVelocityAt(int proxy) const;
@@ -211,9 +202,6 @@ struct PhysicsWorldImpl final : TransformWatcher {
   btEmptyShape emptyShape;
 
   std::vector<ColliderProxy> colliders;
-  // Colliders that move with a rigid body, and static ones.
-  std::vector<SyncEntry> bodySyncs;
-  std::vector<SyncEntry> staticSyncs;
   uint64_t layerChanges = 0;  // GameObject::layerChanges() when layers were last looked at
   std::vector<WatchedTransform> watched;
   std::vector<uint32_t> freeWatched;
