@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/Random.h"
+#include "engine/resources/BoundedReader.h"
 #include "game/foundation/DataManager.h"
 #include "game/world/Map.h"
 #include "game/world/MapManager.h"
@@ -20,10 +21,8 @@ void ResourcesManager::DeclareFields(engine::FieldBuilder<ResourcesManager>& f) 
 
 void ResourcesManager::Awake() {
   AResourcesManager::Awake();
-  if (numberMaps < 1) {
-    engine::Debug::LogError("[ResourcesManager] numberMaps is " + std::to_string(numberMaps) + ": using 1");
-    numberMaps = 1;
-  }
+  // A count from the template sizes the cache of map templates: bound it first.
+  numberMaps = engine::BoundCount(numberMaps, 1, MAX_MAPS, "[ResourcesManager] numberMaps");
   // The draw past the last level needs a non-empty range of templates.
   if (ignoreFirstMapRandom < 0 || ignoreFirstMapRandom >= numberMaps) {
     const int safe = ignoreFirstMapRandom < 0 ? 0 : numberMaps - 1;
