@@ -1,10 +1,19 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 
 namespace engine {
+
+Engine& Engine::Get() {
+  if (!_current) {
+    Debug::LogError("[Engine] a service was asked for while no engine runs");
+    std::abort();
+  }
+  return *_current;
+}
 
 Engine::Engine() {
   if (_current) Debug::LogWarning("[Engine] a second engine replaces the current one");

@@ -54,7 +54,12 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine* Current() { return _current; }
+  // The running engine, or null when none runs. Nothing makes an engine on demand:
+  // the application (or a test) owns it.
+  static Engine* Find() { return _current; }
+  // The running engine; asking with none running is a programming error, logged
+  // once and then fatal, since every caller would dereference it anyway.
+  static Engine& Get();
 
   // One frame of `frameDt` real seconds.
   void Step(float frameDt);

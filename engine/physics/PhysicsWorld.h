@@ -23,8 +23,10 @@ class PhysicsWorld final : public Service, public System {
   explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld() override;
 
-  // The world of the current engine (made on first use); null without an engine.
-  static PhysicsWorld* Current();
+  // The running engine's physics world, made on first use; Find() never makes one and is
+  // null without an engine or before first use.
+  static PhysicsWorld& Get();
+  static PhysicsWorld* Find();
 
   void Run(Phase phase) override;
 

@@ -356,9 +356,11 @@ RenderSystem::~RenderSystem() {
   for (MeshRenderer* r : _meshRenderers) r->_listIndex = -1;
 }
 
-RenderSystem* RenderSystem::Get() {
-  Engine* e = Engine::Current();
-  return e ? &e->GetService<RenderSystem>() : nullptr;
+RenderSystem& RenderSystem::Get() { return Engine::Get().GetService<RenderSystem>(); }
+
+RenderSystem* RenderSystem::Find() {
+  Engine* e = Engine::Find();
+  return e ? e->FindService<RenderSystem>() : nullptr;
 }
 
 void RenderSystem::Register(MeshRenderer* r) {
