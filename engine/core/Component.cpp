@@ -29,18 +29,6 @@ MonoBehaviour::~MonoBehaviour() {
   if (_routineCount > 0 && Engine::Find()) Engine::Find()->StopAllRoutines(this);
 }
 
-// The base frame hooks run only for behaviours that do not override them: the engine
-// leaves such a behaviour out of that phase from now on.
-void MonoBehaviour::FixedUpdate() {
-  if (Engine* e = Engine::Find()) e->DropHook(this, Engine::kHookFixed);
-}
-void MonoBehaviour::Update() {
-  if (Engine* e = Engine::Find()) e->DropHook(this, Engine::kHookUpdate);
-}
-void MonoBehaviour::LateUpdate() {
-  if (Engine* e = Engine::Find()) e->DropHook(this, Engine::kHookLate);
-}
-
 RoutineHandle MonoBehaviour::StartRoutine(float delay, std::function<void()> action, bool unscaled) {
   Engine* e = Engine::Find();
   if (!e || !gameObject() || !gameObject()->isLive() || !gameObject()->activeInHierarchy()) {
