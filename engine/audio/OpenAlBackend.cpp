@@ -41,7 +41,7 @@ void SilenceAlsaErrors() {
   (void)done;
 }
 
-uint64_t KeyOf(const AudioClip& c) { return (static_cast<uint64_t>(c.GetInstanceID()) << 32) | c.generation(); }
+uint64_t KeyOf(const AudioClip& c) { return c.GetInstanceID(); }  // never reused, so a stale buffer cannot serve a new clip
 
 }  // namespace
 

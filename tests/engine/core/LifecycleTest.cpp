@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineFixture.h"
 #include "Recorder.h"
 
@@ -245,6 +247,17 @@ TEST_F(Lifecycle, HandleMadeFromADeadSlotNeverComesBack) {
   auto* b = Make("b");  // may reuse the slot
   EXPECT_FALSE(ra);
   EXPECT_TRUE(Ref<GameObject>(b));
+}
+
+TEST_F(Lifecycle, InstanceIdsAreNeverReusedThoughSlotsAre) {
+  std::vector<uint64_t> seen;
+  for (int i = 0; i < 50; ++i) {
+    auto* o = Make("o");
+    seen.push_back(o->GetInstanceID());
+    Object::DestroyImmediate(o);  // frees the slot for the next one
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
 TEST_F(Lifecycle, QuitCallsOnApplicationQuitThenDestroysEverything) {
