@@ -189,7 +189,9 @@ void GameObject::MarkDestroyedRecursive() {
 }
 
 void GameObject::RunDestroyHooks() {
-  // Children first, as the engine the game was written for does.
+  // Children first: a parent's destruction hook still sees its children's last state
+  // (nothing is freed until every hook has run), and a child's hook still finds its
+  // parent whole.
   for (size_t i = 0; i < _children.size(); ++i) _children[i]->RunDestroyHooks();
   for (size_t i = _components.size(); i-- > 0;) {
     Component* c = _components[i].get();
