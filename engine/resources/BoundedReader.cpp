@@ -1,11 +1,13 @@
 #include "engine/resources/BoundedReader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <memory>
 
 #include "engine/core/Log.h"
 
@@ -113,18 +115,29 @@ bool ReadFileBounded(const std::string& path, std::string& out, size_t maxBytes,
     out.clear();
     return false;
   };
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) return fail("cannot open the file");
+  // Opened without waiting, so a pipe or a device put where a file should be is
+  // refused at once instead of blocking the game on its first read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open the file");
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
   struct stat st {};
-  if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return fail("not a regular file");
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail("not a regular file");
   if (static_cast<uint64_t>(st.st_size) > maxBytes)
     return fail("the file is " + std::to_string(st.st_size) + " bytes, over the limit of " + std::to_string(maxBytes));
   out.resize(static_cast<size_t>(st.st_size));
-  const size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f.get());
-  if (got != out.size()) return fail("the file could not be read whole");
-  // A file that grew since fstat is read up to what was measured; one byte more tells.
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail("the file could not be read whole");
+    got += static_cast<size_t>(n);
+  }
+  // A file that grew since it was measured is not read past that size.
   char extra;
-  if (std::fread(&extra, 1, 1, f.get()) != 0) return fail("the file grew while it was read");
+  if (read(fd, &extra, 1) > 0) return fail("the file grew while it was read");
   return true;
 }
 

@@ -3,6 +3,11 @@
 // crash, a silent value or an error line that prints a whole bad value.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -215,6 +220,33 @@ TEST_F(HostileFiles, CountsFromFilesAreBoundedWithOneLine) {
   EXPECT_EQ(BoundCount(-3, 1, 10, "[Test] maps"), 1);
   EXPECT_EQ(log.CountContaining("[Test] maps is 1000000000: using 10"), 1u);
   EXPECT_EQ(log.CountContaining("[Test] maps is -3: using 1"), 1u);
+}
+
+TEST_F(HostileFiles, FilesAreReadWholeOnlyWhenTheyAreSmallRegularFiles) {
+  char dirTemplate[] = "/tmp/phonerun-bounded-XXXXXX";
+  const std::string dir = mkdtemp(dirTemplate);
+  const std::string small = dir + "/small.json", large = dir + "/large.json", pipe = dir + "/pipe.json";
+  std::ofstream(small) << "[1]";
+  std::ofstream(large) << std::string(2000, ' ');
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* why;  // empty: read
+  } cases[] = {
+      {small, ""},
+      {large, "the file is 2000 bytes, over the limit of 1000"},
+      {pipe, "not a regular file"},
+      {dir, "not a regular file"},
+      {dir + "/missing.json", "cannot open the file"},
+  };
+  for (const auto& c : cases) {
+    std::string text = "old", why;
+    const bool read = ReadFileBounded(c.path, text, 1000, &why);
+    EXPECT_EQ(read, std::string(c.why).empty()) << c.path;
+    EXPECT_EQ(read ? text : why, read ? "[1]" : c.why) << c.path;
+    if (!read) EXPECT_TRUE(text.empty()) << c.path;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(HostileFiles, ShownValuesAreShortAndPointersEscaped) {
