@@ -9,7 +9,7 @@ BUILD_RELEASE := build-release
 BUILD_ASAN := build-asan
 BUILD_FUZZ := build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_RUNS ?= 3000
+FUZZ_RUNS ?= 20000
 
 SANITIZER_ENV := \
   ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:check_initialization_order=1:detect_stack_use_after_return=1 \

@@ -41,6 +41,12 @@ run_one() {
     [[ -n "$last" && "$last" -gt "$execs" ]] && execs="$last"
   fi
   crashes="$(find "$artifacts" -type f \( -name 'crash-*' -o -name 'oom-*' -o -name 'timeout-*' -o -name 'leak-*' \) | wc -l)"
+  if [[ "$mode" == time ]]; then
+    # A fork run counts what its jobs hit, whether or not an artifact was kept.
+    local hit
+    hit="$(grep -Eo 'oom/timeout/crash: [0-9]+/[0-9]+/[0-9]+' "$logf" | tail -1 | grep -Eo '[0-9]+/[0-9]+/[0-9]+' | awk -F/ '{print $1 + $2 + $3}')"
+    [[ -n "$hit" && "$hit" -gt "$crashes" ]] && crashes="$hit"
+  fi
   printf '%-9s %10s executions  %s crashes  (exit %s, log %s)\n' "$t" "$execs" "$crashes" "$rc" "$logf"
   [[ "$crashes" -eq 0 && ( "$rc" -eq 0 || "$mode" == time ) ]]
 }
