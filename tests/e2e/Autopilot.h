@@ -144,11 +144,11 @@ class Autopilot {
   }
 
   void Send(uint32_t type, engine::Vector2 at) {
-    engine::Input* in = engine::Input::Get();
+    engine::Input& in = engine::Input::Get();
     if (!windowEvents) {
-      if (type == SDL_FINGERDOWN) in->PushDown(FINGER, at);
-      else if (type == SDL_FINGERMOTION) in->PushMove(FINGER, at);
-      else in->PushUp(FINGER, at);
+      if (type == SDL_FINGERDOWN) in.PushDown(FINGER, at);
+      else if (type == SDL_FINGERMOTION) in.PushMove(FINGER, at);
+      else in.PushUp(FINGER, at);
       return;
     }
     SDL_Event e{};
@@ -158,7 +158,7 @@ class Autopilot {
     e.tfinger.x = at.x / static_cast<float>(engine::Screen::width());
     e.tfinger.y = 1.0f - at.y / static_cast<float>(engine::Screen::height());
     e.tfinger.pressure = 1;
-    in->HandleSDLEvent(e);
+    in.HandleSDLEvent(e);
   }
 
   float _target = 0;
