@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ struct ChildRun {
   bool ok = false;
   double peakMb = 0;
   double seconds = 0;
+  std::string log;  // what the game printed
 };
 
 ChildRun RunGame(const std::vector<std::string>& modeArgs) {
@@ -55,7 +58,8 @@ ChildRun RunGame(const std::vector<std::string>& modeArgs) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  const std::string logPath = dir + "/log.txt";
+  posix_spawn_file_actions_addopen(&fa, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   const auto t0 = std::chrono::steady_clock::now();
   const int spawned = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
@@ -69,6 +73,9 @@ ChildRun RunGame(const std::vector<std::string>& modeArgs) {
     }
   }
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::ostringstream log;
+  log << std::ifstream(logPath).rdbuf();
+  r.log = log.str();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return r;
@@ -80,7 +87,9 @@ void BM_PeakMemoryLevel1(benchmark::State& state) {
     const ChildRun off = RunGame({"--offscreen"});
     const ChildRun head = RunGame({"--headless"});
     // Flat out: the frames are the same, only the wall time is shorter.
-    const ChildRun win = window ? RunGame({"--no-vsync"}) : ChildRun{};
+    ChildRun win = window ? RunGame({"--no-vsync"}) : ChildRun{};
+    // A display named in the environment that does not answer: the game ran headless.
+    if (win.log.find("no display here") != std::string::npos) win.ok = false;
     if (!off.ok || !head.ok) {
       state.SkipWithError("the game did not run to the end");
       return;
