@@ -1,8 +1,8 @@
 // AppGrid: the layout of the phone's app area. The app buttons sit in rows from the
-// top of the screen, in child order (the order they were taken), like the icons of
-// a home screen; when more apps than the big grid holds are on the phone, a denser
-// grid of smaller cells takes over. Runs after every frame's updates and moves a
-// button only when its cell changed.
+// top of the screen, in child order (the order they were taken), as big as the screen
+// allows: one app fills the screen's width, two stack, four make a square of four, and
+// so on up to three a row. Runs after every frame's updates and moves a button only
+// when its cell changed.
 #pragma once
 #include "engine/core/Math.h"
 #include "game/foundation/TRBehaviour.h"
@@ -12,26 +12,23 @@ namespace Tovrin {
 class AppGrid : public TRBehaviour {
   PR_OBJECT(AppGrid, TRBehaviour)
 
-  int columns = 2;
-  int rows = 4;
-  float cellSize = 250.0f;  // canvas units
-  int denseColumns = 3;
-  float denseCellSize = 170.0f;  // canvas units
-  engine::Vector2 spacing{60.0f, 60.0f};  // canvas units between cells
-  float top = 150.0f;  // canvas units from the top edge to the first row
+  int maxColumns = 3;
+  float maxCell = 520.0f;  // canvas units: the largest a button grows
+  float spacing = 50.0f;   // canvas units between cells and round the edges
+  float top = 110.0f;      // canvas units kept clear at the top (the notch)
 
   static void DeclareFields(engine::FieldBuilder<AppGrid>& f) {
-    f.Field("columns", &AppGrid::columns)
-        .Field("rows", &AppGrid::rows)
-        .Field("cellSize", &AppGrid::cellSize)
-        .Field("denseColumns", &AppGrid::denseColumns)
-        .Field("denseCellSize", &AppGrid::denseCellSize)
+    f.Field("maxColumns", &AppGrid::maxColumns)
+        .Field("maxCell", &AppGrid::maxCell)
         .Field("spacing", &AppGrid::spacing)
         .Field("top", &AppGrid::top);
   }
 
   // Places the buttons now (also done after every frame's updates).
   void Arrange();
+  // The columns and the cell size (canvas units) for `count` buttons in a screen of
+  // `width` x `height` canvas units.
+  void Cells(int count, float width, float height, int& columns, float& cell) const;
 
  protected:
   void LateUpdate() override { Arrange(); }
