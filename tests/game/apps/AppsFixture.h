@@ -71,9 +71,9 @@ class AppsTest : public RunTest {
     b->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
     const engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
     const engine::Vector3 s = Tovrin::TRBehaviour::cam()->trCamera->WorldToScreenPoint(centre);
-    engine::Input::Get()->PushDown(finger, engine::Vector2(s.x, s.y));
+    engine::Input::Get().PushDown(finger, engine::Vector2(s.x, s.y));
     Step();
-    engine::Input::Get()->PushUp(finger, engine::Vector2(s.x, s.y));
+    engine::Input::Get().PushUp(finger, engine::Vector2(s.x, s.y));
     Step();
     Step();  // the tap's tweens take their first step
   }

@@ -18,7 +18,9 @@ class FireAndLightning : public AppsTest {
     Wait(0.6f);
     BtApp* b = Buttons().empty() ? nullptr : Buttons().back();
     EXPECT_NE(b, nullptr);
-    if (b) EXPECT_EQ(b->isUpgraded, upgraded);
+    if (b) {
+      EXPECT_EQ(b->isUpgraded, upgraded);
+    }
     return b;
   }
   std::vector<Tovrin::FireBall*> Balls() const {
