@@ -204,7 +204,8 @@ def gate(name, tint, width):
     write_compact("Gates/Materials/Door%s.mat" % name, door)
     write_compact("Gates/Materials/Bar%s.mat" % name, bar)
     w = width
-    sign = 150 if width < 3 else 170
+    # Low enough that the camera, riding above the road behind the phone, passes over it.
+    sign = 110 if width < 3 else 120
     return {"name": "Gate" + name + ("" if width >= 3 else "Narrow"), "tag": "Gate", "layer": "Trigger", "components": [
         {"type": "Gate", "app": "Apps/Bt" + name, "door": "#Door"},
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.3, 0], "size": [w, 2.6, 1.0]}],
@@ -213,7 +214,7 @@ def gate(name, tint, width):
             mesh("PostR", "Apps/Materials/GatePost", (w / 2 - 0.12, 1.4, 0), (0.22, 2.8, 0.22), m="Rounded"),
             mesh("Bar", "Gates/Materials/Bar" + name, (0, 2.75, 0), (w, 0.26, 0.3), m="Rounded"),
             mesh("Door", "Gates/Materials/Door" + name, (0, 1.3, 0), (w - 0.3, 2.5, 0.05)),
-            {"name": "Sign", "position": [0, 3.0 + sign / 200.0, 0], "children": [
+            {"name": "Sign", "position": [0, 2.95 + sign / 200.0, 0], "children": [
                 {"name": "Canvas", "scale": [0.01, 0.01, 0.01], "components": [
                     {"type": "RectTransform", "sizeDelta": [sign, sign]}, {"type": "Canvas", "renderMode": "WorldSpace"}],
                  "children": [{"name": "Icon", "components": [
