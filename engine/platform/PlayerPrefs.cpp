@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,44 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Whether the save must not be written: the system refuses it (a read-only mount, a
+// folder of another user), or the write bits were taken off the file or its folder,
+// which root would otherwise write through.
+bool WriteProtected(const std::string& target, std::string& why) {
+  const fs::path parent = fs::path(target).parent_path();
+  const std::string folder = parent.empty() ? std::string(".") : parent.string();
+  for (const auto& [path, what] : {std::pair{target, "the file"}, std::pair{folder, "its folder"}}) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      why = std::string(what) + " is read-only";
+      return true;
+    }
+    if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+      why = std::string(what) + " cannot be written: " + std::error_code(errno, std::generic_category()).message();
+      return true;
+    }
+  }
+  return false;
+}
+
+// A file name as the path of an SQLite URI: every byte but the plain ones escaped, so
+// that '?', '#' and '%' in a folder name stay part of the name.
+std::string UriPath(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(path.size());
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 struct OpenResult {
   enum Status { Ok, Corrupt, Failed } status = Ok;
   std::string reason;
@@ -113,7 +152,8 @@ class Store {
     return _requested.empty() ? PlayerPrefs::DefaultPath() : _requested;
   }
 
-  bool persistent() const { return _db != nullptr; }
+  bool persistent() const { return _db != nullptr && !_readOnly; }
+  bool readOnly() const { return _readOnly; }
 
   const Value* Find(std::string_view key) {
     EnsureOpen();
@@ -130,13 +170,15 @@ class Store {
     Value& v = it->second;
     v.kind = kind;
     assign(v);
-    if (_db) Commit(Persist(it->first, v), "write");
+    if (_readOnly) ReadOnlyWrite();
+    else if (_db) Commit(Persist(it->first, v), "write");
   }
 
   void Delete(std::string_view key) {
     EnsureOpen();
     const auto it = _values.find(key);
     if (it != _values.end()) _values.erase(it);
+    if (_readOnly) return ReadOnlyWrite();
     if (!_db) return;
     BindKey(_delete, key);
     Commit(Step(_delete), "delete");
@@ -145,12 +187,13 @@ class Store {
   void DeleteAll() {
     EnsureOpen();
     _values.clear();
-    if (_db) Commit(Step(_deleteAll), "delete all");
+    if (_readOnly) ReadOnlyWrite();
+    else if (_db) Commit(Step(_deleteAll), "delete all");
   }
 
   void Checkpoint() {
     EnsureOpen();
-    if (!_db) return;
+    if (!_db || _readOnly) return;
     const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_BUSY) Commit(rc, "save");
   }
@@ -177,7 +220,12 @@ class Store {
       return;
     }
     OpenResult r = OpenFile(target);
-    if (r.status == OpenResult::Ok) return;
+    if (r.status == OpenResult::Ok) {
+      if (_readOnly)
+        Warning("PlayerPrefs: " + target + " is read-only (" + _readOnlyReason +
+                "); playing from its values, but progress will not be saved");
+      return;
+    }
     CloseDb();
     if (r.status == OpenResult::Failed) {
       Error("PlayerPrefs: cannot open " + target + " (" + r.reason + "); keeping values in memory for this run");
@@ -205,8 +253,64 @@ class Store {
     return {IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed, step + ": " + Message(rc)};
   }
 
+  // A save that cannot be written (a read-only folder or file) is still the
+  // player's progress: it is opened read-only and played from, and the run's
+  // changes stay in memory.
   OpenResult OpenFile(const std::string& target) {
     _values.clear();
+    const bool existed = Exists(target);
+    if (existed && WriteProtected(target, _readOnlyReason)) return OpenReadOnly(target);
+    OpenResult r = OpenReadWrite(target);
+    if (r.status != OpenResult::Failed || !existed) return r;
+    // Refused for a reason the checks above cannot see (an ACL, a locked -shm file).
+    CloseDb();
+    _readOnlyReason = r.reason;
+    OpenResult ro = OpenReadOnly(target);
+    if (ro.status == OpenResult::Ok || ro.status == OpenResult::Corrupt) return ro;
+    CloseDb();
+    return r;
+  }
+
+  OpenResult OpenReadOnly(const std::string& target) {
+    // A write-ahead log left by a run that was killed holds its last writes; reading
+    // it needs the shared index beside it. With no such log the file is read as it
+    // stands ("immutable"), which creates nothing in a folder we may not write.
+    std::error_code ec;
+    const auto logSize = fs::file_size(target + "-wal", ec);
+    const bool pendingLog = !ec && logSize > 0;
+    OpenResult r;
+    for (const bool immutable : {false, true}) {
+      if (!immutable && !pendingLog) continue;
+      CloseDb();
+      r = TryReadOnly(target, immutable);
+      if (r.status != OpenResult::Failed) break;
+    }
+    return r;
+  }
+
+  OpenResult TryReadOnly(const std::string& target, bool immutable) {
+    const std::string uri = "file:" + UriPath(target) + "?mode=ro" + (immutable ? "&immutable=1" : "");
+    int rc = sqlite3_open_v2(uri.c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return Classify(rc, "open read-only");
+    _path = target;
+    _readOnly = true;
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    std::string rows;
+    if ((rc = Run("PRAGMA quick_check", rows)) != SQLITE_OK) return Classify(rc, "quick_check");
+    if (rows != "ok") return {OpenResult::Corrupt, "quick_check: " + rows};
+    if ((rc = Run("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", rows)) != SQLITE_OK)
+      return Classify(rc, "schema");
+    if (rows == "0") return {};  // a store that never held a value: every key reads as its default
+    if ((rc = Load()) != SQLITE_OK) {
+      OpenResult r = Classify(rc, "load");
+      if ((rc & 0xff) == SQLITE_ERROR) r.status = OpenResult::Corrupt;
+      return r;
+    }
+    return {};
+  }
+
+  OpenResult OpenReadWrite(const std::string& target) {
     std::error_code ec;
     const fs::path parent = fs::path(target).parent_path();
     if (!parent.empty()) {
@@ -360,6 +464,12 @@ class Store {
     }
   }
 
+  void ReadOnlyWrite() {
+    if (_failing) return;
+    Error("PlayerPrefs: cannot write to " + _path + ", which is read-only; changes are kept for this run only");
+    _failing = true;
+  }
+
   void Recover() {
     _recovering = true;
     Table values = std::move(_values);
@@ -404,6 +514,7 @@ class Store {
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
     _path.clear();
+    _readOnly = false;
   }
 
   Table _values;
@@ -415,6 +526,8 @@ class Store {
   std::string _requested;  // set by Open; empty means the default location
   std::string _scratch;
   bool _open = false;
+  std::string _readOnlyReason;
+  bool _readOnly = false;    // the file is open for reading only; writes stay in memory
   bool _failing = false;     // an error was logged and nothing has succeeded since
   bool _recovering = false;  // no second recovery from inside the first
 };
@@ -525,6 +638,13 @@ bool PlayerPrefs::IsPersistent() {
   return WithStore([&](Store& s) {
     s.EnsureOpen();
     return s.persistent();
+  });
+}
+
+bool PlayerPrefs::IsReadOnly() {
+  return WithStore([&](Store& s) {
+    s.EnsureOpen();
+    return s.readOnly();
   });
 }
 
