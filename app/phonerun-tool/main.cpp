@@ -3,7 +3,9 @@
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
 //   validate
-//       loads every template, scene and asset under assets/ and lists what is broken.
+//       loads every template, scene and asset under assets/, and checks every file
+//       the game loads by name (its start scene, level templates, sound effects),
+//       listing what is broken or missing with the file that refers to it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "TestScenes.h"
 #include "../phonerun/AutoStart.h"
+#include "../phonerun/StartScene.h"
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
@@ -81,7 +84,10 @@ int Validate(const std::vector<std::string_view>& args) {
   engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
   engine::LoadProjectSettings();
   engine::Engine eng;  // some assets look up engine services while they load
-  const engine::ValidationReport r = engine::ValidateAssets();
+  engine::ValidationOptions options;
+  options.scenes = {phonerun_app::START_SCENE};
+  options.opener = "phonerun";
+  const engine::ValidationReport r = engine::ValidateAssets(options);
   for (const auto& p : r.problems) std::printf("%s\n", p.c_str());
   std::printf("validate: %d checked, %zu broken\n", r.checked, r.problems.size());
   return r.ok() ? 0 : 1;

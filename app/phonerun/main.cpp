@@ -14,6 +14,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "AutoStart.h"
+#include "StartScene.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct Options {
   bool vsync = true;
   int frames = -1;
   std::string assets;
-  std::string scene = "Game";
+  std::string scene = phonerun_app::START_SCENE;
   bool autostart = false;
 };
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -34,11 +35,19 @@ inline ProgramResult RunProgram(const std::string& name, const std::vector<std::
   const std::string outPath = dir + "/out", errPath = dir + "/err";
   const std::string program = std::string(PHONERUN_BIN_DIR) + "/" + name;
 
+  // The programs' saves go to a folder of this run, never the user's; `extraEnv`
+  // replaces variables of the same name.
+  std::vector<std::string> overrides = {"PHONERUN_DATA_DIR=" + dir + "/data"};
+  overrides.insert(overrides.end(), extraEnv.begin(), extraEnv.end());
+  auto overridden = [&](std::string_view entry) {
+    for (const std::string& o : overrides)
+      if (entry.substr(0, entry.find('=') + 1) == std::string_view(o).substr(0, o.find('=') + 1)) return true;
+    return false;
+  };
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  // The programs' saves go to a folder of this run, never the user's.
-  env.push_back("PHONERUN_DATA_DIR=" + dir + "/data");
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  for (char** e = environ; *e; ++e)
+    if (!overridden(*e)) env.emplace_back(*e);
+  env.insert(env.end(), overrides.begin(), overrides.end());
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
