@@ -11,16 +11,10 @@
 #include "engine/platform/PlayerPrefs.h"
 
 #include "engine/platform/DeviceServices.h"
+#include "engine/platform/detail/SaveFiles.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -68,49 +62,6 @@ bool IsCorruption(int rc) {
 // std::string_view may carry a null data pointer for "", which SQLite would bind as
 // NULL rather than as an empty text.
 const char* TextOf(std::string_view s) { return s.data() ? s.data() : ""; }
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Whether the save must not be written: the system refuses it (a read-only mount, a
-// folder of another user), or the write bits were taken off the file or its folder,
-// which root would otherwise write through.
-bool WriteProtected(const std::string& target, std::string& why) {
-  const fs::path parent = fs::path(target).parent_path();
-  const std::string folder = parent.empty() ? std::string(".") : parent.string();
-  for (const auto& [path, what] : {std::pair{target, "the file"}, std::pair{folder, "its folder"}}) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-      why = std::string(what) + " is read-only";
-      return true;
-    }
-    if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-      why = std::string(what) + " cannot be written: " + std::error_code(errno, std::generic_category()).message();
-      return true;
-    }
-  }
-  return false;
-}
-
-// A file name as the path of an SQLite URI: every byte but the plain ones escaped, so
-// that '?', '#' and '%' in a folder name stay part of the name.
-std::string UriPath(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(path.size());
-  for (const unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 struct OpenResult {
   enum Status { Ok, Corrupt, Failed } status = Ok;
@@ -233,7 +184,7 @@ class Store {
     }
     std::string moved;
     std::string moveError;
-    if (!MoveAside(target, moved, moveError)) {
+    if (!detail::MoveSaveAside(target, moved, moveError)) {
       Error("PlayerPrefs: " + target + " is not a readable store (" + r.reason + ") and could not be moved aside (" +
             moveError + "); keeping values in memory for this run");
       return;
@@ -258,8 +209,8 @@ class Store {
   // changes stay in memory.
   OpenResult OpenFile(const std::string& target) {
     _values.clear();
-    const bool existed = Exists(target);
-    if (existed && WriteProtected(target, _readOnlyReason)) return OpenReadOnly(target);
+    const bool existed = detail::SaveExists(target);
+    if (existed && detail::SaveWriteProtected(target, _readOnlyReason)) return OpenReadOnly(target);
     OpenResult r = OpenReadWrite(target);
     if (r.status != OpenResult::Failed || !existed) return r;
     // Refused for a reason the checks above cannot see (an ACL, a locked -shm file).
@@ -289,7 +240,7 @@ class Store {
   }
 
   OpenResult TryReadOnly(const std::string& target, bool immutable) {
-    const std::string uri = "file:" + UriPath(target) + "?mode=ro" + (immutable ? "&immutable=1" : "");
+    const std::string uri = "file:" + detail::SaveUriPath(target) + "?mode=ro" + (immutable ? "&immutable=1" : "");
     int rc = sqlite3_open_v2(uri.c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return Classify(rc, "open read-only");
     _path = target;
@@ -486,24 +437,6 @@ class Store {
       }
     }
     _recovering = false;
-  }
-
-  // Renames the damaged file (and its write-ahead log, which belongs to it and would
-  // otherwise be replayed into the fresh store) to "<path>.corrupt-<unix time>".
-  static bool MoveAside(const std::string& target, std::string& moved, std::string& error) {
-    const std::string base = target + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    moved = base;
-    for (int n = 1; Exists(moved) || Exists(moved + "-wal"); ++n) moved = base + "-" + std::to_string(n);
-    if (std::rename(target.c_str(), moved.c_str()) != 0) {
-      error = std::error_code(errno, std::generic_category()).message();
-      return false;
-    }
-    for (const char* suffix : {"-wal", "-journal"}) {
-      const std::string from = target + suffix;
-      if (Exists(from)) std::rename(from.c_str(), (moved + suffix).c_str());
-    }
-    ::unlink((target + "-shm").c_str());
-    return true;
   }
 
   void CloseDb() {
