@@ -3,7 +3,9 @@
 // allocation in any frame between the opening and the finish. Every app, obstacle
 // and effect added to the game keeps this test green. The opening (first updates
 // and contacts, the start pad's burst) and the finish (the win and its effects)
-// may allocate: effects are templates instantiated when they go off.
+// may allocate, and so may a frame that brings new objects and the one after it
+// (their first update): effects and the apps a gate puts on the screen are
+// templates instantiated when they go off, by design. Those frames stay few.
 #include <string>
 #include <vector>
 
@@ -30,8 +32,18 @@ class SteadyFrame : public phonerun_test::RunTest {
     engine::AudioSystem::SetBackendFactory([] { return std::make_unique<engine::SilentAudioBackend>(); });
   }
 
+  // How many objects (of any kind) were ever made: every slot of the object table
+  // counts each object destroyed in it (its generation went up) and the one living
+  // there now, so an object made and destroyed in the same frame still counts.
+  static uint64_t ObjectsMade() {
+    uint64_t n = 0;
+    for (const engine::ObjectTable::Entry& e : engine::ObjectTable::Entries()) n += e.gen - 1u + (e.ptr ? 1u : 0u);
+    return n;
+  }
+
   struct Run {
     std::vector<uint64_t> allocs;  // per frame, finger events included
+    std::vector<bool> spawned;     // the frame brought new objects
     float minX = 0, maxX = 0;
     States end = States::Playing;
   };
@@ -40,16 +52,21 @@ class SteadyFrame : public phonerun_test::RunTest {
   Run RunOnce() {
     Run r;
     r.allocs.reserve(4096);
+    r.spawned.reserve(4096);
     Autopilot pilot;
     pilot.windowEvents = true;
     Play();
     r.minX = r.maxX = phone().x;
+    uint64_t made = ObjectsMade();
     while (state() == States::Playing && r.allocs.size() < 3600) {
       pilot.Plan();
       const uint64_t before = phonerun_bench::AllocationCount();
       pilot.Move();
       Step();
       r.allocs.push_back(phonerun_bench::AllocationCount() - before);
+      const uint64_t nowMade = ObjectsMade();
+      r.spawned.push_back(nowMade != made);
+      made = nowMade;
       r.minX = std::min(r.minX, phone().x);
       r.maxX = std::max(r.maxX, phone().x);
     }
@@ -76,10 +93,19 @@ TEST_P(SteadyFrameLevel, ASteeredRunAllocatesNothingBetweenItsOpeningAndItsFinis
   ASSERT_GT(r.allocs.size(), static_cast<size_t>(OPENING_FRAMES + FINISH_FRAMES + 600));
   EXPECT_GT(r.maxX - r.minX, 2.0f) << "the finger must have steered the phone across the road";
   std::string offenders;
-  int count = 0;
-  for (size_t f = OPENING_FRAMES; f + FINISH_FRAMES < r.allocs.size(); ++f)
+  int count = 0, spawnFrames = 0, steady = 0;
+  for (size_t f = OPENING_FRAMES; f + FINISH_FRAMES < r.allocs.size(); ++f) {
+    if (r.spawned[f] || r.spawned[f - 1]) {
+      ++spawnFrames;
+      continue;
+    }
+    ++steady;
     if (r.allocs[f] != 0 && ++count <= 10) offenders += " frame " + std::to_string(f) + ": " + std::to_string(r.allocs[f]) + ";";
+  }
   EXPECT_EQ(count, 0) << "level " << n << ": " << count << " steady frames allocated:" << offenders;
+  // Spawning is an event, not the rule: a run that makes objects every few frames is
+  // no steady state to excuse.
+  EXPECT_LT(spawnFrames * 20, steady) << "level " << n << ": " << spawnFrames << " frames brought new objects";
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, SteadyFrameLevel, ::testing::Values(1, 2, 3, 4, 5),
