@@ -1,7 +1,9 @@
 // phonerun-tool: developer commands around the game.
-//   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
+//   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart] [--open P]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
+//       --open settings shows the settings panel after the first frame;
+//       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it).
 //   validate
 //       loads every template, scene and asset under assets/ and lists what is broken.
 #include <cstdio>
@@ -19,12 +21,16 @@
 #include "engine/resources/Validate.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
+#include "game/services/NoInternetManager.h"
+#include "game/services/SettingManager.h"
+#include "game/services/TRManager.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
                "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
+               "                                  [--open settings|nointernet]\n"
                "       phonerun-tool validate\n");
   return 2;
 }
@@ -38,7 +44,7 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 }
 
 int Screenshot(const std::vector<std::string_view>& args) {
-  std::string scene, out;
+  std::string scene, out, open;
   int frames = 1, w = 540, h = 1170;
   bool autostart = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -51,6 +57,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
     const std::string_view v = args[++i];
     if (k == "--scene") scene = v;
     else if (k == "--out") out = v;
+    else if (k == "--open") open = v;
     else if (k == "--frames") frames = std::max(1, std::atoi(std::string(v).c_str()));
     else if (k == "--size") {
       if (!ParseSize(v, w, h)) {
@@ -60,6 +67,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
     } else return Usage();
   }
   if (scene.empty() || out.empty()) return Usage();
+  if (!open.empty() && open != "settings" && open != "nointernet") return Usage();
 
   engine::OffscreenContext ctx;
   if (!ctx.Create()) return 1;
@@ -73,7 +81,14 @@ int Screenshot(const std::vector<std::string_view>& args) {
     return 1;
   }
   if (autostart) phonerun_app::AutoStart::Add();
-  eng.StepFrames(frames, 1.0f / 60.0f);
+  if (!open.empty()) {
+    eng.Step(1.0f / 60.0f);
+    --frames;
+    auto* hub = Tovrin::Vantro::TRManager::instance.get();
+    if (open == "settings" && hub && hub->settingManager) hub->settingManager->Show();
+    if (open == "nointernet" && hub && hub->noInternetManager) hub->noInternetManager->CheckInternet();
+  }
+  eng.StepFrames(std::max(frames, 0), 1.0f / 60.0f);
   std::vector<uint8_t> px;
   int pw = 0, ph = 0;
   if (!rs.ReadPixels(px, pw, ph) || !engine::WritePng(out, px.data(), pw, ph)) return 1;
