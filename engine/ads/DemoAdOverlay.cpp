@@ -52,7 +52,7 @@ DemoAdOverlay* DemoAdOverlay::Install() {
 }
 
 void DemoAdOverlay::Awake() {
-  DemoAdNetwork::Current().config().autoClose = false;
+  DemoAdNetwork::Get().config().autoClose = false;
   Build();
 }
 
@@ -70,7 +70,7 @@ void DemoAdOverlay::Build() {
   RectTransform* card = MakeRect(content->transform(), "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 1400}, {0, 80});
   Img(card, "Panel", {0.98f, 0.76f, 0.22f, 1});
   _card = card->gameObject()->AddComponent<Button>();
-  _card->onClick.AddListener([] { DemoAdNetwork::Current().ClickAd(); });
+  _card->onClick.AddListener([] { DemoAdNetwork::Get().ClickAd(); });
   _title = Label(MakeRect(card->transform(), "Title", {0, 1}, {1, 1}, {-80, 300}, {0, -220}), 92, {0.2f, 0.12f, 0.02f, 1});
   _title->resizeTextForBestFit = true;
   _title->resizeTextMaxSize = 92;
@@ -93,7 +93,7 @@ void DemoAdOverlay::Build() {
   RectTransform* close = MakeRect(content->transform(), "Close", {1, 1}, {1, 1}, {150, 150}, {-120, -160});
   Img(close, "Circle", {1, 1, 1, 0.92f}, ImageType::Simple);
   _close = close->gameObject()->AddComponent<Button>();
-  _close->onClick.AddListener([] { DemoAdNetwork::Current().CloseAd(); });
+  _close->onClick.AddListener([] { DemoAdNetwork::Get().CloseAd(); });
   Text* x = Label(MakeRect(close->transform(), "X", {0, 0}, {1, 1}, {0, 0}, {0, 0}), 84, {0.1f, 0.1f, 0.12f, 1});
   x->text = "X";
 
@@ -101,12 +101,12 @@ void DemoAdOverlay::Build() {
 }
 
 void DemoAdOverlay::OnEnable() {
-  _listener = DemoAdNetwork::Current().onScreenChanged.AddListener([this] { Refresh(); });
+  _listener = DemoAdNetwork::Get().onScreenChanged.AddListener([this] { Refresh(); });
   Refresh();
 }
 
 void DemoAdOverlay::OnDisable() {
-  if (auto* net = Engine::Current() ? Engine::Current()->FindService<DemoAdNetwork>() : nullptr)
+  if (auto* net = DemoAdNetwork::Find())
     net->onScreenChanged.RemoveListener(_listener);
 }
 
@@ -114,7 +114,7 @@ bool DemoAdOverlay::isShowing() const { return _content && _content->activeSelf(
 
 void DemoAdOverlay::Refresh() {
   if (!_content) return;
-  const DemoAdScreen* s = DemoAdNetwork::Current().screen();
+  const DemoAdScreen* s = DemoAdNetwork::Get().screen();
   _content->SetActive(s != nullptr);
   _shownSeconds = _shownPhase = -1;
   if (!s) return;
@@ -123,7 +123,7 @@ void DemoAdOverlay::Refresh() {
 }
 
 void DemoAdOverlay::Update() {
-  const DemoAdScreen* s = DemoAdNetwork::Current().screen();
+  const DemoAdScreen* s = DemoAdNetwork::Get().screen();
   if (!s || !_content || !_content->activeSelf()) return;
   const float done = s->duration > 0 ? Mathf::Clamp01(s->elapsed / s->duration) : 1.0f;
   _progress->rectTransform()->SetAnchorMax({done, 1});
