@@ -91,7 +91,7 @@ bool SettingManager::isShown() const { return content && content->activeInHierar
 
 void SettingManager::OnVersionTap() {
   const float now = engine::Time::time();
-  if (now - _versionLastClick < VERSION_DOUBLE_TAP) engine::AdMediation::Current().ShowMediationDebugger();
+  if (now - _versionLastClick < VERSION_DOUBLE_TAP) engine::AdMediation::Get().ShowMediationDebugger();
   _versionLastClick = now;
 }
 
