@@ -1,7 +1,9 @@
 // phonerun-tool: developer commands around the game.
-//   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
+//   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart] [--state Playing|Lose|Win]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
+//       --state puts the game in that state half way through (a loss or a win
+//       ends a run that has just started), to show the menu of that state.
 //   validate
 //       loads every template, scene and asset under assets/ and lists what is broken.
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include "TestScenes.h"
 #include "../phonerun/AutoStart.h"
+#include "engine/ads/DemoAdOverlay.h"
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
@@ -25,6 +28,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
+               "                                [--state Playing|Lose|Win]\n"
                "       phonerun-tool validate\n");
   return 2;
 }
@@ -38,7 +42,7 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 }
 
 int Screenshot(const std::vector<std::string_view>& args) {
-  std::string scene, out;
+  std::string scene, out, state;
   int frames = 1, w = 540, h = 1170;
   bool autostart = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -51,6 +55,10 @@ int Screenshot(const std::vector<std::string_view>& args) {
     const std::string_view v = args[++i];
     if (k == "--scene") scene = v;
     else if (k == "--out") out = v;
+    else if (k == "--state") {
+      state = v;
+      if (state != "Playing" && state != "Lose" && state != "Win") return Usage();
+    }
     else if (k == "--frames") frames = std::max(1, std::atoi(std::string(v).c_str()));
     else if (k == "--size") {
       if (!ParseSize(v, w, h)) {
@@ -73,7 +81,18 @@ int Screenshot(const std::vector<std::string_view>& args) {
     return 1;
   }
   if (autostart) phonerun_app::AutoStart::Add();
-  eng.StepFrames(frames, 1.0f / 60.0f);
+  engine::DemoAdOverlay::Install();
+  if (state.empty()) {
+    eng.StepFrames(frames, 1.0f / 60.0f);
+  } else {
+    eng.StepFrames(frames / 2, 1.0f / 60.0f);
+    if (auto g = Tovrin::TRBehaviour::game()) {
+      g->SetState(Tovrin::States::Playing);
+      if (state == "Lose") g->Lose();
+      else if (state == "Win") g->Win();
+    }
+    eng.StepFrames(frames - frames / 2, 1.0f / 60.0f);
+  }
   std::vector<uint8_t> px;
   int pw = 0, ph = 0;
   if (!rs.ReadPixels(px, pw, ph) || !engine::WritePng(out, px.data(), pw, ph)) return 1;
