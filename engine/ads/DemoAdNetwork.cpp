@@ -225,6 +225,7 @@ double DemoAdNetwork::DrawRevenue(const Unit& unit) {
 void DemoAdNetwork::Load(AdFormat format, const std::string& adUnit) {
   ++_loads[Index(format)];
   Unit& u = UnitFor(format, adUnit);
+  u.format = format;  // a bid may have been attached before the unit's first load named its format
   if (!_initialized) {
     After(0, [this, format, adUnit] {
       EventsOf(format).onAdLoadFailed.Invoke(adUnit, ErrorInfo{AdError::kNotInitialised, "the SDK is not initialised"});
