@@ -93,7 +93,7 @@ void BM_AudioOneShotsPerFrame(benchmark::State& state) {
     RunFrames(state, eng, [&] {
       for (int i = 0; i < 4; ++i) src->PlayOneShot(clip.get());
     });
-    state.counters["busyVoices"] = engine::AudioSystem::Current().busyVoices();
+    state.counters["busyVoices"] = engine::AudioSystem::Get().busyVoices();
   }
   engine::AudioSystem::SetBackendFactory(nullptr);
 }

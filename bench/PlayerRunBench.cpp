@@ -61,7 +61,7 @@ void BM_PlayerRunFrame(benchmark::State& state) {
     player->ResetCharacter();
     cam->ResetCam();
     game->SetState(Tovrin::States::Playing);
-    Input& input = *Input::Get();
+    Input& input = Input::Get();
     input.PushDown(0, {234, 300});
     int frame = 0;
     auto drag = [&] {

@@ -33,8 +33,8 @@ struct RewardedAdEvents : AdUnitEvents {
 class AdMediation {
  public:
   virtual ~AdMediation() = default;
-  // The current engine's mediation SDK (the demo network).
-  static AdMediation& Current();
+  // The running engine's mediation SDK (the demo network), made on first use.
+  static AdMediation& Get();
 
   Event<const SdkConfiguration&> onSdkInitialized;
   AdUnitEvents interstitial;

@@ -20,8 +20,8 @@ const char* AdFormatLabel(AdFormat f) {
   return "?";
 }
 
-AdMediation& AdMediation::Current() { return DemoAdNetwork::Current(); }
-HeaderBidding& HeaderBidding::Current() { return DemoAdNetwork::Current(); }
+AdMediation& AdMediation::Get() { return DemoAdNetwork::Get(); }
+HeaderBidding& HeaderBidding::Get() { return DemoAdNetwork::Get(); }
 
 namespace {
 

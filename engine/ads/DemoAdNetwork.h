@@ -67,7 +67,10 @@ class DemoAdNetwork final : public Service, public System, public AdMediation, p
  public:
   explicit DemoAdNetwork(Engine& engine);
   ~DemoAdNetwork() override;
-  static DemoAdNetwork& Current() { return Engine::Current()->GetService<DemoAdNetwork>(); }
+  // The running engine's demo ad network, made on first use; Find() never makes one and is
+  // null without an engine or before first use.
+  static DemoAdNetwork& Get() { return Engine::Get().GetService<DemoAdNetwork>(); }
+  static DemoAdNetwork* Find() { return Engine::Find() ? Engine::Find()->FindService<DemoAdNetwork>() : nullptr; }
 
   // Scripting (tests, or a debug menu).
   DemoAdConfig& config() { return _config; }

@@ -52,7 +52,7 @@ DemoAdOverlay* DemoAdOverlay::Install() {
 }
 
 void DemoAdOverlay::Awake() {
-  DemoAdNetwork::Current().config().autoClose = false;
+  DemoAdNetwork::Get().config().autoClose = false;
   Build();
 }
 
@@ -70,7 +70,7 @@ void DemoAdOverlay::Build() {
   RectTransform* card = MakeRect(content->transform(), "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 1400}, {0, 80});
   Img(card, "Panel", {0.98f, 0.76f, 0.22f, 1});
   _card = card->gameObject()->AddComponent<Button>();
-  _card->onClick.AddListener([] { DemoAdNetwork::Current().ClickAd(); });
+  _card->onClick.AddListener([] { DemoAdNetwork::Get().ClickAd(); });
   _title = Label(MakeRect(card->transform(), "Title", {0, 1}, {1, 1}, {-80, 300}, {0, -220}), 92, {0.2f, 0.12f, 0.02f, 1});
   _title->resizeTextForBestFit = true;
   _title->resizeTextMaxSize = 92;
@@ -93,7 +93,7 @@ void DemoAdOverlay::Build() {
   RectTransform* close = MakeRect(content->transform(), "Close", {1, 1}, {1, 1}, {150, 150}, {-120, -160});
   Img(close, "Circle", {1, 1, 1, 0.92f}, ImageType::Simple);
   _close = close->gameObject()->AddComponent<Button>();
-  _close->onClick.AddListener([] { DemoAdNetwork::Current().CloseAd(); });
+  _close->onClick.AddListener([] { DemoAdNetwork::Get().CloseAd(); });
   Text* x = Label(MakeRect(close->transform(), "X", {0, 0}, {1, 1}, {0, 0}, {0, 0}), 84, {0.1f, 0.1f, 0.12f, 1});
   x->text = "X";
 
@@ -102,7 +102,7 @@ void DemoAdOverlay::Build() {
   // The banner: the size of a 320 x 50 banner on a phone about 400 points wide.
   RectTransform* strip = MakeRect(root, "Banner", {0.5f, 0}, {0.5f, 0}, {1000, 156}, {0, 90});
   Img(strip, "Panel", {0.95f, 0.96f, 0.98f, 1});
-  strip->gameObject()->AddComponent<Button>()->onClick.AddListener([] { DemoAdNetwork::Current().ClickAd(); });
+  strip->gameObject()->AddComponent<Button>()->onClick.AddListener([] { DemoAdNetwork::Get().ClickAd(); });
   RectTransform* badge = MakeRect(strip->transform(), "Badge", {0, 0.5f}, {0, 0.5f}, {100, 64}, {80, 0});
   Img(badge, "Pill", {0.98f, 0.76f, 0.22f, 1});
   Label(MakeRect(badge->transform(), "Ad", {0, 0}, {1, 1}, {0, 0}, {0, 0}), 40, {0.2f, 0.12f, 0.02f, 1})->text = "Ad";
@@ -119,18 +119,18 @@ bool DemoAdOverlay::isBannerShowing() const { return _banner && _banner->activeS
 
 void DemoAdOverlay::UpdateBanner() {
   if (!_banner) return;
-  const DemoAdNetwork& net = DemoAdNetwork::Current();
+  const DemoAdNetwork& net = DemoAdNetwork::Get();
   const bool show = net.AnyBannerVisible() && !net.screen();
   if (show != _banner->activeSelf()) _banner->SetActive(show);
 }
 
 void DemoAdOverlay::OnEnable() {
-  _listener = DemoAdNetwork::Current().onScreenChanged.AddListener([this] { Refresh(); });
+  _listener = DemoAdNetwork::Get().onScreenChanged.AddListener([this] { Refresh(); });
   Refresh();
 }
 
 void DemoAdOverlay::OnDisable() {
-  if (auto* net = Engine::Current() ? Engine::Current()->FindService<DemoAdNetwork>() : nullptr)
+  if (auto* net = DemoAdNetwork::Find())
     net->onScreenChanged.RemoveListener(_listener);
 }
 
@@ -138,7 +138,7 @@ bool DemoAdOverlay::isShowing() const { return _content && _content->activeSelf(
 
 void DemoAdOverlay::Refresh() {
   if (!_content) return;
-  const DemoAdScreen* s = DemoAdNetwork::Current().screen();
+  const DemoAdScreen* s = DemoAdNetwork::Get().screen();
   _content->SetActive(s != nullptr);
   _shownSeconds = _shownPhase = -1;
   if (!s) return;
@@ -148,7 +148,7 @@ void DemoAdOverlay::Refresh() {
 
 void DemoAdOverlay::Update() {
   UpdateBanner();
-  const DemoAdScreen* s = DemoAdNetwork::Current().screen();
+  const DemoAdScreen* s = DemoAdNetwork::Get().screen();
   if (!s || !_content || !_content->activeSelf()) return;
   const float done = s->duration > 0 ? Mathf::Clamp01(s->elapsed / s->duration) : 1.0f;
   _progress->rectTransform()->SetAnchorMax({done, 1});

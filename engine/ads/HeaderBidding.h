@@ -16,7 +16,8 @@ namespace engine {
 class HeaderBidding {
  public:
   virtual ~HeaderBidding() = default;
-  static HeaderBidding& Current();
+  // The running engine's header-bidding SDK (the demo network), made on first use.
+  static HeaderBidding& Get();
 
   static constexpr const char* kResponseKey = "bidder_ad_response";
   static constexpr const char* kErrorKey = "bidder_ad_error";

@@ -18,17 +18,17 @@ const char* TypeName(PT t) { return EnumNames<PT>::names[static_cast<int>(t)]; }
 
 Animator::~Animator() {
   if (_listIndex >= 0)
-    if (Engine* e = Engine::Current())
+    if (Engine* e = Engine::Find())
       if (auto* s = e->FindService<AnimatorSystem>()) s->Unregister(this);
 }
 
 void Animator::EngineEnable() {
-  if (Engine* e = Engine::Current()) e->GetService<AnimatorSystem>().Register(this);
+  if (Engine* e = Engine::Find()) e->GetService<AnimatorSystem>().Register(this);
   Behaviour::EngineEnable();
 }
 
 void Animator::EngineDisable() {
-  if (Engine* e = Engine::Current())
+  if (Engine* e = Engine::Find())
     if (auto* s = e->FindService<AnimatorSystem>()) s->Unregister(this);
   Behaviour::EngineDisable();
 }

@@ -11,7 +11,7 @@ AudioListener::~AudioListener() {
   if (AudioSystem* a = AudioSystem::Find()) a->SetListener(this, false);
 }
 
-void AudioListener::OnEnable() { AudioSystem::Current().SetListener(this, true); }
+void AudioListener::OnEnable() { AudioSystem::Get().SetListener(this, true); }
 
 void AudioListener::OnDisable() {
   if (AudioSystem* a = AudioSystem::Find()) a->SetListener(this, false);

@@ -35,7 +35,7 @@ void AudioSource::Play() {
                       "\" has no clip to play");
     return;
   }
-  AudioSystem& audio = AudioSystem::Current();
+  AudioSystem& audio = AudioSystem::Get();
   if (_mainVoice >= 0) audio.StopVoice(_mainVoice);
   _paused = false;
   audio.SetSourcePaused(*this, false);
@@ -53,7 +53,7 @@ void AudioSource::PlayOneShot(AudioClip* oneShotClip, float volumeScale) {
                       (gameObject() ? gameObject()->name : std::string()) + "\"");
     return;
   }
-  AudioSystem::Current().StartVoice(*this, *oneShotClip, true, volumeScale < 0 ? 0 : volumeScale);
+  AudioSystem::Get().StartVoice(*this, *oneShotClip, true, volumeScale < 0 ? 0 : volumeScale);
 }
 
 void AudioSource::Stop() {

@@ -23,9 +23,10 @@ class AudioSystem final : public Service, public System {
   explicit AudioSystem(Engine& engine);
   ~AudioSystem() override;
 
-  // The current engine's audio system (made on first use).
-  static AudioSystem& Current() { return Engine::Current()->GetService<AudioSystem>(); }
-  static AudioSystem* Find() { return Engine::Current() ? Engine::Current()->FindService<AudioSystem>() : nullptr; }
+  // The running engine's audio system, made on first use; Find() never makes one and is
+  // null without an engine or before first use.
+  static AudioSystem& Get() { return Engine::Get().GetService<AudioSystem>(); }
+  static AudioSystem* Find() { return Engine::Find() ? Engine::Find()->FindService<AudioSystem>() : nullptr; }
 
   // Which device a new audio system opens; null restores the default (OpenAL, or
   // silence when no device opens). Process-wide; tests set it in SetUp.

@@ -41,7 +41,7 @@ void SilenceAlsaErrors() {
   (void)done;
 }
 
-uint64_t KeyOf(const AudioClip& c) { return (static_cast<uint64_t>(c.GetInstanceID()) << 32) | c.generation(); }
+uint64_t KeyOf(const AudioClip& c) { return c.GetInstanceID(); }  // never reused, so a stale buffer cannot serve a new clip
 
 }  // namespace
 
@@ -54,8 +54,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDevice(const std::string& devi
   }
   std::unique_ptr<OpenAlBackend> b(new OpenAlBackend());
   if (!b->Init(device, false, 0, error)) return nullptr;
-  const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
-  b->_name = std::string("openal:") + (spec ? spec : "default");
+  const ALCchar* specifier = alcGetString(device, ALC_DEVICE_SPECIFIER);
+  b->_name = std::string("openal:") + (specifier ? specifier : "default");
   return b;
 }
 

@@ -50,13 +50,12 @@ class MonoBehaviour : public Behaviour {
   friend class Engine;
   friend class GameObject;
   virtual void Start() {}
-  // The frame hooks. A behaviour that does not override one is called once and then
-  // left out of that phase (these base versions tell the engine), so hundreds of
-  // behaviours without an Update cost nothing per frame. Overrides need not, and
-  // should not, call these.
-  virtual void FixedUpdate();
-  virtual void Update();
-  virtual void LateUpdate();
+  // The frame hooks, empty here. Which of them a class overrides is read from its
+  // type when it goes live, so a behaviour without an Update is never called for one;
+  // an override may call its base freely.
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
   virtual void OnApplicationQuit() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}

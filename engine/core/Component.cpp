@@ -26,23 +26,11 @@ void Behaviour::SetEnabled(bool v) {
 }
 
 MonoBehaviour::~MonoBehaviour() {
-  if (_routineCount > 0 && Engine::Current()) Engine::Current()->StopAllRoutines(this);
-}
-
-// The base frame hooks run only for behaviours that do not override them: the engine
-// leaves such a behaviour out of that phase from now on.
-void MonoBehaviour::FixedUpdate() {
-  if (Engine* e = Engine::Current()) e->DropHook(this, Engine::kHookFixed);
-}
-void MonoBehaviour::Update() {
-  if (Engine* e = Engine::Current()) e->DropHook(this, Engine::kHookUpdate);
-}
-void MonoBehaviour::LateUpdate() {
-  if (Engine* e = Engine::Current()) e->DropHook(this, Engine::kHookLate);
+  if (_routineCount > 0 && Engine::Find()) Engine::Find()->StopAllRoutines(this);
 }
 
 RoutineHandle MonoBehaviour::StartRoutine(float delay, std::function<void()> action, bool unscaled) {
-  Engine* e = Engine::Current();
+  Engine* e = Engine::Find();
   if (!e || !gameObject() || !gameObject()->isLive() || !gameObject()->activeInHierarchy()) {
     Debug::LogWarning("[Engine] routine not started: " + (gameObject() ? gameObject()->name : std::string("?")) +
                       " is inactive");
@@ -52,19 +40,19 @@ RoutineHandle MonoBehaviour::StartRoutine(float delay, std::function<void()> act
 }
 
 void MonoBehaviour::StopRoutine(RoutineHandle h) {
-  if (Engine::Current()) Engine::Current()->StopRoutine(this, h);
+  if (Engine::Find()) Engine::Find()->StopRoutine(this, h);
 }
 
 void MonoBehaviour::StopAllRoutines() {
-  if (_routineCount > 0 && Engine::Current()) Engine::Current()->StopAllRoutines(this);
+  if (_routineCount > 0 && Engine::Find()) Engine::Find()->StopAllRoutines(this);
 }
 
 bool MonoBehaviour::IsRoutineRunning(RoutineHandle h) const {
-  return Engine::Current() && Engine::Current()->IsRoutineRunning(h);
+  return Engine::Find() && Engine::Find()->IsRoutineRunning(h);
 }
 
 void MonoBehaviour::EngineEnable() {
-  if (Engine* e = Engine::Current()) {
+  if (Engine* e = Engine::Find()) {
     if (_started) e->AddLive(this);
     else e->QueueStart(this);
   }
@@ -72,7 +60,7 @@ void MonoBehaviour::EngineEnable() {
 }
 
 void MonoBehaviour::EngineDisable() {
-  if (Engine* e = Engine::Current()) e->RemoveLive(this);
+  if (Engine* e = Engine::Find()) e->RemoveLive(this);
   OnDisable();
 }
 

@@ -1,10 +1,19 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 
 namespace engine {
+
+Engine& Engine::Get() {
+  if (!_current) {
+    Debug::LogError("[Engine] a service was asked for while no engine runs");
+    std::abort();
+  }
+  return *_current;
+}
 
 Engine::Engine() {
   if (_current) Debug::LogWarning("[Engine] a second engine replaces the current one");
@@ -130,12 +139,10 @@ void Engine::AddLive(MonoBehaviour* b) {
   if (b->_liveIndex >= 0) return;
   b->_liveIndex = static_cast<int32_t>(_live.size());
   _live.push_back(b);
-  _liveHooks.push_back(kHookAll);
-}
-
-void Engine::DropHook(MonoBehaviour* b, uint8_t hook) {
-  if (b->_liveIndex >= 0 && _live[static_cast<size_t>(b->_liveIndex)] == b)
-    _liveHooks[static_cast<size_t>(b->_liveIndex)] &= static_cast<uint8_t>(~hook);
+  // A class that is not registered itself reports its registered base's type: it
+  // may override anything, so it gets every hook.
+  const TypeInfo& type = b->GetType();
+  _liveHooks.push_back(type.cppType && *type.cppType == typeid(*b) ? type.frameHooks : uint8_t{kHookAll});
 }
 
 

@@ -54,7 +54,12 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine* Current() { return _current; }
+  // The running engine, or null when none runs. Nothing makes an engine on demand:
+  // the application (or a test) owns it.
+  static Engine* Find() { return _current; }
+  // The running engine; asking with none running is a programming error, logged
+  // once and then fatal, since every caller would dereference it anyway.
+  static Engine& Get();
 
   // One frame of `frameDt` real seconds.
   void Step(float frameDt);
@@ -139,8 +144,6 @@ class Engine {
   void QueueStart(MonoBehaviour* b);
   void QueueDestroy(Object* o, float delay);
   enum : uint8_t { kHookFixed = 1, kHookUpdate = 2, kHookLate = 4, kHookAll = 7 };
-  // A base frame hook ran: the behaviour does not override it.
-  void DropHook(MonoBehaviour* b, uint8_t hook);
   // Calls `call` for each behaviour live when the pass starts that still wants `hook`,
   // skipping eight flags at a time where none does. Behaviours made during the pass
   // wait for the next one; those removed during it are skipped.

@@ -25,7 +25,7 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string_view n, Transform* parent) {
-  Engine* e = Engine::Current();
+  Engine* e = Engine::Find();
   if (!e) {
     Debug::LogError("[Engine] GameObject::Create without an engine");
     return nullptr;
@@ -58,7 +58,7 @@ static GameObject* FindIn(const GameObject* g, std::string_view n) {
 }
 
 GameObject* GameObject::Find(std::string_view n) {
-  Engine* e = Engine::Current();
+  Engine* e = Engine::Find();
   if (!e) return nullptr;
   for (Scene* s : {&e->activeScene(), &e->persistentScene()})
     for (const auto& r : s->roots())
@@ -189,7 +189,9 @@ void GameObject::MarkDestroyedRecursive() {
 }
 
 void GameObject::RunDestroyHooks() {
-  // Children first, as the engine the game was written for does.
+  // Children first: a parent's destruction hook still sees its children's last state
+  // (nothing is freed until every hook has run), and a child's hook still finds its
+  // parent whole.
   for (size_t i = 0; i < _children.size(); ++i) _children[i]->RunDestroyHooks();
   for (size_t i = _components.size(); i-- > 0;) {
     Component* c = _components[i].get();
@@ -284,7 +286,7 @@ std::unique_ptr<GameObject> Cloner::Dormant(const GameObject* original) {
 // the active scene; `pose` places it there before any of it wakes.
 template <class Pose>
 GameObject* Cloner::Spawn(const GameObject* original, Transform* parent, Pose&& pose) {
-  Engine* e = Engine::Current();
+  Engine* e = Engine::Find();
   if (!original || !e) {
     Debug::LogError("[Engine] Instantiate of a missing object");
     return nullptr;
@@ -325,7 +327,7 @@ GameObject* Cloner::LiveAt(const GameObject* original, const Vector3& position, 
 }
 
 void Cloner::KeepAcrossLoads(GameObject* go) {
-  Engine* e = Engine::Current();
+  Engine* e = Engine::Find();
   if (!go || !e || !go->isLive()) return;
   GameObject* root = go->transform()->root()->gameObject();
   if (root->scene() == &e->persistentScene()) return;
@@ -340,12 +342,12 @@ void Cloner::KeepAcrossLoads(GameObject* go) {
 
 void Object::Destroy(Object* obj, float delay) {
   if (!obj) return;
-  if (Engine* e = Engine::Current()) e->QueueDestroy(obj, delay);
+  if (Engine* e = Engine::Find()) e->QueueDestroy(obj, delay);
 }
 
 void Object::DestroyImmediate(Object* obj) {
   if (!obj) return;
-  if (Engine* e = Engine::Current()) e->DestroyNow(obj);
+  if (Engine* e = Engine::Find()) e->DestroyNow(obj);
   else if (!dynamic_cast<GameObject*>(obj) && !dynamic_cast<Component*>(obj)) delete obj;
 }
 

@@ -84,7 +84,8 @@ struct Ray {
 };
 
 // Rotation from Euler angles in degrees: about z, then x, then y (all about the
-// parent's axes), the convention of the engine the game's data was authored for.
+// parent's axes): the order the authored rotations in templates and maps are written
+// in, so authored angles come out as the designer set them.
 Quaternion EulerToQuat(const Vector3& degrees);
 // Euler angles in degrees, each in [0, 360), of a rotation.
 Vector3 QuatToEuler(const Quaternion& q);

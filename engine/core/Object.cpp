@@ -38,8 +38,9 @@ Object::Object() {
 Object::~Object() {
   auto& e = ObjectTable::Entries();
   e[_slot].ptr = nullptr;
-  ++e[_slot].gen;
-  FreeSlots().push_back(_slot);
+  // A retired slot keeps its last generation and never takes an object again, so
+  // neither a stale handle nor an instance id can match a newer object.
+  if (++e[_slot].gen != 0) FreeSlots().push_back(_slot);
 }
 
 }  // namespace engine

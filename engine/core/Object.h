@@ -21,9 +21,9 @@ class Object {
 
   std::string name;
 
-  // Stable for the life of the object; never reused while a handle could see it.
-  uint32_t GetInstanceID() const { return _slot; }
-  uint32_t generation() const { return _gen; }
+  // Unique for the life of the process: the slot with its generation. A slot whose
+  // generation would wrap is retired, so no later object ever answers the same id.
+  uint64_t GetInstanceID() const { return (static_cast<uint64_t>(_gen) << 32) | _slot; }
   virtual const TypeInfo& GetType() const = 0;
   static const TypeInfo& StaticType();
 

@@ -14,10 +14,12 @@
 //   };
 //   PR_REGISTER(Obstacles)   // in Obstacles.cpp
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,8 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+
+class MonoBehaviour;
 
 enum class FieldKind { Bool, Int, Float, String, Vector2, Vector3, Vector4, Color, Quaternion, Enum, Ref, Struct, List };
 
@@ -74,6 +78,12 @@ class TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
   Object* (*factory)() = nullptr;  // null for abstract types
+  // The C++ class this describes, and which frame hooks (FixedUpdate 1, Update 2,
+  // LateUpdate 4) it or a base below the behaviour base overrides: decided once here,
+  // so a behaviour without an Update costs nothing per frame, and an override that
+  // calls its base keeps running.
+  const std::type_info* cppType = nullptr;
+  uint8_t frameHooks = 7;
   std::vector<FieldDesc> fields;   // this class's own fields; see ForEachField
 
   bool IsA(const TypeInfo& t) const {
@@ -161,11 +171,21 @@ const StructInfo& StructInfoOf() {
 std::string ShortTypeName(const char* qualified);
 void RegisterType(TypeInfo* t);
 
+// Which frame hooks a behaviour class overrides: a hook's member pointer names the
+// behaviour base itself exactly when no class on the way down overrides it.
+template <class F, class U, class L>
+constexpr uint8_t FrameHookMask(void (F::*)(), void (U::*)(), void (L::*)()) {
+  return static_cast<uint8_t>((std::is_same_v<F, MonoBehaviour> ? 0 : 1) | (std::is_same_v<U, MonoBehaviour> ? 0 : 2) |
+                              (std::is_same_v<L, MonoBehaviour> ? 0 : 4));
+}
+
 template <class C>
 TypeInfo* MakeType(const char* qualifiedName, const TypeInfo* base) {
   auto* t = new TypeInfo();  // lives for the program, like the class itself
   t->name = ShortTypeName(qualifiedName);
   t->base = base;
+  t->cppType = &typeid(C);
+  if constexpr (requires { C::PrFrameHooks_(); }) t->frameHooks = C::PrFrameHooks_();
   if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
     t->factory = []() -> Object* { return new C(); };
   }
@@ -239,10 +259,21 @@ void CopyFieldValue(const FieldType& type, void* dst, const void* src, const std
 
 }  // namespace engine
 
-#define PR_OBJECT_BODY_(Class, Base)                                       \
- public:                                                                   \
-  using Super [[maybe_unused]] = Base;                                     \
-  const ::engine::TypeInfo& GetType() const override { return StaticType(); }
+#define PR_OBJECT_BODY_(Class, Base)                                                              \
+ public:                                                                                          \
+  using Super [[maybe_unused]] = Base;                                                            \
+  const ::engine::TypeInfo& GetType() const override { return StaticType(); }                     \
+  /* Named inside the class so that protected and private overrides are seen too; */          \
+  /* the generic lambda keeps the names unchecked for classes without frame hooks. */          \
+  static constexpr uint8_t PrFrameHooks_() {                                                      \
+    return [](auto* self) -> uint8_t {                                                            \
+      using C = std::remove_pointer_t<decltype(self)>;                                            \
+      if constexpr (requires { &C::FixedUpdate; &C::Update; &C::LateUpdate; })                     \
+        return ::engine::detail::FrameHookMask(&C::FixedUpdate, &C::Update, &C::LateUpdate);       \
+      else                                                                                        \
+        return 7; /* cannot tell: every hook, as for an unregistered class */                 \
+    }(static_cast<Class*>(nullptr));                                                              \
+  }
 
 // In the class body of a registered class (registered by PR_REGISTER in its .cpp).
 #define PR_OBJECT(Class, Base)                 \

@@ -6,7 +6,7 @@
 namespace engine {
 
 GestureRecognizer::~GestureRecognizer() {
-  if (Engine* e = Engine::Current())
+  if (Engine* e = Engine::Find())
     if (Input* in = e->FindService<Input>()) in->RemoveGesture(this);
 }
 

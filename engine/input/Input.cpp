@@ -28,9 +28,11 @@ Input::~Input() {
     if (g) g->Reset();
 }
 
-Input* Input::Get() {
-  Engine* e = Engine::Current();
-  return e ? &e->GetService<Input>() : nullptr;
+Input& Input::Get() { return Engine::Get().GetService<Input>(); }
+
+Input* Input::Find() {
+  Engine* e = Engine::Find();
+  return e ? e->FindService<Input>() : nullptr;
 }
 
 void Input::PushDown(int fingerId, Vector2 p, bool isMouse) { _queue.push_back({PointerAction::Down, fingerId, p, isMouse}); }

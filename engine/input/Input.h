@@ -56,8 +56,10 @@ class Input final : public Service, public System {
   explicit Input(Engine& engine);
   ~Input() override;
 
-  // The current engine's input (made on first use).
-  static Input* Get();
+  // The running engine's input, made on first use; Find() never makes one and is
+  // null without an engine or before first use.
+  static Input& Get();
+  static Input* Find();
 
   // Queue events (tests script touches this way; the window calls them too).
   void PushDown(int fingerId, Vector2 position, bool isMouse = false);

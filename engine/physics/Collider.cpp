@@ -15,7 +15,7 @@ Collider::~Collider() {
 }
 
 void Collider::EngineEnable() {
-  if (PhysicsWorld* w = PhysicsWorld::Current()) {
+  if (PhysicsWorld* w = RunningWorld()) {
     _world = w;
     w->impl().AddCollider(this);
   }

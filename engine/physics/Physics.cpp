@@ -28,31 +28,31 @@ Transform* RaycastHit::transform() const {
 }
 
 Vector3 Physics::gravity() {
-  PhysicsWorld* w = PhysicsWorld::Current();
+  PhysicsWorld* w = RunningWorld();
   return w ? w->impl().gravity : Vector3(0, -9.81f, 0);
 }
 
 void Physics::SetGravity(const Vector3& g) {
-  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl().SetGravity(g);
+  if (PhysicsWorld* w = RunningWorld()) w->impl().SetGravity(g);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance,
                       uint32_t layerMask, QueryTriggerInteraction q) {
   hitInfo = RaycastHit{};
-  PhysicsWorld* w = PhysicsWorld::Current();
+  PhysicsWorld* w = RunningWorld();
   return w && w->impl().Raycast(origin, direction, maxDistance, layerMask, HitTriggers(q), &hitInfo);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                       QueryTriggerInteraction q) {
-  PhysicsWorld* w = PhysicsWorld::Current();
+  PhysicsWorld* w = RunningWorld();
   return w && w->impl().Raycast(origin, direction, maxDistance, layerMask, HitTriggers(q), nullptr);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius, uint32_t layerMask,
                                               QueryTriggerInteraction q) {
   std::vector<Collider*> out;
-  PhysicsWorld* w = PhysicsWorld::Current();
+  PhysicsWorld* w = RunningWorld();
   if (!w) return out;
   PhysicsWorldImpl& impl = w->impl();
   const int n = impl.OverlapSphere(position, radius, layerMask, HitTriggers(q));
@@ -63,7 +63,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float rad
 
 int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Collider*> results,
                                    uint32_t layerMask, QueryTriggerInteraction q) {
-  PhysicsWorld* w = PhysicsWorld::Current();
+  PhysicsWorld* w = RunningWorld();
   if (!w) return 0;
   PhysicsWorldImpl& impl = w->impl();
   const int n = std::min(impl.OverlapSphere(position, radius, layerMask, HitTriggers(q)), static_cast<int>(results.size()));
@@ -74,17 +74,17 @@ int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::s
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   if (!ValidLayer(layer1, "IgnoreLayerCollision") || !ValidLayer(layer2, "IgnoreLayerCollision")) return;
-  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl().SetIgnoreLayerCollision(layer1, layer2, ignore);
+  if (PhysicsWorld* w = RunningWorld()) w->impl().SetIgnoreLayerCollision(layer1, layer2, ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
   if (!ValidLayer(layer1, "GetIgnoreLayerCollision") || !ValidLayer(layer2, "GetIgnoreLayerCollision")) return false;
-  PhysicsWorld* w = PhysicsWorld::Current();
+  PhysicsWorld* w = RunningWorld();
   return w && !w->impl().Collides(layer1, layer2);
 }
 
 void Physics::SyncTransforms() {
-  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl().SyncTransforms();
+  if (PhysicsWorld* w = RunningWorld()) w->impl().SyncTransforms();
 }
 
 }  // namespace engine

@@ -1207,9 +1207,13 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine), _impl(std::make_un
 
 PhysicsWorld::~PhysicsWorld() { _engine.RemoveSystem(this); }
 
-PhysicsWorld* PhysicsWorld::Current() {
-  Engine* e = Engine::Current();
-  return e ? &e->GetService<PhysicsWorld>() : nullptr;
+PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().GetService<PhysicsWorld>(); }
+
+PhysicsWorld* RunningWorld() { return Engine::Find() ? &PhysicsWorld::Get() : nullptr; }
+
+PhysicsWorld* PhysicsWorld::Find() {
+  Engine* e = Engine::Find();
+  return e ? e->FindService<PhysicsWorld>() : nullptr;
 }
 
 void PhysicsWorld::Run(Phase phase) {

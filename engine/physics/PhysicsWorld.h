@@ -4,9 +4,9 @@
 // bodies, so only moved ones cost anything), steps once, writes dynamic bodies back to
 // their transforms (Phase::Physics), then works out trigger enter/stay/exit and
 // collision enter and delivers them (Phase::PhysicsEvents) to every behaviour on the
-// collider's object and on its rigid body's object, switched-off behaviours included,
-// as the engine the game was written for does. Stay starts on the step after the
-// enter. Objects already destroyed this frame hear nothing more.
+// collider's object and on its rigid body's object, switched-off behaviours included
+// (a gate that disables itself after its first hit still hears the phone leave, so
+// its state cannot stick). Stay starts on the step after the enter. Objects already destroyed this frame hear nothing more.
 // Game code reaches it through Physics, Rigidbody and the colliders.
 #pragma once
 #include <cstdint>
@@ -23,8 +23,10 @@ class PhysicsWorld final : public Service, public System {
   explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld() override;
 
-  // The world of the current engine (made on first use); null without an engine.
-  static PhysicsWorld* Current();
+  // The running engine's physics world, made on first use; Find() never makes one and is
+  // null without an engine or before first use.
+  static PhysicsWorld& Get();
+  static PhysicsWorld* Find();
 
   void Run(Phase phase) override;
 

@@ -23,7 +23,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::EngineEnable() {
-  if (PhysicsWorld* w = PhysicsWorld::Current()) {
+  if (PhysicsWorld* w = RunningWorld()) {
     _world = w;
     w->impl().AddBody(this);
   }

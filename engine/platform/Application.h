@@ -39,7 +39,8 @@ class Application {
   explicit Application(Engine& engine);
   ~Application();
 
-  static Application* Current() { return _current; }
+  // The running application, or null (tests drive an engine with none).
+  static Application* Find() { return _current; }
 
   // Runs until quit or until `frames` frames; returns the process exit code.
   int Run(const AppOptions& options);

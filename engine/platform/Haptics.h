@@ -38,7 +38,10 @@ class Haptics final : public Service, public System {
  public:
   explicit Haptics(Engine& engine);
   ~Haptics() override;
-  static Haptics& Current() { return Engine::Current()->GetService<Haptics>(); }
+  // The running engine's haptics, made on first use; Find() never makes one and is
+  // null without an engine or before first use.
+  static Haptics& Get() { return Engine::Get().GetService<Haptics>(); }
+  static Haptics* Find() { return Engine::Find() ? Engine::Find()->FindService<Haptics>() : nullptr; }
 
   void Play(HapticPreset preset);
 

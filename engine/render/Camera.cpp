@@ -14,13 +14,13 @@ PR_REGISTER(RenderEnvironment)
 
 namespace {
 RenderSystem* Rs() {
-  Engine* e = Engine::Current();
+  Engine* e = Engine::Find();
   return e ? &e->GetService<RenderSystem>() : nullptr;
 }
 }  // namespace
 
 Camera* Camera::main() {
-  Engine* e = Engine::Current();
+  Engine* e = Engine::Find();
   RenderSystem* rs = e ? e->FindService<RenderSystem>() : nullptr;
   if (!rs) return nullptr;
   Camera* first = nullptr;

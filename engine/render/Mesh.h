@@ -58,8 +58,9 @@ class Mesh : public Object {
   int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
   SubMesh GetSubMesh(int i) const;
 
-  // Unity-sized shapes: unit cube and sphere (diameter 1), cylinder and capsule of
-  // height 2 and radius 0.5, a 10 x 10 plane facing up, a unit quad facing -z.
+  // Shapes in the sizes the authored levels are measured in: unit cube and sphere
+  // (diameter 1), cylinder and capsule of height 2 and radius 0.5, a 10 x 10 plane
+  // facing up, a unit quad facing -z.
   static Mesh* CreatePrimitive(PrimitiveType type);
   // Box of `size` with edges rounded by `radius` (clamped to half the smallest side).
   static Mesh* CreateRoundedBox(const Vector3& size, float radius, int segments = 3);

@@ -72,7 +72,7 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::EngineEnable() {
-  if (Engine* e = Engine::Current()) e->GetService<RenderSystem>().Register(this);
+  if (Engine* e = Engine::Find()) e->GetService<RenderSystem>().Register(this);
   // Re-enabling an effect object plays it again, as effect objects expect.
   if (playOnAwake && !_awakePlayed) Play(false);
   _awakePlayed = false;
@@ -80,7 +80,7 @@ void ParticleSystem::EngineEnable() {
 }
 
 void ParticleSystem::EngineDisable() {
-  if (Engine* e = Engine::Current())
+  if (Engine* e = Engine::Find())
     if (auto* rs = e->FindService<RenderSystem>()) rs->Unregister(this);
   Behaviour::EngineDisable();
 }
@@ -224,13 +224,13 @@ void TrailRenderer::DeclareFields(FieldBuilder<TrailRenderer>& f) {
 }
 
 void TrailRenderer::EngineEnable() {
-  if (Engine* e = Engine::Current()) e->GetService<RenderSystem>().Register(this);
+  if (Engine* e = Engine::Find()) e->GetService<RenderSystem>().Register(this);
   _count = 0;
   Renderer::EngineEnable();
 }
 
 void TrailRenderer::EngineDisable() {
-  if (Engine* e = Engine::Current())
+  if (Engine* e = Engine::Find())
     if (auto* rs = e->FindService<RenderSystem>()) rs->Unregister(this);
   Renderer::EngineDisable();
 }

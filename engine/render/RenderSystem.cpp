@@ -170,11 +170,11 @@ void main() {
     vec3 V = normalize(uCamPos - vWorld);
     vec3 H = normalize(L + V);
     float sm = vParams.x;
-    float spec = pow(max(dot(n, H), 0.0), mix(8.0, 128.0, sm)) * sm * 0.5 * step(0.0, ndl);
+    float specular = pow(max(dot(n, H), 0.0), mix(8.0, 128.0, sm)) * sm * 0.5 * step(0.0, ndl);
     float rr = 1.0 - max(dot(n, V), 0.0);
     rr *= rr;
     float rim = rr * rr * 0.18;
-    lit = albedo.rgb * (amb * 0.9 + uLightColor * diff * 0.7) + uLightColor * spec + uAmbSky * rim;
+    lit = albedo.rgb * (amb * 0.9 + uLightColor * diff * 0.7) + uLightColor * specular + uAmbSky * rim;
   }
   lit += vEmission;
   float d = length(vWorld - uCamPos);
@@ -356,9 +356,11 @@ RenderSystem::~RenderSystem() {
   for (MeshRenderer* r : _meshRenderers) r->_listIndex = -1;
 }
 
-RenderSystem* RenderSystem::Get() {
-  Engine* e = Engine::Current();
-  return e ? &e->GetService<RenderSystem>() : nullptr;
+RenderSystem& RenderSystem::Get() { return Engine::Get().GetService<RenderSystem>(); }
+
+RenderSystem* RenderSystem::Find() {
+  Engine* e = Engine::Find();
+  return e ? e->FindService<RenderSystem>() : nullptr;
 }
 
 void RenderSystem::Register(MeshRenderer* r) {

@@ -34,8 +34,10 @@ class RenderSystem final : public Service, public System {
   explicit RenderSystem(Engine& engine);
   ~RenderSystem() override;
 
-  // The current engine's render system (made on first use); none without an engine.
-  static RenderSystem* Get();
+  // The running engine's render system, made on first use; Find() never makes one and is
+  // null without an engine or before first use.
+  static RenderSystem& Get();
+  static RenderSystem* Find();
 
   RenderSettings settings;
 

@@ -72,12 +72,12 @@ Bounds MeshRenderer::worldBounds() const {
 }
 
 void MeshRenderer::EngineEnable() {
-  if (Engine* e = Engine::Current()) e->GetService<RenderSystem>().Register(this);
+  if (Engine* e = Engine::Find()) e->GetService<RenderSystem>().Register(this);
   Renderer::EngineEnable();
 }
 
 void MeshRenderer::EngineDisable() {
-  if (Engine* e = Engine::Current())
+  if (Engine* e = Engine::Find())
     if (auto* rs = e->FindService<RenderSystem>()) rs->Unregister(this);
   Renderer::EngineDisable();
 }

@@ -31,7 +31,8 @@ class Renderer : public Behaviour {
   // Every slot as an instance of this renderer.
   const std::vector<Ref<Material>>& materials();
   // Sets the slots as given: materials that are already instances of this renderer
-  // stay in place; any other is used as given (shared), as the engine does.
+  // stay in place; any other is used as given (shared), so that handing one material
+  // to many renderers recolours them all together.
   void SetMaterials(const std::vector<Ref<Material>>& mats) { _materials = mats; }
   bool HasInstance(const Material* m) const;
 

@@ -215,7 +215,7 @@ bool TemplateLoader::LoadSceneFile(const std::string& fullPath, std::vector<std:
 }
 
 bool SceneManager::LoadScene(std::string_view name) {
-  Engine* e = Engine::Current();
+  Engine* e = Engine::Find();
   if (!e) return false;
   if (!Resources::IsSafePath(name)) {
     Debug::LogError("[Resources] refused scene name \"" + std::string(name) + "\"");

@@ -44,20 +44,23 @@ void TweenManager::DestroyDriver(Slot& s) {
 }
 
 TweenManager* TweenManager::Find() {
-  Engine* e = Engine::Current();
+  Engine* e = Engine::Find();
   if (!e) return nullptr;
   if (_instance && &_instance->_engine == e) return _instance;
   return e->FindService<TweenManager>();
 }
 
-TweenManager* TweenManager::Get() {
-  if (TweenManager* m = Find()) return m;
-  Engine* e = Engine::Current();
-  if (!e) {
+TweenManager& TweenManager::Get() {
+  if (TweenManager* m = Find()) return *m;
+  return Engine::Get().GetService<TweenManager>();
+}
+
+TweenManager* tween_detail::ManagerForNewTween() {
+  if (!Engine::Find()) {
     Debug::LogError("[Tween] no engine is running: no tween made");
     return nullptr;
   }
-  return &e->GetService<TweenManager>();
+  return &TweenManager::Get();
 }
 
 // ---------------------------------------------------------------------------

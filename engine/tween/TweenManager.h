@@ -97,9 +97,9 @@ class TweenManager final : public Service, public System {
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
-  // The manager of the current engine, made on first use (null, with a log line,
-  // when no engine runs); Find() does not make one.
-  static TweenManager* Get();
+  // The running engine's tween manager, made on first use; Find() never makes one and is
+  // null without an engine or before first use.
+  static TweenManager& Get();
   static TweenManager* Find();
 
   void Run(Phase phase) override;
@@ -191,5 +191,11 @@ class TweenManager final : public Service, public System {
   static inline TweenManager* _instance = nullptr;
   static inline uint32_t _nextSerial = 0;
 };
+
+namespace tween_detail {
+// The manager a new tween goes to, or null with one log line when no engine runs
+// (a tween made from a tool with no frame loop does nothing rather than abort).
+TweenManager* ManagerForNewTween();
+}  // namespace tween_detail
 
 }  // namespace engine

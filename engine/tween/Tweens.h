@@ -46,7 +46,7 @@ template <class G, class S>
 Tween To(G getter, S setter, const detail::ValueOf<G>& end, float duration) {
   using T = detail::ValueOf<G>;
   using Acc = tween_detail::FreeAccess<G, S>;
-  TweenManager* m = TweenManager::Get();
+  TweenManager* m = tween_detail::ManagerForNewTween();
   if (!m) return {};
   return m->Create<tween_detail::ValueDriver<T, Acc>>(duration, nullptr, Acc{std::move(getter), std::move(setter)}, end);
 }
@@ -61,7 +61,7 @@ Tween To(Obj* target, G getter, S setter, const detail::ValueOf<G, Obj&>& end, f
   }
   using T = detail::ValueOf<G, Obj&>;
   using Acc = tween_detail::BoundAccess<Obj, G, S>;
-  TweenManager* m = TweenManager::Get();
+  TweenManager* m = tween_detail::ManagerForNewTween();
   if (!m) return {};
   return m->Create<tween_detail::ValueDriver<T, Acc>>(duration, target,
                                                       Acc{Ref<Obj>(target), std::move(getter), std::move(setter)}, end);
@@ -81,7 +81,7 @@ Tween Rotate(Obj* target, G getter, S setter, const Vector3& endEuler, float dur
     return {};
   }
   using Acc = tween_detail::BoundAccess<Obj, G, S>;
-  TweenManager* m = TweenManager::Get();
+  TweenManager* m = tween_detail::ManagerForNewTween();
   if (!m) return {};
   return m->Create<tween_detail::EulerRotateDriver<Acc>>(
       duration, target, Acc{Ref<Obj>(target), std::move(getter), std::move(setter)}, endEuler, mode);
@@ -97,7 +97,7 @@ Tween OffsetsTween(Obj* target, G getter, S setter, float duration, int vibrato,
     return {};
   }
   using Access = tween_detail::BoundAccess<Obj, G, S>;
-  TweenManager* m = TweenManager::Get();
+  TweenManager* m = tween_detail::ManagerForNewTween();
   if (!m) return {};
   Tween t = m->Create<tween_detail::OffsetsDriver<Access>>(duration, target,
                                                           Access{Ref<Obj>(target), std::move(getter), std::move(setter)});
@@ -143,7 +143,7 @@ Tween Path(Obj* target, G getter, S setter, std::span<const Vector3> points, flo
   }
   if (points.empty()) detail::LogEmptyPath();  // still a tween: it holds its place and completes
   using Acc = tween_detail::PathDriver<tween_detail::BoundAccess<Obj, G, S>>;
-  TweenManager* m = TweenManager::Get();
+  TweenManager* m = tween_detail::ManagerForNewTween();
   if (!m) return {};
   Tween t = m->Create<Acc>(duration, target,
                           tween_detail::BoundAccess<Obj, G, S>{Ref<Obj>(target), std::move(getter), std::move(setter)});
@@ -160,7 +160,7 @@ Tween Jump(Obj* target, G getter, S setter, const Vector3& end, float power, int
     return {};
   }
   using Acc = tween_detail::BoundAccess<Obj, G, S>;
-  TweenManager* m = TweenManager::Get();
+  TweenManager* m = tween_detail::ManagerForNewTween();
   if (!m) return {};
   return m->Create<tween_detail::JumpDriver<Acc>>(
       duration, target, Acc{Ref<Obj>(target), std::move(getter), std::move(setter)}, end, power, jumps);
@@ -168,7 +168,7 @@ Tween Jump(Obj* target, G getter, S setter, const Vector3& end, float power, int
 
 // An empty sequence (ease Linear), to fill with Append, Join, Insert and callbacks.
 inline engine::Sequence Sequence() {
-  TweenManager* m = TweenManager::Get();
+  TweenManager* m = tween_detail::ManagerForNewTween();
   return m ? m->CreateSequence() : engine::Sequence();
 }
 

@@ -3,8 +3,8 @@
 // z, and the x/y it is drawn at); the RectTransform owns anchors, pivot, anchored
 // position and size delta and writes the Transform's local x/y from them. A move
 // made through the Transform (a transform tween, SetPosition) is folded back into
-// the anchored position the next time either side is read, as players of the
-// engine the game was built for expect. Parent sizes reach children in the layout
+// the anchored position the next time either side is read, so a button punched or
+// moved by a tween stays where the tween left it after a layout pass. Parent sizes reach children in the layout
 // pass (every frame, or at once with Canvas::ForceUpdateCanvases()).
 #pragma once
 #include "engine/core/Component.h"

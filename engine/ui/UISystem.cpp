@@ -68,7 +68,7 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::OnEnable() {
-  if (Engine::Current()) UISystem::Get().Register(this);
+  if (Engine::Find()) UISystem::Get().Register(this);
 }
 
 void Canvas::OnDisable() {
@@ -100,8 +100,8 @@ UISystem::~UISystem() {
   _engine.RemoveSystem(this);
 }
 
-UISystem& UISystem::Get() { return Engine::Current()->GetService<UISystem>(); }
-UISystem* UISystem::Find() { return Engine::Current() ? Engine::Current()->FindService<UISystem>() : nullptr; }
+UISystem& UISystem::Get() { return Engine::Get().GetService<UISystem>(); }
+UISystem* UISystem::Find() { return Engine::Find() ? Engine::Find()->FindService<UISystem>() : nullptr; }
 
 Vector2 UISystem::screenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 void UISystem::SetScreenSize(Vector2 s) { Screen::SetSize(static_cast<int>(s.x + 0.5f), static_cast<int>(s.y + 0.5f)); }

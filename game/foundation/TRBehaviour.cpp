@@ -16,7 +16,7 @@ void TRBehaviour::OnApplicationQuit() { isQuitting = true; }
 
 void TRBehaviour::OnDestroy() {
   // Behaviours that were inactive at shutdown never heard the quit; the engine knows.
-  const engine::Engine* e = engine::Engine::Current();
+  const engine::Engine* e = engine::Engine::Find();
   if (isQuitting || (e && e->isQuitting())) return;
   OnTeardownNotQuitting();
 }

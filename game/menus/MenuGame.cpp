@@ -42,7 +42,7 @@ void MenuGame::OnEnable() {
 
 void MenuGame::Update() {
   // The back button of the phone; ignored while an ad covers the screen.
-  if (engine::Input* input = engine::Input::Get(); input && input->backButtonDown() && !IsAdVisible()) OnBack();
+  if (engine::Input* input = engine::Input::Find(); input && input->backButtonDown() && !IsAdVisible()) OnBack();
 }
 
 void MenuGame::OnBack() {

@@ -20,8 +20,7 @@ void PanController::Awake() {
 
 void PanController::RemovePan() {
   if (!_pan) return;
-  if (engine::Engine::Current())
-    if (auto* in = engine::Engine::Current()->FindService<engine::Input>()) in->RemoveGesture(_pan.get());
+  if (auto* in = engine::Input::Find()) in->RemoveGesture(_pan.get());
   _pan.reset();
 }
 
@@ -30,7 +29,7 @@ void PanController::InitPan() {
   _pan = std::make_unique<engine::PanGestureRecognizer>();
   _pan->thresholdUnits = PAN_THRESHOLD;
   _pan->StateUpdated = [this](engine::GestureRecognizer& g) { OnPanState(static_cast<engine::PanGestureRecognizer&>(g)); };
-  if (auto* in = engine::Input::Get()) in->AddGesture(_pan.get());
+  if (engine::Engine::Find()) engine::Input::Get().AddGesture(_pan.get());
 }
 
 void PanController::Start() {

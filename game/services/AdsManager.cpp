@@ -100,18 +100,18 @@ void AdsManager::UnPauseMusic() const {
 
 void AdsManager::InitializeSdk() {
   if (!_settings.bidderAppId.empty()) {
-    HeaderBidding& bidding = HeaderBidding::Current();
+    HeaderBidding& bidding = HeaderBidding::Get();
     bidding.Initialize(_settings.bidderAppId);
     bidding.SetMediationNetwork(kMediationNetwork);
     bidding.SetGeolocationEnabled(true);
   }
-  AdMediation& sdk = AdMediation::Current();
+  AdMediation& sdk = AdMediation::Get();
   engine::Ref<AdsManager> self = this;
   const int token = sdk.onSdkInitialized.AddListener([self](const engine::SdkConfiguration& c) {
     if (self) self->OnSdkInitialized(c);
   });
   _unsubscribe.push_back([token] {
-    if (engine::Engine::Current()) AdMediation::Current().onSdkInitialized.RemoveListener(token);
+    if (engine::Engine::Find()) AdMediation::Get().onSdkInitialized.RemoveListener(token);
   });
   sdk.SetSdkKey(SDK_KEY);
   sdk.SetUserId(TRConfig::deviceKey());
@@ -126,7 +126,7 @@ void AdsManager::InitializeSdk() {
 void AdsManager::OnSdkInitialized(const engine::SdkConfiguration& configuration) {
   if (_subscribed) return;  // one start per launch
   _sdkConfiguration = configuration;
-  AdMediation::Current().SetIsAgeRestrictedUser(false);
+  AdMediation::Get().SetIsAgeRestrictedUser(false);
   Subscribe();
   if (const TRManager* hub = TRMANAGER.get(); hub && hub->dataManager)
     _tooSmallRevenuesKP = hub->dataManager->GetKelpanRevenue();
@@ -137,7 +137,7 @@ void AdsManager::OnSdkInitialized(const engine::SdkConfiguration& configuration)
 
 void AdsManager::Subscribe() {
   _subscribed = true;
-  AdMediation& sdk = AdMediation::Current();
+  AdMediation& sdk = AdMediation::Get();
   engine::Ref<AdsManager> self = this;
   auto formatEvents = [&](engine::AdUnitEvents& e, AdFormat f) {
     auto mine = [this, f](const std::string& unit) {
@@ -173,7 +173,7 @@ void AdsManager::Subscribe() {
       if (self && mine(unit)) self->OnRevenuePaid(info);
     }));
     _unsubscribe.push_back([&e, tokens] {
-      if (!engine::Engine::Current()) return;
+      if (!engine::Engine::Find()) return;
       e.onAdLoadFailed.RemoveListener(tokens[0]);
       e.onAdDisplayed.RemoveListener(tokens[1]);
       e.onAdHidden.RemoveListener(tokens[2]);
@@ -191,14 +191,14 @@ void AdsManager::Subscribe() {
         if (self && unit == self->_settings.rewardedAdUnit) self->_finishRewarded = true;
       });
   _unsubscribe.push_back([reward] {
-    if (engine::Engine::Current()) AdMediation::Current().rewarded.onAdReceivedReward.RemoveListener(reward);
+    if (engine::Engine::Find()) AdMediation::Get().rewarded.onAdReceivedReward.RemoveListener(reward);
   });
 }
 
 // --- loading --------------------------------------------------------------------
 
 void AdsManager::LoadNow(AdFormat format) {
-  AdMediation& sdk = AdMediation::Current();
+  AdMediation& sdk = AdMediation::Get();
   if (format == AdFormat::Interstitial) sdk.LoadInterstitial(_settings.interstitialAdUnit);
   else if (format == AdFormat::Rewarded) sdk.LoadRewardedAd(_settings.rewardedAdUnit);
 }
@@ -212,16 +212,16 @@ void AdsManager::LoadWithBid(AdFormat format, bool& firstLoad, const std::string
   firstLoad = false;
   engine::Ref<AdsManager> self = this;
   const std::string unit = format == AdFormat::Interstitial ? _settings.interstitialAdUnit : _settings.rewardedAdUnit;
-  request = HeaderBidding::Current().RequestVideoBid(
+  request = HeaderBidding::Get().RequestVideoBid(
       slot, 320, 480,
       [self, format, unit](const engine::BidResponse& bid) {
         if (!self) return;
-        AdMediation::Current().SetLocalExtraParameter(unit, HeaderBidding::kResponseKey, bid);
+        AdMediation::Get().SetLocalExtraParameter(unit, HeaderBidding::kResponseKey, bid);
         self->LoadNow(format);
       },
       [self, format, unit](const engine::BidError& error) {
         if (!self) return;
-        AdMediation::Current().SetLocalExtraParameter(unit, HeaderBidding::kErrorKey, error);
+        AdMediation::Get().SetLocalExtraParameter(unit, HeaderBidding::kErrorKey, error);
         self->LoadNow(format);
       });
 }
@@ -249,7 +249,7 @@ void AdsManager::InitializeInterstitial() {
 
 bool AdsManager::IsInterstitial(bool force) const {
   return _canDisplayInterstitial && _isEnableInterstitial && (_delayInterstitial <= 0 || force) &&
-         AdMediation::Current().IsInterstitialReady(_settings.interstitialAdUnit);
+         AdMediation::Get().IsInterstitialReady(_settings.interstitialAdUnit);
 }
 
 bool AdsManager::ShowInterstitial(std::function<void()> action, float delay, bool force) {
@@ -264,8 +264,8 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float delay, boo
   PauseMusic();
   aInterstitial = std::move(action);
   const std::string unit = _settings.interstitialAdUnit;
-  if (delay > 0) StartRoutine(delay, [unit] { AdMediation::Current().ShowInterstitial(unit); });
-  else AdMediation::Current().ShowInterstitial(unit);
+  if (delay > 0) StartRoutine(delay, [unit] { AdMediation::Get().ShowInterstitial(unit); });
+  else AdMediation::Get().ShowInterstitial(unit);
   return true;
 }
 
@@ -279,10 +279,10 @@ void AdsManager::InitializeRewarded() {
 
 bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
   aRewarded = std::move(action);
-  if (_isEnableRewarded && AdMediation::Current().IsRewardedAdReady(_settings.rewardedAdUnit)) {
+  if (_isEnableRewarded && AdMediation::Get().IsRewardedAdReady(_settings.rewardedAdUnit)) {
     PauseMusic();
     _finishRewarded = false;
-    AdMediation::Current().ShowRewardedAd(_settings.rewardedAdUnit);
+    AdMediation::Get().ShowRewardedAd(_settings.rewardedAdUnit);
     return true;
   }
   auto callback = std::move(aRewarded);
@@ -373,7 +373,7 @@ void AdsManager::RequestBannerBid() {
     CreateBanner();
     return;
   }
-  HeaderBidding& bidding = HeaderBidding::Current();
+  HeaderBidding& bidding = HeaderBidding::Get();
   if (bannerAdRequest) bidding.Discard(bannerAdRequest);
   engine::Ref<AdsManager> self = this;
   const std::string unit = _settings.bannerAdUnit;
@@ -381,18 +381,18 @@ void AdsManager::RequestBannerBid() {
       _settings.bidderBanner, 320, 50,
       [self, unit](const engine::BidResponse& bid) {
         if (!self) return;
-        AdMediation::Current().SetLocalExtraParameter(unit, HeaderBidding::kResponseKey, bid);
+        AdMediation::Get().SetLocalExtraParameter(unit, HeaderBidding::kResponseKey, bid);
         self->CreateBanner();
       },
       [self, unit](const engine::BidError& error) {
         if (!self) return;
-        AdMediation::Current().SetLocalExtraParameter(unit, HeaderBidding::kErrorKey, error);
+        AdMediation::Get().SetLocalExtraParameter(unit, HeaderBidding::kErrorKey, error);
         self->CreateBanner();
       });
 }
 
 void AdsManager::CreateBanner() {
-  AdMediation& sdk = AdMediation::Current();
+  AdMediation& sdk = AdMediation::Get();
   sdk.CreateBanner(_settings.bannerAdUnit, engine::BannerPosition::BottomCenter);
   sdk.SetBannerPlacement(_settings.bannerAdUnit, BANNER_PLACEMENT);
   _bannerCreated = true;
@@ -407,8 +407,8 @@ void AdsManager::HideBanner(bool hide) {
   }
   _bannerHide = hide;
   if (_bannerCreated) {
-    if (hide) AdMediation::Current().HideBanner(_settings.bannerAdUnit);
-    else AdMediation::Current().ShowBanner(_settings.bannerAdUnit);
+    if (hide) AdMediation::Get().HideBanner(_settings.bannerAdUnit);
+    else AdMediation::Get().ShowBanner(_settings.bannerAdUnit);
   }
   SetVisible(iBanner.get(), !hide);
 }
@@ -428,7 +428,7 @@ void AdsManager::Update() {
 
 void AdsManager::DisplayGDPR() {
   if (_sdkConfiguration.consentFlowUserGeography == engine::ConsentFlowUserGeography::Gdpr) {
-    AdMediation::Current().ShowCmpForExistingUser([](const std::optional<engine::ErrorInfo>&) {});
+    AdMediation::Get().ShowCmpForExistingUser([](const std::optional<engine::ErrorInfo>&) {});
     return;
   }
   engine::DeviceServices::OpenURL(DATA_PRIVACY_URL);

@@ -5,7 +5,7 @@
 namespace Tovrin::Vantro {
 
 void BaseManager::OnDestroy() {
-  const engine::Engine* e = engine::Engine::Current();
+  const engine::Engine* e = engine::Engine::Find();
   if (isQuitting || (e && e->isQuitting())) return;
   OnTeardownNotQuitting();
 }

@@ -35,7 +35,7 @@ void VibrationManager::Impact(engine::HapticPreset preset, std::string_view pref
   } else {
     _vibrations.emplace(_identifier, now + delta);
   }
-  engine::Haptics::Current().Play(preset);
+  engine::Haptics::Get().Play(preset);
 }
 
 }  // namespace Tovrin::Vantro

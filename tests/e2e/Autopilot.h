@@ -45,7 +45,7 @@ class Autopilot {
     auto c = Tovrin::TRBehaviour::cam();
     if (!c || !c->trCamera) return;
     const engine::Vector3 s = c->trCamera->WorldToScreenPoint(engine::Vector3(worldX, p->basePos.y, pos.z));
-    engine::Input* in = engine::Input::Get();
+    engine::Input* in = &engine::Input::Get();
     if (!_down) {
       const engine::Vector3 here = c->trCamera->WorldToScreenPoint(engine::Vector3(pos.x, p->basePos.y, pos.z));
       in->PushDown(FINGER, engine::Vector2(here.x, here.y));
@@ -55,7 +55,7 @@ class Autopilot {
   }
 
   void Lift() {
-    if (_down) engine::Input::Get()->PushUp(FINGER, engine::Vector2(0, 0));
+    if (_down) engine::Input::Get().PushUp(FINGER, engine::Vector2(0, 0));
     _down = false;
   }
 

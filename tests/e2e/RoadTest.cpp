@@ -23,7 +23,7 @@ class Road : public RunTest {};
 
 size_t RootsNamed(std::string_view prefix) {
   size_t n = 0;
-  for (const auto& r : engine::Engine::Current()->activeScene().roots())
+  for (const auto& r : engine::Engine::Find()->activeScene().roots())
     n += r->name.rfind(prefix, 0) == 0 && !r->isDestroyed();
   return n;
 }
@@ -83,7 +83,7 @@ TEST_F(Road, TheInvinciblePhoneBreaksABlockAndBouncesOffABarrier) {
   engine::Ref<GameObject> blockRef(block);
   ASSERT_TRUE(StepUntil([&] { return !blockRef; }, 3.0f)) << "the block was never broken";
   EXPECT_FALSE(Listed(block));
-  EXPECT_EQ(engine::Haptics::Current().Count(engine::HapticPreset::Soft), 1u);
+  EXPECT_EQ(engine::Haptics::Get().Count(engine::HapticPreset::Soft), 1u);
   EXPECT_EQ(state(), States::Playing);
 
   // The bounce: the first step whose velocity points back at -10.

@@ -78,7 +78,7 @@ class RunTest : public GameTest {
   }
   // A drag from the phone to world x over a few frames, the finger kept down.
   void DragTo(float worldX, int frames = 4) {
-    engine::Input* in = engine::Input::Get();
+    engine::Input* in = &engine::Input::Get();
     if (!_fingerDown) {
       in->PushDown(1, ScreenAbove(phone().x));
       _fingerDown = true;
@@ -91,7 +91,7 @@ class RunTest : public GameTest {
     }
   }
   void Lift() {
-    if (_fingerDown) engine::Input::Get()->PushUp(1, ScreenAbove(phone().x));
+    if (_fingerDown) engine::Input::Get().PushUp(1, ScreenAbove(phone().x));
     _fingerDown = false;
     Step();
   }

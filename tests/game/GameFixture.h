@@ -82,7 +82,7 @@ class GameTest : public EngineTest {
   }
 
   engine::RecordingAudioBackend& device() {
-    return *engine::AudioSystem::Current().backendAs<engine::RecordingAudioBackend>();
+    return *engine::AudioSystem::Get().backendAs<engine::RecordingAudioBackend>();
   }
 
   std::vector<std::string> events;

@@ -24,8 +24,13 @@ namespace engine {
 
 class GameObject;
 class PhysicMaterial;
+class PhysicsWorld;
 class Rigidbody;
 class Transform;
+
+// The running engine's world, made on first use; null when no engine runs (a tool
+// that loads templates without a frame loop enables nothing into a world).
+PhysicsWorld* RunningWorld();
 
 inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }

@@ -19,7 +19,7 @@ class AdsTest : public EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    net = &engine::DemoAdNetwork::Current();
+    net = &engine::DemoAdNetwork::Get();
     auto& c = net->config();
     c.initDelay = 0.1f;
     c.loadDelay = 0.5f;

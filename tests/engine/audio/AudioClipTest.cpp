@@ -19,7 +19,7 @@ void Put32(std::string& s, uint32_t v) {
   Put16(s, static_cast<uint16_t>(v >> 16));
 }
 
-struct WavSpec {
+struct WavFormat {
   uint16_t tag = 1;
   uint16_t channels = 1;
   uint32_t rate = 22050;
@@ -31,7 +31,7 @@ struct WavSpec {
   int cutBytes = 0;             // bytes missing from the end of the file
 };
 
-std::string MakeWav(const WavSpec& w) {
+std::string MakeWav(const WavFormat& w) {
   std::string body = "WAVE";
   if (w.listChunkFirst) {
     body += "LIST";
@@ -70,7 +70,7 @@ std::string MakeWav(const WavSpec& w) {
 TEST_F(AudioTest, WavFilesThatLoad) {
   struct Case {
     const char* what;
-    WavSpec spec;
+    WavFormat format;
     int channels, frames;
   };
   const Case cases[] = {
@@ -81,11 +81,11 @@ TEST_F(AudioTest, WavFilesThatLoad) {
   };
   for (const Case& c : cases) {
     log.Clear();
-    auto clip = AudioClip::ParseWav(MakeWav(c.spec), c.what, "Clip");
+    auto clip = AudioClip::ParseWav(MakeWav(c.format), c.what, "Clip");
     ASSERT_TRUE(clip) << c.what;
     EXPECT_EQ(clip->channels(), c.channels) << c.what;
     EXPECT_EQ(clip->samples(), c.frames) << c.what;
-    EXPECT_EQ(clip->frequency(), static_cast<int>(c.spec.rate)) << c.what;
+    EXPECT_EQ(clip->frequency(), static_cast<int>(c.format.rate)) << c.what;
     EXPECT_EQ(clip->data()[1], 7) << c.what;
     EXPECT_TRUE(log.entries().empty()) << c.what;
   }

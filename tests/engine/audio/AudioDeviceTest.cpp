@@ -34,7 +34,7 @@ TEST_F(AudioTest, PitchAndVolumeReachOpenAl) {
   });
   engine.reset();
   engine = std::make_unique<Engine>();
-  auto* al = AudioSystem::Current().backendAs<OpenAlBackend>();
+  auto* al = AudioSystem::Get().backendAs<OpenAlBackend>();
   if (!al) GTEST_SKIP() << "this OpenAL has no loopback device";
 
   auto tone = Tone("A440", 1.0f, 440.0f, 0.8f, kRate);
@@ -76,7 +76,7 @@ TEST_F(AudioTest, NoSoundDeviceFallsBackToSilenceWithOneLine) {
   engine.reset();
   log.Clear();
   engine = std::make_unique<Engine>();
-  AudioSystem& audio = AudioSystem::Current();
+  AudioSystem& audio = AudioSystem::Get();
   unsetenv("PHONERUN_AUDIO_DEVICE");
 
   EXPECT_EQ(audio.backend().name(), "silent");

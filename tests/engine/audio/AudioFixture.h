@@ -26,7 +26,7 @@ class AudioTest : public EngineTest {
   }
 
   engine::RecordingAudioBackend& device() {
-    return *engine::AudioSystem::Current().backendAs<engine::RecordingAudioBackend>();
+    return *engine::AudioSystem::Get().backendAs<engine::RecordingAudioBackend>();
   }
 
   // A mono sine of `seconds` at `hz`, amplitude `amp` of full scale.

@@ -29,7 +29,7 @@ TEST_F(AudioTest, OneShotOverlapsTheOneBeforeIt) {
   EXPECT_EQ(device().ActiveVoices(), 1);
   StepSeconds(0.3f);
   EXPECT_FALSE(src->isSounding());
-  EXPECT_EQ(AudioSystem::Current().busyVoices(), 0) << "finished one-shots give their voices back";
+  EXPECT_EQ(AudioSystem::Get().busyVoices(), 0) << "finished one-shots give their voices back";
 }
 
 TEST_F(AudioTest, VolumeAndPitchReachTheVoice) {
@@ -115,7 +115,7 @@ TEST_F(AudioTest, ClipEndsUnlessLooping) {
   // Play again restarts the main clip on one voice, not a second one.
   looped->Play();
   Step();
-  EXPECT_EQ(AudioSystem::Current().busyVoices(), 1);
+  EXPECT_EQ(AudioSystem::Get().busyVoices(), 1);
 }
 
 TEST_F(AudioTest, PlayOnAwakeAndDisableStop) {
@@ -131,7 +131,7 @@ TEST_F(AudioTest, PlayOnAwakeAndDisableStop) {
 
   go->SetActive(false);
   EXPECT_FALSE(src->isPlaying());
-  EXPECT_EQ(AudioSystem::Current().busyVoices(), 0);
+  EXPECT_EQ(AudioSystem::Get().busyVoices(), 0);
 
   log.Clear();
   src->Play();  // refused while disabled, with one line
@@ -145,10 +145,10 @@ TEST_F(AudioTest, DestroyedSourceFreesItsVoices) {
   src->clip = clip.get();
   src->Play();
   src->PlayOneShot(clip.get());
-  EXPECT_EQ(AudioSystem::Current().busyVoices(), 2);
+  EXPECT_EQ(AudioSystem::Get().busyVoices(), 2);
   Object::Destroy(src->gameObject());
   Step();
-  EXPECT_EQ(AudioSystem::Current().busyVoices(), 0);
+  EXPECT_EQ(AudioSystem::Get().busyVoices(), 0);
   EXPECT_EQ(device().ActiveVoices(), 0);
 }
 
@@ -168,7 +168,7 @@ TEST_F(AudioTest, OldestOneShotGivesWayWhenEveryVoiceIsBusy) {
   const auto& plays = device().plays();
   ASSERT_EQ(plays.size(), static_cast<size_t>(voices + 1));
   EXPECT_EQ(plays.back().voice, plays.front().voice) << "the newest play takes the oldest one-shot's voice";
-  EXPECT_EQ(AudioSystem::Current().busyVoices(), voices);
+  EXPECT_EQ(AudioSystem::Get().busyVoices(), voices);
 }
 
 TEST_F(AudioTest, SpatialSoundIsPlacedAndRolledOffFromTheListener) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineFixture.h"
 #include "Recorder.h"
 
@@ -43,8 +45,8 @@ TEST_F(Lifecycle, TwoObjectsInOneFrameFollowTheFrameOrder) {
                                                    "A.LateUpdate", "B.LateUpdate"}));
 }
 
-// Behaviours that override only some frame hooks: the others are left out after one
-// call, the ones they override keep running, through re-enabling and through a
+// Behaviours that override only some frame hooks: the others are never called,
+// the ones they override keep running, through re-enabling and through a
 // subclass that inherits its parent's override.
 class LateOnly : public MonoBehaviour {
   PR_OBJECT_INLINE(LateOnly, MonoBehaviour)
@@ -83,6 +85,49 @@ TEST_F(Lifecycle, OnlyTheHooksABehaviourOverridesKeepRunning) {
   EXPECT_EQ(late->lates, 8);
   EXPECT_EQ(both->lates, 8);
   EXPECT_EQ(both->fixeds, 8);
+}
+
+// Overrides that call their base, as a subclass of a game behaviour naturally does,
+// keep being called every frame; so does an override a base declares private.
+class CallsBase : public MonoBehaviour {
+  PR_OBJECT_INLINE(CallsBase, MonoBehaviour)
+  int updates = 0, fixeds = 0, lates = 0;
+
+ protected:
+  void Update() override {
+    Super::Update();
+    ++updates;
+  }
+  void FixedUpdate() override {
+    Super::FixedUpdate();
+    ++fixeds;
+  }
+  void LateUpdate() override {
+    Super::LateUpdate();
+    ++lates;
+  }
+};
+class PrivateUpdate : public MonoBehaviour {
+  PR_OBJECT_INLINE(PrivateUpdate, MonoBehaviour)
+
+ public:
+  int updates = 0;
+
+ private:
+  void Update() override { ++updates; }
+};
+class BelowPrivateUpdate : public PrivateUpdate {
+  PR_OBJECT_INLINE(BelowPrivateUpdate, PrivateUpdate)
+};
+
+TEST_F(Lifecycle, OverridesThatCallTheirBaseKeepRunning) {
+  auto* calls = MakeWith<CallsBase>("Calls");
+  auto* below = MakeWith<BelowPrivateUpdate>("Below");
+  StepFrames(4, 0.02f);
+  EXPECT_EQ(calls->updates, 4);
+  EXPECT_EQ(calls->fixeds, 4);
+  EXPECT_EQ(calls->lates, 4);
+  EXPECT_EQ(below->updates, 4);
 }
 
 TEST_F(Lifecycle, StartRunsOnceBeforeTheFirstUpdateOfTheFrameItIsActive) {
@@ -202,6 +247,17 @@ TEST_F(Lifecycle, HandleMadeFromADeadSlotNeverComesBack) {
   auto* b = Make("b");  // may reuse the slot
   EXPECT_FALSE(ra);
   EXPECT_TRUE(Ref<GameObject>(b));
+}
+
+TEST_F(Lifecycle, InstanceIdsAreNeverReusedThoughSlotsAre) {
+  std::vector<uint64_t> seen;
+  for (int i = 0; i < 50; ++i) {
+    auto* o = Make("o");
+    seen.push_back(o->GetInstanceID());
+    Object::DestroyImmediate(o);  // frees the slot for the next one
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
 TEST_F(Lifecycle, QuitCallsOnApplicationQuitThenDestroysEverything) {

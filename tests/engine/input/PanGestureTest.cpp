@@ -24,7 +24,7 @@ class PanTest : public phonerun_test::EngineTest {
     EngineTest::SetUp();
     Screen::SetSize(540, 1170);
     Screen::SetDpi(200);  // threshold 0.1 inch = 20 px
-    input = Input::Get();
+    input = &Input::Get();
     pan.StateUpdated = [this](GestureRecognizer& g) {
       seen.push_back({g.state(), g.focus(), {g.deltaX(), g.deltaY()}, {g.distanceX(), g.distanceY()}});
     };

@@ -161,7 +161,7 @@ TEST_F(EventTest, ChangingAnObjectsLayerAtRunTimeIsSeen) {
   s.collides[0] &= ~(1u << GHOST);
   engine.reset();
   engine = std::make_unique<Engine>();
-  PhysicsWorld::Current();  // a world that starts from these settings
+  PhysicsWorld::Get();  // a world that starts from these settings
   s.collides = saved;
 
   BoxCollider* wall = Box("Wall", {0, 1, 5}, {2, 2, 1});
@@ -185,7 +185,7 @@ TEST_F(EventTest, AStaticCollidersLayerChangeIsSeenByMovingAndRestingBodies) {
   s.collides[0] &= ~(1u << GHOST);
   engine.reset();
   engine = std::make_unique<Engine>();
-  PhysicsWorld::Current();
+  PhysicsWorld::Get();
   s.collides = saved;
 
   // A wall that stops colliding while a body leans on it, and starts again.

@@ -26,7 +26,7 @@ struct FakeRumble : RumbleDevice {
 using HapticsTest = EngineTest;
 
 TEST_F(HapticsTest, EveryPresetIsRecordedWithoutADevice) {
-  Haptics& h = Haptics::Current();
+  Haptics& h = Haptics::Get();
   for (int i = 0; i < kHapticPresetCount; ++i) h.Play(static_cast<HapticPreset>(i));
   h.Play(HapticPreset::Light);
   ASSERT_EQ(h.record().size(), static_cast<size_t>(kHapticPresetCount + 1));
@@ -42,7 +42,7 @@ TEST_F(HapticsTest, EveryPresetIsRecordedWithoutADevice) {
 
 TEST_F(HapticsTest, RumbleDevicePlaysEachPresetsPulsesOnTime) {
   std::vector<FakeRumble::Pulse> pulses;
-  Haptics& h = Haptics::Current();
+  Haptics& h = Haptics::Get();
   h.SetDevice(std::make_unique<FakeRumble>(&pulses));
   for (int i = 0; i < kHapticPresetCount; ++i) {
     const auto preset = static_cast<HapticPreset>(i);
@@ -65,7 +65,7 @@ TEST_F(HapticsTest, RumbleDevicePlaysEachPresetsPulsesOnTime) {
 }
 
 TEST_F(HapticsTest, RecordKeepsTheLatestPlays) {
-  Haptics& h = Haptics::Current();
+  Haptics& h = Haptics::Get();
   for (size_t i = 0; i < Haptics::kRecordSize + 10; ++i) h.Play(i < 10 ? HapticPreset::Heavy : HapticPreset::Soft);
   EXPECT_EQ(h.record().size(), Haptics::kRecordSize);
   EXPECT_EQ(h.record().front().preset, HapticPreset::Soft);

@@ -74,7 +74,7 @@ TEST_F(RendererTest, HeadlessFramesDrawNothingAndNeedNoDisplay) {
   GameObject* cam = Make("Cam");
   cam->AddComponent<Camera>();
   StepFrames(3);
-  auto* rs = RenderSystem::Get();
+  auto* rs = &RenderSystem::Get();
   EXPECT_FALSE(rs->hasDevice());
   EXPECT_EQ(rs->stats().drawCalls, 0);
   EXPECT_EQ(rs->meshRenderers().size(), 1u);
@@ -167,7 +167,7 @@ TEST_F(RendererTest, OffscreenImageShowsSkyBoxAndFog) {
     LogCapture quiet;
     if (!ctx.Create()) GTEST_SKIP() << "no surfaceless EGL here: " << ctx.error();
   }
-  auto* rs = RenderSystem::Get();
+  auto* rs = &RenderSystem::Get();
   ASSERT_TRUE(rs->AttachDevice(64, 128));
   ASSERT_TRUE(rs->SetOffscreenTarget(64, 128, 0));
   Material red(Color(0.9f, 0.1f, 0.1f));
@@ -208,7 +208,7 @@ namespace {
 // The authored test scene: materials and meshes by resource path, headless.
 TEST_F(RendererTest, AuthoredSceneLoadsMeshesAndMaterialsByPath) {
   ASSERT_TRUE(SceneManager::LoadScene("RenderTest"));
-  auto* rs = RenderSystem::Get();
+  auto* rs = &RenderSystem::Get();
   EXPECT_EQ(rs->meshRenderers().size(), 99u);
   ASSERT_NE(Camera::main(), nullptr);
   GameObject* screen = GameObject::Find("Screen");
@@ -279,7 +279,7 @@ TEST_F(RendererTest, BlobShadowFindsTheGroundBelowButNotItsOwnBody) {
   phone->transform()->SetPosition({0, 0.8f, 0});
   MeshRenderer* body = MakeBox(&m, {}, {1, 0.1f, 1});  // lying flat: its top is just above the pivot
   body->transform()->SetParent(phone->transform(), false);
-  auto* rs = RenderSystem::Get();
+  auto* rs = &RenderSystem::Get();
   float h = -1;
   ASSERT_TRUE(rs->GroundHeightBelow(phone->transform()->position(), phone->transform(), h));
   EXPECT_NEAR(h, 0.0f, 1e-4f);
@@ -300,7 +300,7 @@ TEST_F(RendererTest, HundredsOfObjectsBatchIntoAFewDrawCalls) {
     LogCapture quiet;
     if (!ctx.Create()) GTEST_SKIP() << "no surfaceless EGL here: " << ctx.error();
   }
-  auto* rs = RenderSystem::Get();
+  auto* rs = &RenderSystem::Get();
   ASSERT_TRUE(rs->AttachDevice(32, 64));
   ASSERT_TRUE(rs->SetOffscreenTarget(32, 64, 0));
   std::vector<std::unique_ptr<Material>> mats;

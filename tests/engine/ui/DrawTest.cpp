@@ -14,7 +14,7 @@ TEST_F(UITest, OffscreenImageShowsPanelsFillClipsAndInk) {
     LogCapture quiet;
     if (!ctx.Create()) GTEST_SKIP() << "no surfaceless EGL here: " << ctx.error();
   }
-  RenderSystem* rs = RenderSystem::Get();
+  RenderSystem* rs = &RenderSystem::Get();
   ASSERT_TRUE(rs->AttachDevice(100, 200));
   ASSERT_TRUE(rs->SetOffscreenTarget(100, 200, 0));
   Canvas* canvas = MakeCanvas();

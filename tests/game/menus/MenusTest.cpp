@@ -23,7 +23,7 @@ class Menus : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     engine::UISystem::SetScreenSize({540, 1170});
-    net = &engine::DemoAdNetwork::Current();
+    net = &engine::DemoAdNetwork::Get();
     auto& c = net->config();
     c.initDelay = 0.1f;
     c.loadDelay = 0.3f;
@@ -160,7 +160,7 @@ TEST_F(Menus, BackStopsThePhoneAndReloadsTheLevelFromTheKeyOrTheButton) {
       if (s == States::Home) speedAtHome = TRBehaviour::player()->character->runSpeed;
     });
     if (c.key) {
-      engine::Input::Get()->PushBackButton();
+      engine::Input::Get().PushBackButton();
       Step();
     } else {
       Tap(inRun()->bBack.get());

@@ -58,7 +58,7 @@ class PlayerTest : public GameTest {
   static Tovrin::Character* character() { return player()->character.get(); }
   static engine::Camera* camera() { return cam()->trCamera.get(); }
   static Tovrin::SkinManager* skins() { return Tovrin::SkinManager::Instance(); }
-  static engine::Input& input() { return *engine::Input::Get(); }
+  static engine::Input& input() { return engine::Input::Get(); }
 
   void Play() { game()->SetState(Tovrin::States::Playing); }
   float Yaw() const {

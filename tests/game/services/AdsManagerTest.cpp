@@ -24,7 +24,7 @@ class Ads : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    net = &engine::DemoAdNetwork::Current();
+    net = &engine::DemoAdNetwork::Get();
     auto& c = net->config();
     c.initDelay = 0.1f;
     c.loadDelay = 0.5f;

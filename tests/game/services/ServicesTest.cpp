@@ -33,7 +33,7 @@ class Services : public GameTest {
     return h;
   }
   size_t Plays(const char* clip) { return device().CountPlays(clip); }
-  size_t Felt(engine::HapticPreset p) { return engine::Haptics::Current().Count(p); }
+  size_t Felt(engine::HapticPreset p) { return engine::Haptics::Get().Count(p); }
 
   std::unique_ptr<TRConfig> _config;
 };

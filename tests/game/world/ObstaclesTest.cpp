@@ -161,7 +161,7 @@ TEST_F(WorldPieces, AnObstacleBrokenTwiceInOneStepBreaksOnce) {
     o->DestroyObstacle();
     o->DestroyObstacle();  // a fire ball in the same step
     std::vector<engine::GameObject*> bursts;
-    for (const auto& r : engine::Engine::Current()->activeScene().roots())
+    for (const auto& r : engine::Engine::Find()->activeScene().roots())
       if (r->name.rfind("ObstacleBurst", 0) == 0) bursts.push_back(r.get());
     EXPECT_EQ(bursts.size(), 1u);
     for (auto* b : bursts) engine::Object::DestroyImmediate(b);
