@@ -1,9 +1,12 @@
 // phonerun-tool: developer commands around the game.
-//   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart] [--state Playing|Lose|Win]
+//   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
+//              [--state Playing|Lose|Win] [--open settings|nointernet]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
 //       --state puts the game in that state half way through (a loss or a win
-//       ends a run that has just started), to show the menu of that state.
+//       ends a run that has just started), to show the menu of that state;
+//       --open settings shows the settings panel after the first frame;
+//       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it).
 //   validate
 //       loads every template, scene and asset under assets/ and lists what is broken.
 #include <cstdio>
@@ -22,13 +25,16 @@
 #include "engine/resources/Validate.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
+#include "game/services/NoInternetManager.h"
+#include "game/services/SettingManager.h"
+#include "game/services/TRManager.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
                "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
-               "                                [--state Playing|Lose|Win]\n"
+               "                                [--state Playing|Lose|Win] [--open settings|nointernet]\n"
                "       phonerun-tool validate\n");
   return 2;
 }
@@ -42,7 +48,7 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 }
 
 int Screenshot(const std::vector<std::string_view>& args) {
-  std::string scene, out, state;
+  std::string scene, out, state, open;
   int frames = 1, w = 540, h = 1170;
   bool autostart = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -59,6 +65,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
       state = v;
       if (state != "Playing" && state != "Lose" && state != "Win") return Usage();
     }
+    else if (k == "--open") open = v;
     else if (k == "--frames") frames = std::max(1, std::atoi(std::string(v).c_str()));
     else if (k == "--size") {
       if (!ParseSize(v, w, h)) {
@@ -68,6 +75,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
     } else return Usage();
   }
   if (scene.empty() || out.empty()) return Usage();
+  if (!open.empty() && open != "settings" && open != "nointernet") return Usage();
 
   engine::OffscreenContext ctx;
   if (!ctx.Create()) return 1;
@@ -82,8 +90,15 @@ int Screenshot(const std::vector<std::string_view>& args) {
   }
   if (autostart) phonerun_app::AutoStart::Add();
   engine::DemoAdOverlay::Install();
+  if (!open.empty()) {
+    eng.Step(1.0f / 60.0f);
+    --frames;
+    auto* hub = Tovrin::Vantro::TRManager::instance.get();
+    if (open == "settings" && hub && hub->settingManager) hub->settingManager->Show();
+    if (open == "nointernet" && hub && hub->noInternetManager) hub->noInternetManager->CheckInternet();
+  }
   if (state.empty()) {
-    eng.StepFrames(frames, 1.0f / 60.0f);
+    eng.StepFrames(std::max(frames, 0), 1.0f / 60.0f);
   } else {
     eng.StepFrames(frames / 2, 1.0f / 60.0f);
     if (auto g = Tovrin::TRBehaviour::game()) {
@@ -91,7 +106,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
       if (state == "Lose") g->Lose();
       else if (state == "Win") g->Win();
     }
-    eng.StepFrames(frames - frames / 2, 1.0f / 60.0f);
+    eng.StepFrames(std::max(frames - frames / 2, 0), 1.0f / 60.0f);
   }
   std::vector<uint8_t> px;
   int pw = 0, ph = 0;

@@ -5,6 +5,7 @@
 #include "engine/ui/TextBase.h"
 #include "game/foundation/DataManager.h"
 #include "game/services/AdsManager.h"
+#include "game/services/I18nManager.h"
 #include "game/services/TRManager.h"
 
 namespace Tovrin {
@@ -39,10 +40,15 @@ bool AMenu::IsAdVisible() {
   return ads && ads->IsInterstitialOrRewardedVisible();
 }
 
+std::string AMenu::Localised(std::string_view key) {
+  Vantro::TRManager* hub = trManager().get();
+  return hub && hub->i18nManager ? hub->i18nManager->GetString(key) : std::string(key);
+}
+
 void AMenu::ShowLevel(engine::Ref<engine::Text> label) {
   if (!label) return;
   const auto data = dataManager();
-  label->text = "Level " + std::to_string(data ? data->GetLevel() : DataManager::DEFAULT_LEVEL);
+  label->text = Localised("Level") + " " + std::to_string(data ? data->GetLevel() : DataManager::DEFAULT_LEVEL);
 }
 
 }  // namespace Tovrin

@@ -6,6 +6,8 @@
 // request answers false, so a button always leads somewhere).
 #pragma once
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "game/foundation/TRBehaviour.h"
@@ -33,6 +35,8 @@ class AMenu : public TRBehaviour {
   static bool ShowRewarded(std::function<void(bool)> callback);
   // Whether an interstitial or a rewarded ad covers the screen now.
   static bool IsAdVisible();
+  // The text of `key` in the player's language (the key itself without localisation).
+  static std::string Localised(std::string_view key);
   // "Level N" for the stored level, on `label` when there is one.
   static void ShowLevel(engine::Ref<engine::Text> label);
 };

@@ -9,6 +9,9 @@
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/menus/MenuSkins.h"
+#include "game/services/I18nManager.h"
+#include "game/services/NoInternetManager.h"
+#include "game/services/SettingManager.h"
 #include "game/services/TRManager.h"
 
 namespace Tovrin {
@@ -25,7 +28,7 @@ void MenuHome::DeclareFields(engine::FieldBuilder<MenuHome>& f) {
       .Field("tLevelTitle", &MenuHome::tLevelTitle);
 }
 
-std::string MenuHome::Caption(int batteryLevel) { return "Lvl " + std::to_string(batteryLevel); }
+std::string MenuHome::Caption(int batteryLevel) { return Localised("Lvl") + " " + std::to_string(batteryLevel); }
 
 int MenuHome::BatteryLevel() const {
   const auto data = dataManager();
@@ -55,8 +58,7 @@ void MenuHome::OnPlay() {
 }
 
 void MenuHome::OnSetting() {
-  // The settings panel arrives with its manager (SettingManager::Show through the
-  // hub's settingManager); until it is registered the button does nothing.
+  if (auto hub = trManager(); hub && hub->settingManager) hub->settingManager->Show();
 }
 
 void MenuHome::OnSkins() {
@@ -81,8 +83,7 @@ void MenuHome::IncreaseBatteryLevel() {
 
 void MenuHome::LateUpdate() {
   if (IsAdVisible()) return;  // never raise the no-network overlay over an ad
-  // The connectivity check (NoInternetManager::CheckInternet through the hub's
-  // noInternetManager) runs here once its manager is registered.
+  if (auto hub = trManager(); hub && hub->noInternetManager) hub->noInternetManager->CheckInternet();
 }
 
 }  // namespace Tovrin

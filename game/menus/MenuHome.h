@@ -41,7 +41,7 @@ class MenuHome : public AMenu {
   // frame, and changes the caption at 0.2 s while the gauge fills over 0.5 s.
   void IncreaseBatteryLevel();
 
-  // "Lvl " and the battery level.
+  // "Lvl " (in the player's language) and the battery level.
   static std::string Caption(int batteryLevel);
 
  protected:
