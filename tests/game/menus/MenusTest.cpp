@@ -5,12 +5,15 @@
 
 #include "engine/ads/DemoAdNetwork.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DeviceServices.h"
 #include "engine/ui/UI.h"
 #include "game/GameFixture.h"
 #include "game/menus/Menus.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "game/services/AdsManager.h"
+#include "game/services/NoInternetManager.h"
+#include "game/services/SettingManager.h"
 
 using namespace Tovrin;
 using engine::Time;
@@ -241,6 +244,32 @@ TEST_F(Menus, TheMenusStillLeadSomewhereWithoutAnyAd) {
   EXPECT_EQ(game()->state(), States::Lose);
   Tap(lose()->bRetry.get());
   EXPECT_EQ(game()->state(), States::Home);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, SettingsOpenTheirPanelAndTheNetworkIsNotCheckedUnderAnAd) {
+  Start();
+  Tap(home()->bSetting.get());
+  EXPECT_TRUE(hub()->settingManager->isShown());
+  EXPECT_EQ(game()->state(), States::Home);
+  hub()->settingManager->Hide();
+
+  using engine::DeviceServices;
+  using engine::NetworkReachability;
+  DeviceServices::SetReachability(NetworkReachability::NotReachable);
+  ads()->ShowRewarded([](bool) {});
+  StepSeconds(0.5f);
+  EXPECT_FALSE(hub()->noInternetManager->isShown()) << "never raised over an ad";
+  net->CloseAd();
+  StepFrames(2);
+  EXPECT_TRUE(hub()->noInternetManager->isShown());
+  DeviceServices::SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+  Step();
+  EXPECT_FALSE(hub()->noInternetManager->isShown());
+  DeviceServices::SetReachability(std::nullopt);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class Settings : public phonerun_test::GameTest {
   }
 
   static engine::Color ColourOf(const engine::Button* b) { return b->GetComponent<engine::Image>()->color; }
-  size_t Felt() { return engine::Haptics::Current().Count(engine::HapticPreset::Light); }
+  size_t Felt() { return engine::Haptics::Get().Count(engine::HapticPreset::Light); }
   engine::AudioSource* Music() {
     engine::GameObject* go = engine::GameObject::Find("AudioSourceMusics");
     return go ? go->GetComponent<engine::AudioSource>() : nullptr;
@@ -111,7 +111,7 @@ TEST_F(Settings, EachSwitchIsStoredAppliedAtOnceAndColoured) {
        [&] { return Music()->isPlaying(); }},
       {s->bVibration.get(), s->iVibrationOff.get(), TRDataManager::VIBRATION, [&] { return data->GetVibration(); },
        [&] {
-         auto& haptics = engine::Haptics::Current();
+         auto& haptics = engine::Haptics::Get();
          const size_t before = haptics.Count(engine::HapticPreset::Soft);
          hub()->SoftImpact(0, "");
          return haptics.Count(engine::HapticPreset::Soft) > before;
@@ -211,7 +211,7 @@ TEST_F(Settings, AQuickDoubleTapOnTheVersionOpensTheMediationDebugger) {
   EXPECT_TRUE(s->tVersion->text.starts_with("v" + engine::DeviceServices::ApplicationVersion() + "  sdk1.44.0 (1-"))
       << s->tVersion->text;
   EXPECT_TRUE(s->tVersion->text.ends_with(hub()->GetPlayerSample() + ")"));
-  auto& ads = engine::DemoAdNetwork::Current();
+  auto& ads = engine::DemoAdNetwork::Get();
   Tap(s->bVersion.get());
   EXPECT_EQ(ads.debuggerShown(), 0) << "a first tap alone";
   StepSeconds(0.5f);
