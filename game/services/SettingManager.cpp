@@ -75,9 +75,9 @@ void SettingManager::Start() {
   if (bClose) bClose->onClick.AddListener([this] { Hide(); });
   if (bCloseBlackBG) bCloseBlackBG->onClick.AddListener([this] { Hide(); });
   if (bDataPrivacy) bDataPrivacy->onClick.AddListener([this] { DataPrivacy(); });
-  if (bSoundEffect) bSoundEffect->onClick.AddListener([this] { ToggleSoundEffect(); });
-  if (bSoundMusic) bSoundMusic->onClick.AddListener([this] { ToggleSoundMusic(); });
-  if (bVibration) bVibration->onClick.AddListener([this] { ToggleVibration(); });
+  if (bSoundEffect) bSoundEffect->onClick.AddListener([this] { Toggle(&TRDataManager::ToggleSoundEffect); });
+  if (bSoundMusic) bSoundMusic->onClick.AddListener([this] { Toggle(&TRDataManager::ToggleSoundMusic); });
+  if (bVibration) bVibration->onClick.AddListener([this] { Toggle(&TRDataManager::ToggleVibration); });
   Refresh();
 }
 
@@ -98,29 +98,13 @@ void SettingManager::OnVersionTap() {
   _versionLastClick = now;
 }
 
-void SettingManager::ToggleSoundEffect() {
+void SettingManager::Toggle(void (TRDataManager::*toggle)() const) {
   TRManager* hub = TRMANAGER.get();
   if (!hub || !hub->dataManager) return;
-  hub->dataManager->ToggleSoundEffect();
-  // Heard only when effects have just come back on: the switch answers itself.
-  hub->PlayEffect("UIPop", 1, "", 0.03f);
-  Refresh();
-}
-
-void SettingManager::ToggleSoundMusic() {
-  TRManager* hub = TRMANAGER.get();
-  if (!hub || !hub->dataManager) return;
-  hub->dataManager->ToggleSoundMusic();
-  hub->CheckStartStopMusic();
-  hub->PlayEffect("UIPop", 1, "", 0.03f);
-  Refresh();
-}
-
-void SettingManager::ToggleVibration() {
-  TRManager* hub = TRMANAGER.get();
-  if (!hub || !hub->dataManager) return;
-  hub->dataManager->ToggleVibration();
-  hub->LightImpact(0.03f, "");  // felt only when haptics have just been switched on
+  (hub->dataManager.get()->*toggle)();
+  if (toggle == &TRDataManager::ToggleSoundMusic) hub->CheckStartStopMusic();
+  if (toggle == &TRDataManager::ToggleVibration) hub->LightImpact(0.03f, "");  // felt only when just switched on
+  // Heard only when effects are on: switching them back on answers itself.
   hub->PlayEffect("UIPop", 1, "", 0.03f);
   Refresh();
 }

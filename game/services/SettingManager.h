@@ -12,6 +12,8 @@
 
 namespace Tovrin::Vantro {
 
+class TRDataManager;
+
 class SettingManager : public BaseManager {
   PR_OBJECT(SettingManager, BaseManager)
 
@@ -68,9 +70,9 @@ class SettingManager : public BaseManager {
 
  private:
   void OnVersionTap();
-  void ToggleSoundEffect();
-  void ToggleSoundMusic();
-  void ToggleVibration();
+  // Flips one stored setting and applies it at once (music resumed or paused, a
+  // light impact for haptics switched on).
+  void Toggle(void (TRDataManager::*toggle)() const);
   void NextLanguage();
   void DataPrivacy();
   // Each shown switch takes COLOR_ON or COLOR_OFF from its stored setting.

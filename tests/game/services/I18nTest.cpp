@@ -58,7 +58,7 @@ class I18n : public phonerun_test::GameTest {
     return i18n;
   }
 
-  engine::Text* Label(const char* key, bool rich = false) {
+  engine::TextBase* Label(const char* key, bool rich = false) {
     engine::GameObject* go = Make(key);
     go->SetActive(false);
     engine::TextBase* t = rich ? static_cast<engine::TextBase*>(go->AddComponent<engine::RichText>())
@@ -66,7 +66,7 @@ class I18n : public phonerun_test::GameTest {
     t->text = "authored";
     go->AddComponent<I18nElement>()->_key = key;
     go->SetActive(true);
-    return static_cast<engine::Text*>(t);
+    return t;
   }
   std::string Stored() { return hub()->dataManager->GetLanguage(); }
 
@@ -141,9 +141,9 @@ TEST_F(I18n, LookUpsTakeTheOwnTableThenTheBaseThenTheKey) {
 TEST_F(I18n, SteppingWrapsThroughTheTablesAndLabelsFollow) {
   Assets(kTwoLanguages);
   I18nManager* i18n = Start(SystemLanguage::French);
-  engine::Text* play = Label("Play");
-  engine::Text* rich = Label("Both", true);
-  engine::Text* gone = Label("Play");
+  engine::TextBase* play = Label("Play");
+  engine::TextBase* rich = Label("Both", true);
+  engine::TextBase* gone = Label("Play");
   EXPECT_EQ(play->text, "Jouer") << "translated when it wakes";
   EXPECT_EQ(rich->text, "du jeu");
   EXPECT_TRUE(rich->GetComponent<I18nElement>()->usingTMPro);
