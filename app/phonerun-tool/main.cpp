@@ -11,6 +11,7 @@
 //       loads every template, scene and asset under assets/, and checks every file
 //       the game loads by name (its start scene, level templates, sound effects),
 //       listing what is broken or missing with the file that refers to it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
