@@ -12,7 +12,7 @@ mode="${1:?time or runs}"
 amount="${2:?seconds or executions}"
 shift 2
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(template scene records wav picture gltf)
+[[ ${#targets[@]} -eq 0 ]] && targets=(template scene records wav picture gltf text_table)
 jobs="${FUZZ_JOBS:-5}"
 [[ "$mode" == runs ]] && jobs=1
 
