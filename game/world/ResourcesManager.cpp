@@ -18,14 +18,12 @@ PR_REGISTER(ResourcesManager)
 namespace {
 
 // Level n loads Maps/Map<n-1> by name, so each of the numberMaps templates must be
-// there (with its Map) although no field refers to it. A count past what a player
-// could reach is checked up to that many.
-constexpr int kMapsChecked = 10000;
-
+// there (with its Map) although no field refers to it. A count past the bound the
+// game itself plays to is checked up to that bound, as the game would use it.
 const bool g_validation = [] {
   engine::Validation::OnComponent(ResourcesManager::StaticType(), [](const engine::Component& c, engine::ValidationContext& v) {
     const auto& rm = static_cast<const ResourcesManager&>(c);
-    const int count = std::min(rm.numberMaps, kMapsChecked);
+    const int count = std::min(rm.numberMaps, ResourcesManager::MAX_MAPS);
     const std::string why = "numberMaps is " + std::to_string(rm.numberMaps);
     for (int i = 0; i < count; ++i)
       v.Need(std::string(ResourcesManager::PATH_MAP) + "Map" + std::to_string(i), Map::StaticType(), why);
