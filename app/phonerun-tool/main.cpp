@@ -1,7 +1,9 @@
 // phonerun-tool: developer commands around the game.
-//   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
+//   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart] [--open P]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
+//       --open settings shows the settings panel after the first frame;
+//       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it).
 //   validate
 //       loads every template, scene and asset under assets/, and checks every file
 //       the game loads by name (its start scene, level templates, sound effects),
@@ -23,11 +25,15 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/platform/CommandLine.h"
+#include "game/services/NoInternetManager.h"
+#include "game/services/SettingManager.h"
+#include "game/services/TRManager.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
+    "                                [--open settings|nointernet]\n"
     "       phonerun-tool validate";
 
 int Usage() {
@@ -36,7 +42,7 @@ int Usage() {
 }
 
 int Screenshot(const std::vector<std::string_view>& args) {
-  std::string scene, out;
+  std::string scene, out, open;
   int frames = 1, w = 540, h = 1170;
   bool autostart = false;
   engine::CommandLine cl("phonerun-tool screenshot", kUsage, args);
@@ -44,12 +50,15 @@ int Screenshot(const std::vector<std::string_view>& args) {
     if (cl.Is("--autostart")) autostart = true;
     else if (cl.Is("--scene")) cl.Text(scene);
     else if (cl.Is("--out")) cl.Text(out);
+    else if (cl.Is("--open")) cl.Text(open);
     else if (cl.Is("--frames")) cl.Int(frames, 1, 100000000);
     else if (cl.Is("--size")) cl.Size(w, h, 1, 8192);
     else cl.Unknown();
   }
   if (!cl.failed() && scene.empty()) cl.Fail("--scene is required");
   if (!cl.failed() && out.empty()) cl.Fail("--out is required");
+  if (!cl.failed() && !open.empty() && open != "settings" && open != "nointernet")
+    cl.Fail("--open takes settings or nointernet");
   if (cl.failed()) return engine::CommandLine::kBadUsage;
 
   engine::OffscreenContext ctx;
@@ -64,7 +73,14 @@ int Screenshot(const std::vector<std::string_view>& args) {
     return 1;
   }
   if (autostart) phonerun_app::AutoStart::Add();
-  eng.StepFrames(frames, 1.0f / 60.0f);
+  if (!open.empty()) {
+    eng.Step(1.0f / 60.0f);
+    --frames;
+    auto* hub = Tovrin::Vantro::TRManager::instance.get();
+    if (open == "settings" && hub && hub->settingManager) hub->settingManager->Show();
+    if (open == "nointernet" && hub && hub->noInternetManager) hub->noInternetManager->CheckInternet();
+  }
+  eng.StepFrames(std::max(frames, 0), 1.0f / 60.0f);
   std::vector<uint8_t> px;
   int pw = 0, ph = 0;
   if (!rs.ReadPixels(px, pw, ph) || !engine::WritePng(out, px.data(), pw, ph)) return 1;
