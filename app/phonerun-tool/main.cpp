@@ -1,13 +1,17 @@
 // phonerun-tool: developer commands around the game.
-//   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart] [--open P]
+//   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
+//              [--state Playing|Lose|Win] [--open settings|nointernet]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
+//       --state puts the game in that state half way through (a loss or a win
+//       ends a run that has just started), to show the menu of that state;
 //       --open settings shows the settings panel after the first frame;
 //       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it).
 //   validate
 //       loads every template, scene and asset under assets/, and checks every file
 //       the game loads by name (its start scene, level templates, sound effects),
 //       listing what is broken or missing with the file that refers to it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +21,7 @@
 #include "TestScenes.h"
 #include "../phonerun/AutoStart.h"
 #include "../phonerun/StartScene.h"
+#include "engine/ads/DemoAdOverlay.h"
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
@@ -25,6 +30,7 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/platform/CommandLine.h"
+#include "game/flow/Game.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
 #include "game/services/TRManager.h"
@@ -33,7 +39,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
-    "                                [--open settings|nointernet]\n"
+    "                                [--state Playing|Lose|Win] [--open settings|nointernet]\n"
     "       phonerun-tool validate";
 
 int Usage() {
@@ -42,7 +48,7 @@ int Usage() {
 }
 
 int Screenshot(const std::vector<std::string_view>& args) {
-  std::string scene, out, open;
+  std::string scene, out, state, open;
   int frames = 1, w = 540, h = 1170;
   bool autostart = false;
   engine::CommandLine cl("phonerun-tool screenshot", kUsage, args);
@@ -50,15 +56,17 @@ int Screenshot(const std::vector<std::string_view>& args) {
     if (cl.Is("--autostart")) autostart = true;
     else if (cl.Is("--scene")) cl.Text(scene);
     else if (cl.Is("--out")) cl.Text(out);
-    else if (cl.Is("--open")) cl.Text(open);
     else if (cl.Is("--frames")) cl.Int(frames, 1, 100000000);
     else if (cl.Is("--size")) cl.Size(w, h, 1, 8192);
-    else cl.Unknown();
+    else if (cl.Is("--state")) {
+      if (cl.Text(state) && state != "Playing" && state != "Lose" && state != "Win")
+        cl.Fail("--state is Playing, Lose or Win");
+    } else if (cl.Is("--open")) {
+      if (cl.Text(open) && open != "settings" && open != "nointernet") cl.Fail("--open is settings or nointernet");
+    } else cl.Unknown();
   }
   if (!cl.failed() && scene.empty()) cl.Fail("--scene is required");
   if (!cl.failed() && out.empty()) cl.Fail("--out is required");
-  if (!cl.failed() && !open.empty() && open != "settings" && open != "nointernet")
-    cl.Fail("--open takes settings or nointernet");
   if (cl.failed()) return engine::CommandLine::kBadUsage;
 
   engine::OffscreenContext ctx;
@@ -73,6 +81,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
     return 1;
   }
   if (autostart) phonerun_app::AutoStart::Add();
+  engine::DemoAdOverlay::Install();
   if (!open.empty()) {
     eng.Step(1.0f / 60.0f);
     --frames;
@@ -80,7 +89,17 @@ int Screenshot(const std::vector<std::string_view>& args) {
     if (open == "settings" && hub && hub->settingManager) hub->settingManager->Show();
     if (open == "nointernet" && hub && hub->noInternetManager) hub->noInternetManager->CheckInternet();
   }
-  eng.StepFrames(std::max(frames, 0), 1.0f / 60.0f);
+  if (state.empty()) {
+    eng.StepFrames(std::max(frames, 0), 1.0f / 60.0f);
+  } else {
+    eng.StepFrames(frames / 2, 1.0f / 60.0f);
+    if (auto g = Tovrin::TRBehaviour::game()) {
+      g->SetState(Tovrin::States::Playing);
+      if (state == "Lose") g->Lose();
+      else if (state == "Win") g->Win();
+    }
+    eng.StepFrames(std::max(frames - frames / 2, 0), 1.0f / 60.0f);
+  }
   std::vector<uint8_t> px;
   int pw = 0, ph = 0;
   if (!rs.ReadPixels(px, pw, ph) || !engine::WritePng(out, px.data(), pw, ph)) return 1;

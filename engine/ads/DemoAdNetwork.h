@@ -83,9 +83,12 @@ class DemoAdNetwork final : public Service, public System, public AdMediation, p
   Event<> onScreenChanged;
   // The player taps the close control; false while it is not shown yet.
   bool CloseAd();
+  // The player taps the ad on screen (the full-screen one, else a shown banner).
   void ClickAd();
 
   bool IsBannerVisible(const std::string& adUnit) const;
+  // Whether some banner is on screen now (created, shown and loaded).
+  bool AnyBannerVisible() const;
   bool IsBannerLoaded(const std::string& adUnit) const;
   std::string BannerPlacement(const std::string& adUnit) const;
   // Local extra parameters attached to an ad unit so far.

@@ -1,5 +1,7 @@
 #include "game/services/SettingManager.h"
 
+#include "game/services/AdsManager.h"
+
 #include "engine/ads/AdMediation.h"
 #include "engine/ads/AdSettings.h"
 #include "engine/core/GameObject.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DeviceServices.h"
 #include "engine/ui/CanvasScaler.h"
+#include "game/services/AdsManager.h"
 #include "game/services/I18nManager.h"
 #include "game/services/TRDataManager.h"
 #include "game/services/TRManager.h"
@@ -124,7 +127,12 @@ void SettingManager::ShowFlag() {
 void SettingManager::DataPrivacy() {
   TRManager* hub = TRMANAGER.get();
   if (hub) hub->PlayEffect("UIPop", 1, "", 0.03f);
-  // The privacy page in the system browser (http and https only).
+  // The ads manager knows whether the consent flow applies here; without one the
+  // privacy page opens in the system browser (http and https only).
+  if (hub && hub->adsManager) {
+    hub->adsManager->DisplayGDPR();
+    return;
+  }
   const std::string url = engine::AdSettings::Load().dataPrivacyUrl;
   if (url.empty()) {
     engine::Debug::LogWarning("[Settings] no privacy page is configured");
