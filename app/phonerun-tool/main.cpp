@@ -96,6 +96,8 @@ int Screenshot(const std::vector<std::string_view>& args) {
     if (open == "nointernet" && hub && hub->noInternetManager) hub->noInternetManager->CheckInternet();
     if (auto g = Tovrin::TRBehaviour::game(); g && open.starts_with("skins") && g->menuHome && g->menuHome->bSkins) {
       g->menuHome->bSkins->onClick.Invoke();
+      eng.Step(1.0f / 60.0f);  // the arrows answer from the menu's first frame on
+      --frames;
       if (open == "skins-next" && g->menuSkins && g->menuSkins->bNext) g->menuSkins->bNext->onClick.Invoke();
     }
   }

@@ -1,6 +1,8 @@
 #include "game/skins/MenuSkins.h"
 
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -8,6 +10,7 @@
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/menus/MenuHome.h"
+#include "game/player/Cam.h"
 #include "game/skins/PhoneCase.h"
 #include "game/skins/SkinManager.h"
 
@@ -23,7 +26,8 @@ void MenuSkins::DeclareFields(engine::FieldBuilder<MenuSkins>& f) {
       .Field("lockedColor", &MenuSkins::lockedColor)
       .Field("blackMaterial", &MenuSkins::blackMaterial)
       .Field("stage", &MenuSkins::stage)
-      .Field("turntable", &MenuSkins::turntable);
+      .Field("turntable", &MenuSkins::turntable)
+      .Field("previewFieldOfView", &MenuSkins::previewFieldOfView);
 }
 
 namespace {
@@ -56,11 +60,23 @@ void MenuSkins::OnEnable() {
   SetSelect(true);
   if (stage) stage->SetActive(true);
   if (turntable) _restRotation = turntable->localRotation();
+  if (engine::Camera* camera = cam() ? cam()->trCamera.get() : nullptr; camera && previewFieldOfView > 0) {
+    _restFieldOfView = camera->fieldOfView;
+    _zoom.Kill();
+    _zoom = engine::Tweens::To(camera, [](engine::Camera& c) { return c.fieldOfView; },
+                               [](engine::Camera& c, float v) { c.fieldOfView = v; }, previewFieldOfView, ZOOM_TIME)
+                .SetEase(engine::Ease::OutQuad);
+  }
 }
 
 void MenuSkins::OnDisable() {
   if (stage) stage->SetActive(false);
   if (turntable) turntable->SetLocalRotation(_restRotation);
+  _zoom.Kill();
+  if (engine::Camera* camera = cam() ? cam()->trCamera.get() : nullptr; camera && _restFieldOfView > 0) {
+    camera->fieldOfView = _restFieldOfView;
+    _restFieldOfView = 0;
+  }
   // However the menu closes, the phone runs in the case it owns: a previewed case
   // that was not selected goes back on the shelf.
   const auto data = dataManager();

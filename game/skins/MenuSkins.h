@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 #include "game/menus/AMenu.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ class MenuSkins : public AMenu {
 
   static constexpr float TURN_SPEED = 40.0f;  // degrees per second of the stage
   static constexpr int PADLOCK_CHILD = 1;     // the select button's padlock sign
+  static constexpr float ZOOM_TIME = 0.35f;   // seconds for the camera to close in
 
   engine::Ref<engine::Button> bPrevious;
   engine::Ref<engine::Button> bNext;
@@ -34,6 +36,9 @@ class MenuSkins : public AMenu {
   // The stage shown under the phone while the menu is up, and what turns on it.
   engine::Ref<engine::GameObject> stage;
   engine::Ref<engine::Transform> turntable;
+  // The camera's field of view while the menu is up (degrees; 0 keeps the run's),
+  // so the case fills the screen.
+  float previewFieldOfView = 0;
 
   static void DeclareFields(engine::FieldBuilder<MenuSkins>& f);
 
@@ -52,6 +57,8 @@ class MenuSkins : public AMenu {
   void OnUnlock();
   void SetSelect(bool unlocked);
   engine::Quaternion _restRotation{1, 0, 0, 0};
+  float _restFieldOfView = 0;
+  engine::Tween _zoom;
 };
 
 }  // namespace Tovrin
