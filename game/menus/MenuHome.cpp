@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextBase.h"
 #include "engine/ui/UITweens.h"
+#include "game/apps/BonusApp.h"
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/skins/MenuSkins.h"
@@ -21,6 +22,7 @@ PR_REGISTER(MenuHome)
 void MenuHome::DeclareFields(engine::FieldBuilder<MenuHome>& f) {
   f.Field("bPlay", &MenuHome::bPlay)
       .Field("bSetting", &MenuHome::bSetting)
+      .Field("bonuses", &MenuHome::bonuses)
       .Field("bBatteryUp", &MenuHome::bBatteryUp)
       .Field("bSkins", &MenuHome::bSkins)
       .Field("iBattery", &MenuHome::iBattery)

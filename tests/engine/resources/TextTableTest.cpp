@@ -19,6 +19,8 @@ struct TableCase {
   size_t errors, warnings;
   const char* logSays;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.what; }
 
 class TextTables : public ::testing::TestWithParam<TableCase> {};
 

@@ -8,6 +8,7 @@
 #include "engine/platform/DeviceServices.h"
 #include "engine/ui/UI.h"
 #include "game/MenuFixture.h"
+#include "game/apps/BonusApp.h"
 #include "game/menus/Menus.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
@@ -183,6 +184,34 @@ TEST_F(Menus, SkipWinsOnlyAfterARewardedAdWatchedToItsEnd) {
       Tap(skip);
       EXPECT_EQ(game()->state(), c.after);
     }
+  }
+}
+
+// The home menu's bonus offer, tapped before the run: an app goes on the phone only
+// after a rewarded ad watched to its end.
+TEST_F(Menus, TheHomeBonusOfferGrantsItsAppOnlyAfterAWatchedAd) {
+  for (bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "watched" : "closed early");
+    if (watched) Restart();
+    Start();
+    ASSERT_EQ(home()->bonuses.size(), 1u);
+    BonusApp* bonus = home()->bonuses[0].get();
+    ASSERT_NE(bonus, nullptr);
+    StepSeconds(1.5f);  // the roll settles on an app
+    engine::Transform* screen = TRBehaviour::player()->appPos.get();
+    const int before = screen->childCount();
+    Tap(bonus->bBonus.get());
+    Step();
+    ASSERT_TRUE(ads()->rewardedVisible);
+    if (watched) {
+      StepSeconds(5.2f);
+    } else {
+      StepSeconds(1.0f);
+      net->CloseAd();
+      StepFrames(2);
+    }
+    EXPECT_EQ(screen->childCount(), before + (watched ? 1 : 0));
+    EXPECT_EQ(game()->state(), States::Home) << "the offer does not start the run";
   }
 }
 
