@@ -24,7 +24,8 @@ class SilentAudioBackend : public AudioBackend {
   void Advance(float unscaledDt) override;
   void SetDevicePaused(bool paused) override { _devicePaused = paused; }
 
-  // What a voice is doing now (tests).
+  // What a voice is doing now, and whether the whole device is held (tests).
+  bool devicePaused() const { return _devicePaused; }
   bool IsPaused(int voice) const { return Valid(voice) && _voices[voice].paused; }
   const VoiceMix& MixOf(int voice) const { return _voices[voice].mix; }
   int ActiveVoices() const;

@@ -40,6 +40,18 @@ void Input::PushMove(int fingerId, Vector2 p, bool isMouse) { _queue.push_back({
 void Input::PushUp(int fingerId, Vector2 p, bool isMouse) { _queue.push_back({PointerAction::Up, fingerId, p, isMouse}); }
 void Input::PushCancel(int fingerId) { _queue.push_back({PointerAction::Cancel, fingerId, {0, 0}, false}); }
 
+void Input::CancelAll() {
+  std::vector<int> down;
+  for (const Touch& t : _touches)
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) down.push_back(t.fingerId);
+  for (const PointerEvent& e : _queue) {
+    const auto it = std::find(down.begin(), down.end(), e.fingerId);
+    if (e.action == PointerAction::Down && it == down.end()) down.push_back(e.fingerId);
+    else if ((e.action == PointerAction::Up || e.action == PointerAction::Cancel) && it != down.end()) down.erase(it);
+  }
+  for (int id : down) PushCancel(id);
+}
+
 bool Input::HandleSDLEvent(const SDL_Event& e) {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   switch (e.type) {

@@ -66,6 +66,9 @@ class Input final : public Service, public System {
   void PushMove(int fingerId, Vector2 position, bool isMouse = false);
   void PushUp(int fingerId, Vector2 position, bool isMouse = false);
   void PushCancel(int fingerId);
+  // Cancels every finger that is down, or will be once the queue is applied (the
+  // system took the touches away: the game went to the background).
+  void CancelAll();
   // The device's back button (Escape on a keyboard), pressed once.
   void PushBackButton() { _backQueued = true; }
   // Converts one SDL event (finger, mouse, the back key) into queued input; true if it was one.

@@ -56,9 +56,18 @@ Application::~Application() {
 }
 
 void Application::SetFocus(bool focused) {
-  if (_focused == focused) return;
   _focused = focused;
-  if (!focused) {
+  SetAway(kUnfocused, !focused);
+}
+
+void Application::SetAway(unsigned reason, bool away) {
+  const bool wasAway = _away != 0;
+  _away = away ? (_away | reason) : (_away & ~reason);
+  if (wasAway == (_away != 0)) return;
+  if (_away) {
+    // The system takes the fingers away with the window: a touch that was down
+    // ends as cancelled, so a button under it is not clicked and a drag stops.
+    if (Input* input = _engine.FindService<Input>()) input->CancelAll();
     _engine.SetPaused(true);
     PlayerPrefs::Save();
   } else {
@@ -71,14 +80,15 @@ void Application::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING: _quit = true; break;
-    case SDL_APP_WILLENTERBACKGROUND: SetFocus(false); break;
-    case SDL_APP_DIDENTERFOREGROUND: SetFocus(true); break;
+    case SDL_APP_WILLENTERBACKGROUND: SetAway(kBackground, true); break;
+    case SDL_APP_DIDENTERFOREGROUND: SetAway(kBackground, false); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: SetFocus(false); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: SetFocus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: SetFocus(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true); break;
+        case SDL_WINDOWEVENT_MINIMIZED: SetAway(kMinimized, true); break;
+        // Restored from minimized, or from maximized (which was never away).
+        case SDL_WINDOWEVENT_RESTORED: SetAway(kMinimized, false); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (_window) {
             int w = 0, h = 0;
@@ -91,6 +101,27 @@ void Application::HandleEvent(const SDL_Event& e) {
       break;
     default: break;
   }
+}
+
+bool Application::PumpEvents() {
+  Input& input = _engine.GetService<Input>();
+  bool remeasure = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    HandleEvent(e);
+    // A desktop window still hears the mouse while another window has the focus.
+    if (!away()) input.HandleSDLEvent(e);
+    remeasure = remeasure || ChangesSwapSchedule(e);
+  }
+  return remeasure;
+}
+
+void Application::StepFrame(float measuredDt) {
+  if (_skipFrameTime && !_engine.paused()) {
+    measuredDt = kFixedFrame;
+    _skipFrameTime = false;
+  }
+  _engine.Step(measuredDt);
 }
 
 int Application::Run(const AppOptions& o) {
@@ -120,10 +151,9 @@ int Application::RunWithoutDisplay(const AppOptions& o, const std::string& why) 
   const double t0 = Now();
   pacer.Begin(false, 0, t0);
   while (!_quit && (o.frames < 0 || _stats.frames < o.frames)) {
-    SDL_Event e;
-    while (events && SDL_PollEvent(&e)) HandleEvent(e);
+    if (events) PumpEvents();
     if (_quit) break;
-    _engine.Step(kFixedFrame);
+    StepFrame(kFixedFrame);
     ++_stats.frames;
     WaitFor(pacer.FramePresented(Now()));
   }
@@ -189,28 +219,17 @@ int Application::RunWindowed(const AppOptions& o) {
     return 1;
   }
   Debug::Log("[Window] " + std::to_string(w) + "x" + std::to_string(h) + " on " + rs.deviceName());
-  Input& input = _engine.GetService<Input>();
   const double t0 = Now();
   double last = t0;
   FramePacer pacer;
   pacer.Begin(o.vsync && window.hasVsync(), window.refreshHz(), t0);
   while (!_quit && (o.frames < 0 || _stats.frames < o.frames)) {
-    SDL_Event e;
-    bool remeasure = false;
-    while (SDL_PollEvent(&e)) {
-      HandleEvent(e);
-      input.HandleSDLEvent(e);
-      remeasure = remeasure || ChangesSwapSchedule(e);
-    }
+    const bool remeasure = PumpEvents();
     if (_quit) break;
     const double now = Now();
-    float dt = static_cast<float>(now - last);
+    const float dt = static_cast<float>(now - last);
     last = now;
-    if (_skipFrameTime) {
-      dt = kFixedFrame;
-      _skipFrameTime = false;
-    }
-    _engine.Step(dt);
+    StepFrame(dt);
     window.Swap();
     ++_stats.frames;
     // A window that was hidden, refocused or resized swapped on another schedule.
@@ -222,7 +241,7 @@ int Application::RunWindowed(const AppOptions& o) {
         Debug::Log("[Window] swaps here do not wait for the display: pacing frames to 60 per second");
     }
     // While paused nothing moves: wait for events instead of spinning.
-    if (!_focused) SDL_WaitEventTimeout(nullptr, 100);
+    if (away()) SDL_WaitEventTimeout(nullptr, 100);
   }
   _stats.seconds = Now() - t0;
   _engine.Shutdown();

@@ -5,9 +5,12 @@
 //   Offscreen - no display: renders into an image each frame (EGL surfaceless);
 //               fixed frames, optionally saving the last one as a PNG.
 // Each frame pumps SDL events into input and the window, steps the engine and
-// presents. Losing focus or going to the background pauses the game's clock and
-// flushes the store, as phone players expect; coming back resumes both, without
-// counting the time away as a frame.
+// presents. Losing focus, being minimized or going to the background pauses the
+// game's clock and its sound and flushes the store, as phone players expect; the
+// game resumes once every one of those is undone, and the first frame back is one
+// ordinary frame long, whatever the time away. A finger held when the game went
+// away is cancelled (no button under it clicks), and touches that reach the window
+// while it is away do not steer anything.
 #pragma once
 #include <string>
 
@@ -51,8 +54,18 @@ class Application {
 
   // Window and application events (focus, background, quit, resize).
   void HandleEvent(const SDL_Event& e);
-  // Pause/resume as when the app goes to the background and back.
+  // Pause/resume as when the window loses its focus and gets it back.
   void SetFocus(bool focused);
+  // Whether the game is away for any reason (unfocused, minimized, in the background).
+  bool away() const { return _away != 0; }
+
+  // One turn of the loop's event pump: every queued SDL event goes to HandleEvent,
+  // and touches and keys to Input unless the game is away. True when one of them
+  // changed when swaps happen (the pacer measures afresh).
+  bool PumpEvents();
+  // Steps the engine by `measuredDt` real seconds, or by one ordinary frame if
+  // this is the first frame since the game came back.
+  void StepFrame(float measuredDt);
 
  private:
   int RunHeadless(const AppOptions& o);
@@ -65,8 +78,12 @@ class Application {
   Engine& _engine;
   class Window* _window = nullptr;
   AppStats _stats;
+  enum AwayReason : unsigned { kUnfocused = 1, kMinimized = 2, kBackground = 4 };
+  void SetAway(unsigned reason, bool away);
+
   bool _quit = false;
   bool _focused = true;
+  unsigned _away = 0;  // AwayReason bits
   bool _skipFrameTime = false;
 };
 

@@ -225,4 +225,29 @@ TEST_F(PanTest, AGestureRemovedFromItsOwnCallbackHearsNothingMore) {
   EXPECT_EQ(seen.size(), 1u);
 }
 
+// Going to the background cancels every finger down, counting one whose down is
+// still queued and none that already lifted; later moves of a cancelled finger are
+// nobody's drag.
+TEST_F(PanTest, CancelAllEndsHeldAndQueuedFingersAsCancelled) {
+  input->PushDown(0, {100, 500});
+  input->PushDown(1, {300, 500});
+  Step();
+  input->PushMove(0, {160, 500});
+  input->PushUp(1, {300, 500});
+  input->PushDown(2, {400, 400});  // still queued when the game goes away
+  input->CancelAll();
+  Step();
+  EXPECT_EQ(States(), (std::vector<GestureState>{GestureState::Began, GestureState::Executing, GestureState::Cancelled}));
+  EXPECT_FALSE(input->pointer().held);
+  EXPECT_TRUE(input->pointer().up);
+  for (int i = 0; i < input->touchCount(); ++i)
+    EXPECT_NE(input->GetTouch(i).phase, TouchPhase::Moved) << "finger " << input->GetTouch(i).fingerId;
+  Step();
+  EXPECT_EQ(input->touchCount(), 0);
+  input->PushMove(0, {220, 500});
+  input->PushUp(0, {220, 500});
+  Step();
+  EXPECT_EQ(seen.size(), 3u);
+}
+
 }  // namespace

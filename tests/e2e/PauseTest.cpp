@@ -1,0 +1,189 @@
+// A run interrupted by the system: the window loses its focus, is minimized, or the
+// phone sends the game to the background. The events go through SDL's own queue into
+// the application's event pump, as a window's do. While away nothing of the run moves
+// and the sound is held; back, the run carries on from the same state, its first
+// frame one ordinary frame long however long the game was away.
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "RunFixture.h"
+#include "engine/platform/Application.h"
+
+namespace phonerun_test {
+namespace {
+
+struct Interruption {
+  const char* name;
+  Uint32 awayType;
+  Uint8 awayWindowEvent;
+  Uint32 backType;
+  Uint8 backWindowEvent;
+};
+
+const Interruption kInterruptions[] = {
+    {"Focus", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED},
+    {"Minimize", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED},
+    {"Background", SDL_APP_WILLENTERBACKGROUND, 0, SDL_APP_DIDENTERFOREGROUND, 0},
+};
+
+// What a frame of the run can change.
+struct RunState {
+  float time, unscaledTime;
+  engine::Vector3 phone, destination, velocity;
+  Tovrin::States state;
+  size_t obstacles;
+  bool operator==(const RunState&) const = default;
+};
+void PrintTo(const RunState& s, std::ostream* os) {
+  *os << "t " << s.time << " real " << s.unscaledTime << " phone (" << s.phone.x << ", " << s.phone.z << ") to "
+      << s.destination.x << " v (" << s.velocity.x << ", " << s.velocity.z << ") state "
+      << static_cast<int>(s.state) << " obstacles " << s.obstacles;
+}
+
+class PauseTest : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    app = std::make_unique<engine::Application>(*engine);
+  }
+  void TearDown() override {
+    app.reset();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    RunTest::TearDown();
+  }
+
+  // Queues one SDL event (a window event when `windowEvent` is set) and pumps.
+  void Send(Uint32 type, Uint8 windowEvent = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_WINDOWEVENT) e.window.event = windowEvent;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    app->PumpEvents();
+  }
+  // A finger event in the window's 0..1 coordinates, above world x on the phone's row.
+  void Finger(Uint32 type, float worldX) {
+    const engine::Vector2 at = ScreenAbove(worldX);
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 5;
+    e.tfinger.x = at.x / static_cast<float>(engine::Screen::width());
+    e.tfinger.y = 1.0f - at.y / static_cast<float>(engine::Screen::height());
+    e.tfinger.pressure = 1;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  // One frame of the application loop: its events, then a frame measured as `dt`.
+  void Frame(float dt = 1.0f / 60.0f) {
+    app->PumpEvents();
+    app->StepFrame(dt);
+  }
+
+  RunState Snapshot() {
+    size_t live = 0;
+    for (const auto& o : map()->obstacles) live += o && o->activeInHierarchy();
+    return {engine::Time::time(),  engine::Time::unscaledTime(), phone(), character()->destination,
+            character()->rb ? character()->rb->velocity() : engine::Vector3(0), state(), live};
+  }
+
+  void StartRun() {
+    Boot();
+    Play();
+  }
+
+  std::unique_ptr<engine::Application> app;
+};
+
+class InterruptionTest : public PauseTest, public ::testing::WithParamInterface<Interruption> {};
+
+TEST_P(InterruptionTest, AwayNothingMovesAndBackTheRunGoesOnByOneFrame) {
+  const Interruption& c = GetParam();
+  {
+    StartRun();
+    // A finger steering the phone to the right, still down when the game goes away.
+    Finger(SDL_FINGERDOWN, phone().x);
+    for (int i = 0; i < 60; ++i) {
+      Finger(SDL_FINGERMOTION, 1.5f);
+      Frame();
+    }
+    ASSERT_EQ(state(), Tovrin::States::Playing);
+    ASSERT_GT(character()->destination.x, 0.5f) << "the finger steers";
+    const size_t soundsBefore = device().plays().size();
+
+    Send(c.awayType, c.awayWindowEvent);
+    EXPECT_TRUE(engine->paused());
+    EXPECT_TRUE(device().devicePaused()) << "the sound is held while away";
+    const RunState away = Snapshot();
+    // Long frames while away, and the finger dragged the other way across the window.
+    for (int i = 0; i < 120; ++i) {
+      Finger(SDL_FINGERMOTION, -2.5f);
+      Frame(0.5f);
+    }
+    EXPECT_EQ(Snapshot(), away) << "nothing of the run changed while away";
+    EXPECT_EQ(device().plays().size(), soundsBefore);
+
+    Send(c.backType, c.backWindowEvent);
+    EXPECT_FALSE(engine->paused());
+    EXPECT_FALSE(device().devicePaused());
+    Frame(45.0f);  // the loop measured the whole time away as one frame
+    EXPECT_FLOAT_EQ(engine::Time::unscaledTime(), away.unscaledTime + 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(engine::Time::time(), away.time + 1.0f / 60.0f);
+    EXPECT_EQ(state(), Tovrin::States::Playing);
+    // The finger held when the game went away was cancelled: its later moves steer nothing.
+    const float destination = character()->destination.x;
+    for (int i = 0; i < 10; ++i) {
+      Finger(SDL_FINGERMOTION, -2.5f);
+      Frame();
+    }
+    EXPECT_FLOAT_EQ(character()->destination.x, destination);
+    // A fresh touch steers again.
+    Finger(SDL_FINGERUP, -2.5f);
+    Finger(SDL_FINGERDOWN, phone().x);
+    for (int i = 0; i < 10; ++i) {
+      Finger(SDL_FINGERMOTION, -1.0f);
+      Frame();
+    }
+    EXPECT_LT(character()->destination.x, destination);
+    Finger(SDL_FINGERUP, -1.0f);
+    Frame();
+  }
+}
+
+// A phone's background comes with a lost focus and a minimized window: the game
+// stays away until every one of them is undone, in whatever order they come back.
+INSTANTIATE_TEST_SUITE_P(Interruptions, InterruptionTest, ::testing::ValuesIn(kInterruptions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PauseTest, TheGameComesBackOnlyWhenNothingKeepsItAway) {
+  StartRun();
+  Frame();
+  Send(SDL_APP_WILLENTERBACKGROUND);
+  Send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  Send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+  const float t = engine::Time::time();
+  Send(SDL_APP_DIDENTERFOREGROUND);
+  EXPECT_TRUE(engine->paused()) << "still minimized and unfocused";
+  Send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_TRUE(engine->paused()) << "still minimized";
+  Frame(3.0f);
+  EXPECT_EQ(engine::Time::time(), t);
+  Send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+  EXPECT_FALSE(engine->paused());
+  Frame(3.0f);
+  EXPECT_FLOAT_EQ(engine::Time::time(), t + 1.0f / 60.0f);
+  Frame(0.02f);  // later frames keep their measured length
+  EXPECT_FLOAT_EQ(engine::Time::time(), t + 1.0f / 60.0f + 0.02f);
+  // A window restored from maximized was never away: it resumes nothing on its own.
+  Send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  Send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+  EXPECT_TRUE(engine->paused());
+  Send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_FALSE(engine->paused());
+}
+
+}  // namespace
+}  // namespace phonerun_test
