@@ -1,6 +1,9 @@
 #include "game/apps/BtPlane.h"
 
-#include "engine/tween/TransformTweens.h"
+#include <algorithm>
+
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tweens.h"
 #include "game/apps/PhoneMoves.h"
 #include "game/player/Character.h"
 
@@ -15,8 +18,13 @@ void BtPlane::Action() {
   // From here only the pushes move the phone forward.
   c->runSpeed = 0;
   engine::Transform* t = c->transform();
-  engine::DORotate(t, engine::Vector3(90, 0, 0), NOSE_DOWN_TIME, engine::RotateMode::Fast);
-  engine::DORotate(t, engine::Vector3(0, 0, 0), LEVEL_OFF_TIME, engine::RotateMode::Fast).SetDelay(LEVEL_OFF_DELAY);
+  // The flight's pose is written every frame from its own clock: the running phone
+  // puts itself upright on every physics step, and a pose tweened only while it
+  // changes would snap upright between the nose-down and the level-off.
+  _pose.Kill();
+  _pose = engine::Tweens::Float(0.0f, FLIGHT_POSE_TIME, FLIGHT_POSE_TIME, [body = engine::Ref<engine::Transform>(t)](float s) {
+            if (body) body->SetLocalEulerAngles(engine::Vector3(FlightPitch(s), body->localEulerAngles().y, 0));
+          }).SetEase(engine::Ease::Linear);
   PhoneMoves::Stop(*c);
   PhoneMoves::Sound("Woosh2");
   TakeOffWings();
@@ -37,6 +45,13 @@ void BtPlane::Action() {
     PhoneMoves::SpeedLines(false);
     TakeOffWings();
   });
+}
+
+float BtPlane::FlightPitch(float s) {
+  if (s < NOSE_DOWN_TIME) return NOSE_DOWN_PITCH * engine::Eases::Evaluate(engine::Ease::OutQuad, s / NOSE_DOWN_TIME);
+  if (s < LEVEL_OFF_DELAY) return NOSE_DOWN_PITCH;
+  const float u = std::min(1.0f, (s - LEVEL_OFF_DELAY) / LEVEL_OFF_TIME);
+  return NOSE_DOWN_PITCH * (1.0f - engine::Eases::Evaluate(engine::Ease::OutQuad, u));
 }
 
 void BtPlane::TakeOffWings() {

@@ -4,6 +4,7 @@
 // For the flight the phone wears wings (fxPlane), gone when it lands.
 #pragma once
 #include "engine/core/GameObject.h"
+#include "engine/tween/Tween.h"
 #include "game/apps/BtApp.h"
 
 namespace Tovrin {
@@ -14,9 +15,11 @@ class BtPlane : public BtApp {
   static constexpr float TAKE_OFF_FORCE = 450.0f;  // newtons up, one physics step
   static constexpr float PUSH_FORCE = 750.0f;      // newtons forward, one physics step
   static constexpr engine::Vector3 UPGRADED_EXTRA_PUSH{0.0f, 100.0f, 200.0f};  // newtons, one physics step
+  static constexpr float NOSE_DOWN_PITCH = 90.0f;  // degrees, the phone lying along the road
   static constexpr float NOSE_DOWN_TIME = 0.75f;   // seconds
   static constexpr float LEVEL_OFF_DELAY = 1.0f;   // seconds after the tap
   static constexpr float LEVEL_OFF_TIME = 0.5f;    // seconds
+  static constexpr float FLIGHT_POSE_TIME = LEVEL_OFF_DELAY + LEVEL_OFF_TIME;  // seconds
   static constexpr float SPEED_LINES_AT = 0.25f;   // seconds after the tap
   static constexpr float ENGINE_SOUND_AT = 0.5f;   // seconds after the tap
   static constexpr float PUSH_AT = 0.75f;          // seconds after the tap
@@ -30,6 +33,9 @@ class BtPlane : public BtApp {
   static void DeclareFields(engine::FieldBuilder<BtPlane>& f) { f.Field("fxPlane", &BtPlane::fxPlane); }
 
   void Action() override;
+  // The phone's pitch (degrees) `s` seconds into the flight: nose down over 0.75 s,
+  // held, then level again from 1 s to 1.5 s.
+  static float FlightPitch(float s);
 
  protected:
   void OnDisable() override;
@@ -39,6 +45,7 @@ class BtPlane : public BtApp {
   // The wings come off: at the landing, or when the button goes before it.
   void TakeOffWings();
   engine::Ref<engine::GameObject> _wings;
+  engine::Tween _pose;
 };
 
 }  // namespace Tovrin
