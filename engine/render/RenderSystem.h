@@ -123,8 +123,4 @@ class RenderSystem final : public Service, public System {
   RenderStats _stats;
 };
 
-// Writes RGBA pixels (top row first, width x height pixels) as a PNG; false with a log
-// line on failure.
-bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height);
-
 }  // namespace engine

@@ -1,7 +1,9 @@
 // Textures: RGBA8 pixels on the CPU, uploaded on first use. Loaded from ".png"
-// files under Resources (and the ".jpg"s a glTF model may bring).
+// files under Resources (and the ".jpg"s a glTF model may bring); screenshots are
+// written back out as PNG.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -40,5 +42,9 @@ class Texture2D : public Object {
  private:
   uint32_t _version = 1;
 };
+
+// Writes RGBA pixels (top row first, width x height pixels) as a PNG; false with a log
+// line on failure.
+bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height);
 
 }  // namespace engine
