@@ -3,7 +3,9 @@
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
 //   validate
-//       loads every template, scene and asset under assets/ and lists what is broken.
+//       loads every template, scene and asset under assets/, and checks every file
+//       the game loads by name (its start scene, level templates, sound effects),
+//       listing what is broken or missing with the file that refers to it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "TestScenes.h"
 #include "../phonerun/AutoStart.h"
+#include "../phonerun/StartScene.h"
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
@@ -19,47 +22,35 @@
 #include "engine/resources/Validate.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/platform/CommandLine.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
-               "       phonerun-tool validate\n");
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
+    "       phonerun-tool validate";
 
-bool ParseSize(std::string_view s, int& w, int& h) {
-  const size_t x = s.find('x');
-  if (x == std::string_view::npos) return false;
-  w = std::atoi(std::string(s.substr(0, x)).c_str());
-  h = std::atoi(std::string(s.substr(x + 1)).c_str());
-  return w > 0 && h > 0 && w <= 8192 && h <= 8192;
+int Usage() {
+  std::fprintf(stderr, "%s\n", kUsage);
+  return engine::CommandLine::kBadUsage;
 }
 
 int Screenshot(const std::vector<std::string_view>& args) {
   std::string scene, out;
   int frames = 1, w = 540, h = 1170;
   bool autostart = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view k = args[i];
-    if (k == "--autostart") {
-      autostart = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return Usage();
-    const std::string_view v = args[++i];
-    if (k == "--scene") scene = v;
-    else if (k == "--out") out = v;
-    else if (k == "--frames") frames = std::max(1, std::atoi(std::string(v).c_str()));
-    else if (k == "--size") {
-      if (!ParseSize(v, w, h)) {
-        std::fprintf(stderr, "bad --size %.*s (expected WxH)\n", static_cast<int>(v.size()), v.data());
-        return 2;
-      }
-    } else return Usage();
+  engine::CommandLine cl("phonerun-tool screenshot", kUsage, args);
+  while (cl.Next()) {
+    if (cl.Is("--autostart")) autostart = true;
+    else if (cl.Is("--scene")) cl.Text(scene);
+    else if (cl.Is("--out")) cl.Text(out);
+    else if (cl.Is("--frames")) cl.Int(frames, 1, 100000000);
+    else if (cl.Is("--size")) cl.Size(w, h, 1, 8192);
+    else cl.Unknown();
   }
-  if (scene.empty() || out.empty()) return Usage();
+  if (!cl.failed() && scene.empty()) cl.Fail("--scene is required");
+  if (!cl.failed() && out.empty()) cl.Fail("--out is required");
+  if (cl.failed()) return engine::CommandLine::kBadUsage;
 
   engine::OffscreenContext ctx;
   if (!ctx.Create()) return 1;
@@ -86,11 +77,17 @@ int Screenshot(const std::vector<std::string_view>& args) {
 
 }  // namespace
 
-int Validate() {
+int Validate(const std::vector<std::string_view>& args) {
+  engine::CommandLine cl("phonerun-tool validate", kUsage, args);
+  while (cl.Next()) cl.Unknown();
+  if (cl.failed()) return engine::CommandLine::kBadUsage;
   engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
   engine::LoadProjectSettings();
   engine::Engine eng;  // some assets look up engine services while they load
-  const engine::ValidationReport r = engine::ValidateAssets();
+  engine::ValidationOptions options;
+  options.scenes = {phonerun_app::START_SCENE};
+  options.opener = "phonerun";
+  const engine::ValidationReport r = engine::ValidateAssets(options);
   for (const auto& p : r.problems) std::printf("%s\n", p.c_str());
   std::printf("validate: %d checked, %zu broken\n", r.checked, r.problems.size());
   return r.ok() ? 0 : 1;
@@ -101,6 +98,11 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 2, argv + argc);
   const std::string_view cmd = argv[1];
   if (cmd == "screenshot") return Screenshot(args);
-  if (cmd == "validate") return Validate();
+  if (cmd == "validate") return Validate(args);
+  if (cmd == "--help" || cmd == "-h") {
+    std::printf("%s\n", kUsage);
+    return 0;
+  }
+  std::fprintf(stderr, "phonerun-tool: unknown command '%.*s'\n", static_cast<int>(cmd.size()), cmd.data());
   return Usage();
 }

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/core/Core.h"
@@ -12,8 +11,10 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TemplateLoader.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/CommandLine.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "AutoStart.h"
+#include "StartScene.h"
 
 namespace {
 
@@ -27,80 +28,33 @@ struct Options {
   bool vsync = true;
   int frames = -1;
   std::string assets;
-  std::string scene = "Game";
+  std::string scene = phonerun_app::START_SCENE;
   bool autostart = false;
 };
 
+constexpr const char* kUsage =
+    "usage: phonerun [--headless | --offscreen [--screenshot F.png]] [--size WxH] [--msaa N] [--no-vsync]\n"
+    "                [--frames N] [--scene NAME] [--assets DIR] [--autostart]";
+
 bool Parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto next = [&](const char* what) -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "phonerun: %s needs a value\n", what);
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--autostart") {
-      o.autostart = true;
-    } else if (a == "--offscreen") {
-      o.offscreen = true;
-    } else if (a == "--msaa") {
-      const char* v = next("--msaa");
-      if (!v) return false;
-      o.msaa = std::atoi(v);
-      if (o.msaa < 0 || o.msaa > 16) {
-        std::fprintf(stderr, "phonerun: bad --msaa '%s' (0 to 16)\n", v);
-        return false;
-      }
-    } else if (a == "--no-vsync") {
-      o.vsync = false;
-    } else if (a == "--screenshot") {
-      const char* v = next("--screenshot");
-      if (!v) return false;
-      o.screenshot = v;
-    } else if (a == "--size") {
-      const char* v = next("--size");
-      if (!v) return false;
-      int w = 0, h = 0;
-      char x = 0;
-      if (std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0 || w > 8192 || h > 8192) {
-        std::fprintf(stderr, "phonerun: bad size '%s' (expected WxH)\n", v);
-        return false;
-      }
-      o.width = w;
-      o.height = h;
-    } else if (a == "--frames") {
-      const char* v = next("--frames");
-      if (!v) return false;
-      char* end = nullptr;
-      const long n = std::strtol(v, &end, 10);
-      if (!end || *end || n < 0 || n > 100000000) {
-        std::fprintf(stderr, "phonerun: bad frame count '%s'\n", v);
-        return false;
-      }
-      o.frames = static_cast<int>(n);
-    } else if (a == "--assets") {
-      const char* v = next("--assets");
-      if (!v) return false;
-      o.assets = v;
-    } else if (a == "--scene") {
-      const char* v = next("--scene");
-      if (!v) return false;
-      o.scene = v;
-    } else if (a == "--help" || a == "-h") {
-      std::printf(
-          "usage: phonerun [--headless | --offscreen [--screenshot F.png]] [--size WxH] [--msaa N] [--no-vsync]\n"
-          "                [--frames N] [--scene NAME] [--assets DIR] [--autostart]\n");
+  engine::CommandLine cl("phonerun", kUsage, argc - 1, argv + 1);
+  while (cl.Next()) {
+    if (cl.Is("--headless")) o.headless = true;
+    else if (cl.Is("--autostart")) o.autostart = true;
+    else if (cl.Is("--offscreen")) o.offscreen = true;
+    else if (cl.Is("--no-vsync")) o.vsync = false;
+    else if (cl.Is("--msaa")) cl.Int(o.msaa, 0, 16);
+    else if (cl.Is("--screenshot")) cl.Text(o.screenshot);
+    else if (cl.Is("--size")) cl.Size(o.width, o.height, 1, 8192);
+    else if (cl.Is("--frames")) cl.Int(o.frames, 0, 100000000);
+    else if (cl.Is("--assets")) cl.Text(o.assets);
+    else if (cl.Is("--scene")) cl.Text(o.scene);
+    else if (cl.Is("--help") || cl.Is("-h")) {
+      std::printf("%s\n", kUsage);
       std::exit(0);
-    } else {
-      std::fprintf(stderr, "phonerun: unknown option '%s' (try --help)\n", a.c_str());
-      return false;
-    }
+    } else cl.Unknown();
   }
-  return true;
+  return !cl.failed();
 }
 
 size_t CountObjects(const engine::GameObject* g) {
@@ -113,7 +67,7 @@ size_t CountObjects(const engine::GameObject* g) {
 
 int main(int argc, char** argv) {
   Options opt;
-  if (!Parse(argc, argv, opt)) return 2;
+  if (!Parse(argc, argv, opt)) return engine::CommandLine::kBadUsage;
   if (!opt.assets.empty()) engine::Resources::SetAssetsRoot(opt.assets);
   engine::LoadProjectSettings();
 

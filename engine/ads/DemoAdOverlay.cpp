@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Validate.h"
 #include "engine/ui/UI.h"
 
 namespace engine {
@@ -14,6 +15,15 @@ PR_REGISTER(DemoAdOverlay)
 namespace {
 
 constexpr int kSortingOrder = 30000;  // above every canvas of the game
+
+// The overlay draws with these pictures of Sprites/UI (plain boxes without them).
+const bool g_validation = [] {
+  Validation::OnProgram("DemoAdOverlay", [](ValidationContext& v) {
+    for (const char* name : {"Panel", "Pill", "Circle"})
+      v.Need(std::string("Sprites/UI/") + name, Sprite::StaticType(), "drawn by the advertisement overlay");
+  });
+  return true;
+}();
 
 RectTransform* MakeRect(Transform* parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
                     Vector2 pos) {

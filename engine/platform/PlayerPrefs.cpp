@@ -11,15 +11,10 @@
 #include "engine/platform/PlayerPrefs.h"
 
 #include "engine/platform/DeviceServices.h"
+#include "engine/platform/detail/SaveFiles.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -68,11 +63,6 @@ bool IsCorruption(int rc) {
 // NULL rather than as an empty text.
 const char* TextOf(std::string_view s) { return s.data() ? s.data() : ""; }
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
 struct OpenResult {
   enum Status { Ok, Corrupt, Failed } status = Ok;
   std::string reason;
@@ -113,7 +103,8 @@ class Store {
     return _requested.empty() ? PlayerPrefs::DefaultPath() : _requested;
   }
 
-  bool persistent() const { return _db != nullptr; }
+  bool persistent() const { return _db != nullptr && !_readOnly; }
+  bool readOnly() const { return _readOnly; }
 
   const Value* Find(std::string_view key) {
     EnsureOpen();
@@ -130,13 +121,15 @@ class Store {
     Value& v = it->second;
     v.kind = kind;
     assign(v);
-    if (_db) Commit(Persist(it->first, v), "write");
+    if (_readOnly) ReadOnlyWrite();
+    else if (_db) Commit(Persist(it->first, v), "write");
   }
 
   void Delete(std::string_view key) {
     EnsureOpen();
     const auto it = _values.find(key);
     if (it != _values.end()) _values.erase(it);
+    if (_readOnly) return ReadOnlyWrite();
     if (!_db) return;
     BindKey(_delete, key);
     Commit(Step(_delete), "delete");
@@ -145,12 +138,13 @@ class Store {
   void DeleteAll() {
     EnsureOpen();
     _values.clear();
-    if (_db) Commit(Step(_deleteAll), "delete all");
+    if (_readOnly) ReadOnlyWrite();
+    else if (_db) Commit(Step(_deleteAll), "delete all");
   }
 
   void Checkpoint() {
     EnsureOpen();
-    if (!_db) return;
+    if (!_db || _readOnly) return;
     const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_BUSY) Commit(rc, "save");
   }
@@ -177,7 +171,12 @@ class Store {
       return;
     }
     OpenResult r = OpenFile(target);
-    if (r.status == OpenResult::Ok) return;
+    if (r.status == OpenResult::Ok) {
+      if (_readOnly)
+        Warning("PlayerPrefs: " + target + " is read-only (" + _readOnlyReason +
+                "); playing from its values, but progress will not be saved");
+      return;
+    }
     CloseDb();
     if (r.status == OpenResult::Failed) {
       Error("PlayerPrefs: cannot open " + target + " (" + r.reason + "); keeping values in memory for this run");
@@ -185,7 +184,7 @@ class Store {
     }
     std::string moved;
     std::string moveError;
-    if (!MoveAside(target, moved, moveError)) {
+    if (!detail::MoveSaveAside(target, moved, moveError)) {
       Error("PlayerPrefs: " + target + " is not a readable store (" + r.reason + ") and could not be moved aside (" +
             moveError + "); keeping values in memory for this run");
       return;
@@ -205,8 +204,64 @@ class Store {
     return {IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed, step + ": " + Message(rc)};
   }
 
+  // A save that cannot be written (a read-only folder or file) is still the
+  // player's progress: it is opened read-only and played from, and the run's
+  // changes stay in memory.
   OpenResult OpenFile(const std::string& target) {
     _values.clear();
+    const bool existed = detail::SaveExists(target);
+    if (existed && detail::SaveWriteProtected(target, _readOnlyReason)) return OpenReadOnly(target);
+    OpenResult r = OpenReadWrite(target);
+    if (r.status != OpenResult::Failed || !existed) return r;
+    // Refused for a reason the checks above cannot see (an ACL, a locked -shm file).
+    CloseDb();
+    _readOnlyReason = r.reason;
+    OpenResult ro = OpenReadOnly(target);
+    if (ro.status == OpenResult::Ok || ro.status == OpenResult::Corrupt) return ro;
+    CloseDb();
+    return r;
+  }
+
+  OpenResult OpenReadOnly(const std::string& target) {
+    // A write-ahead log left by a run that was killed holds its last writes; reading
+    // it needs the shared index beside it. With no such log the file is read as it
+    // stands ("immutable"), which creates nothing in a folder we may not write.
+    std::error_code ec;
+    const auto logSize = fs::file_size(target + "-wal", ec);
+    const bool pendingLog = !ec && logSize > 0;
+    OpenResult r;
+    for (const bool immutable : {false, true}) {
+      if (!immutable && !pendingLog) continue;
+      CloseDb();
+      r = TryReadOnly(target, immutable);
+      if (r.status != OpenResult::Failed) break;
+    }
+    return r;
+  }
+
+  OpenResult TryReadOnly(const std::string& target, bool immutable) {
+    const std::string uri = "file:" + detail::SaveUriPath(target) + "?mode=ro" + (immutable ? "&immutable=1" : "");
+    int rc = sqlite3_open_v2(uri.c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return Classify(rc, "open read-only");
+    _path = target;
+    _readOnly = true;
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    std::string rows;
+    if ((rc = Run("PRAGMA quick_check", rows)) != SQLITE_OK) return Classify(rc, "quick_check");
+    if (rows != "ok") return {OpenResult::Corrupt, "quick_check: " + rows};
+    if ((rc = Run("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", rows)) != SQLITE_OK)
+      return Classify(rc, "schema");
+    if (rows == "0") return {};  // a store that never held a value: every key reads as its default
+    if ((rc = Load()) != SQLITE_OK) {
+      OpenResult r = Classify(rc, "load");
+      if ((rc & 0xff) == SQLITE_ERROR) r.status = OpenResult::Corrupt;
+      return r;
+    }
+    return {};
+  }
+
+  OpenResult OpenReadWrite(const std::string& target) {
     std::error_code ec;
     const fs::path parent = fs::path(target).parent_path();
     if (!parent.empty()) {
@@ -360,6 +415,12 @@ class Store {
     }
   }
 
+  void ReadOnlyWrite() {
+    if (_failing) return;
+    Error("PlayerPrefs: cannot write to " + _path + ", which is read-only; changes are kept for this run only");
+    _failing = true;
+  }
+
   void Recover() {
     _recovering = true;
     Table values = std::move(_values);
@@ -378,24 +439,6 @@ class Store {
     _recovering = false;
   }
 
-  // Renames the damaged file (and its write-ahead log, which belongs to it and would
-  // otherwise be replayed into the fresh store) to "<path>.corrupt-<unix time>".
-  static bool MoveAside(const std::string& target, std::string& moved, std::string& error) {
-    const std::string base = target + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    moved = base;
-    for (int n = 1; Exists(moved) || Exists(moved + "-wal"); ++n) moved = base + "-" + std::to_string(n);
-    if (std::rename(target.c_str(), moved.c_str()) != 0) {
-      error = std::error_code(errno, std::generic_category()).message();
-      return false;
-    }
-    for (const char* suffix : {"-wal", "-journal"}) {
-      const std::string from = target + suffix;
-      if (Exists(from)) std::rename(from.c_str(), (moved + suffix).c_str());
-    }
-    ::unlink((target + "-shm").c_str());
-    return true;
-  }
-
   void CloseDb() {
     for (sqlite3_stmt** st : {&_upsert, &_delete, &_deleteAll}) {
       sqlite3_finalize(*st);
@@ -404,6 +447,7 @@ class Store {
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
     _path.clear();
+    _readOnly = false;
   }
 
   Table _values;
@@ -415,6 +459,8 @@ class Store {
   std::string _requested;  // set by Open; empty means the default location
   std::string _scratch;
   bool _open = false;
+  std::string _readOnlyReason;
+  bool _readOnly = false;    // the file is open for reading only; writes stay in memory
   bool _failing = false;     // an error was logged and nothing has succeeded since
   bool _recovering = false;  // no second recovery from inside the first
 };
@@ -525,6 +571,13 @@ bool PlayerPrefs::IsPersistent() {
   return WithStore([&](Store& s) {
     s.EnsureOpen();
     return s.persistent();
+  });
+}
+
+bool PlayerPrefs::IsReadOnly() {
+  return WithStore([&](Store& s) {
+    s.EnsureOpen();
+    return s.readOnly();
   });
 }
 

@@ -9,7 +9,10 @@
 // A save file that is not a readable store is moved aside
 // ("prefs.sqlite3.corrupt-<unix time>") with one warning and a fresh store begins;
 // when no file can be opened at all the store lives in memory for this run, after
-// one error line, and the game carries on.
+// one error line, and the game carries on. A save in a read-only folder (or a
+// read-only file) is opened read-only: its values are played, one warning says that
+// progress will not be saved, and changes live in memory (the first failed write
+// logs one error).
 #pragma once
 #include <string>
 #include <string_view>
@@ -32,19 +35,23 @@ class PlayerPrefs {
   static void Save();
 
   // Opens the store in `path` (its folder is created), closing any store already
-  // open. An empty path means DefaultPath(). Returns false when the store fell back
-  // to memory. Without a call to Open, the first use opens DefaultPath().
+  // open. An empty path means DefaultPath(). Returns false when writes will not be
+  // saved (read-only, or the store fell back to memory). Without a call to Open, the
+  // first use opens DefaultPath().
   static bool Open(const std::string& path = {});
   // Closes the store; the next use opens DefaultPath() again.
   static void Close();
-  // The file in use (or the one the first use will open); empty while the store
-  // lives in memory.
+  // The file in use, also when read-only (or the one the first use will open);
+  // empty while the store lives in memory.
   static std::string Path();
   // $PHONERUN_DATA_DIR/prefs.sqlite3, else $XDG_DATA_HOME/phonerun/prefs.sqlite3,
   // else ~/.local/share/phonerun/prefs.sqlite3. Empty when no home can be found.
   static std::string DefaultPath();
-  // Whether the open store is a file (false after the in-memory fallback).
+  // Whether writes reach a file (false after the in-memory fallback and while the
+  // file is open read-only).
   static bool IsPersistent();
+  // Whether the store was opened read-only: its values are read, nothing is written.
+  static bool IsReadOnly();
   // SQLite's full integrity check of the open store; for tools and tests.
   static bool CheckIntegrity();
 };

@@ -201,9 +201,7 @@ std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo&
     Debug::LogError("[Resources] refused resource folder \"" + std::string(folder) + "\"");
     return out;
   }
-  std::vector<std::string> exts;
-  if (type.IsA(GameObject::StaticType()) || type.IsA(Component::StaticType())) exts = {".json"};
-  else if (const LoaderEntry* l = FindLoader(type)) exts = l->extensions;
+  const std::vector<std::string> exts = ExtensionsFor(type);
   const fs::path root = fs::path(ResourcesRoot()) / std::string(folder);
   std::error_code ec;
   if (!fs::is_directory(root, ec)) return out;
@@ -238,6 +236,12 @@ std::vector<const TypeInfo*> Resources::TypesForExtension(std::string_view exten
       for (const auto& e : l.extensions)
         if (e == extension) out.push_back(l.type);
   return out;
+}
+
+std::vector<std::string> Resources::ExtensionsFor(const TypeInfo& type) {
+  if (type.IsA(GameObject::StaticType()) || type.IsA(Component::StaticType())) return {".json"};
+  if (const LoaderEntry* l = FindLoader(type)) return l->extensions;
+  return {};
 }
 
 void Resources::UnloadAll() {

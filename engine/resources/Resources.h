@@ -58,6 +58,9 @@ class Resources {
 
   // The asset types whose loaders read files ending in `extension` (".wav").
   static std::vector<const TypeInfo*> TypesForExtension(std::string_view extension);
+  // The file endings a resource of `type` is looked for with (".json" for templates
+  // and components on them); empty when nothing loads the type.
+  static std::vector<std::string> ExtensionsFor(const TypeInfo& type);
 
   // Drops every cached template and asset (tests; tools that reload).
   static void UnloadAll();

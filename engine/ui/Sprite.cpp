@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Validate.h"
 #include "engine/ui/Font.h"
 
 namespace engine {
@@ -24,6 +25,10 @@ const bool g_uiLoaders = [] {
                             [](const std::string& full, std::string_view) -> std::unique_ptr<Object> {
                               return Font::LoadFromFile(full);
                             });
+  // A ".sprite" file describes the picture of the same name beside it.
+  Validation::OnFiles("", ".sprite", [](std::string_view path, const std::string&, ValidationContext& v) {
+    v.Need(path, Sprite::StaticType(), "the picture it describes");
+  });
   return true;
 }();
 

@@ -3,6 +3,7 @@
 // abandoned by raising its version. Nothing is cached: every read asks the store.
 // Booleans are stored as the integers 1 and 0, objects as JSON text.
 #pragma once
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,19 @@ class ADataManager : public TRBehaviour {
   const std::string& prefix() const { return _prefix; }
 
  protected:
+  // Stores and returns the value under `key` plus one. A counter already at the
+  // largest int stays there (one log line), so no stored count ever wraps negative.
+  int IncrementInt(std::string_view key, int defaultValue) const {
+    const int value = GetInt(key, defaultValue);
+    if (value == std::numeric_limits<int>::max()) {
+      engine::Debug::LogWarning("[DataManager] " + GetKey(key) + " is at its largest value (" + std::to_string(value) +
+                                "); kept there");
+      return value;
+    }
+    SetInt(key, value + 1);
+    return value + 1;
+  }
+
   int _version;
   std::string _prefix;
 };

@@ -3,6 +3,7 @@
 // BatteryLvl1, PHONESKIN1 (the selected skin), PHONESKIN<id>1 (one unlock flag per
 // skin), ... Registered as DATAMANAGER when created.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "game/foundation/ADataManager.h"
@@ -23,7 +24,9 @@ class DataManager : public ADataManager {
   static constexpr const char* COINS = "COINS";
   static constexpr int DEFAULT_LEVEL = 1;
 
-  int GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+  // Levels count from DEFAULT_LEVEL: a stored level below it (a hand-edited save)
+  // plays DEFAULT_LEVEL, with one log line per bad value seen.
+  int GetLevel() const;
   int NextLevel() const;
   int PrevLevel() const;
 
@@ -48,10 +51,13 @@ class DataManager : public ADataManager {
 
   int GetCoins() const { return GetInt(COINS, 0); }
   void SetCoins(int val) const { SetInt(COINS, val); }
-  void AddCoin() const { SetInt(COINS, GetCoins() + 1); }
+  void AddCoin() const { IncrementInt(COINS, 0); }
 
  protected:
   void Awake() override;
+
+ private:
+  mutable std::optional<int> _reportedLevel;  // the last bad stored level logged
 };
 
 }  // namespace Tovrin

@@ -4,8 +4,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Validate.h"
 
 namespace Tovrin {
+namespace {
+
+const bool g_validation = [] {
+  engine::Validation::OnProgram("TRBootstrapper", [](engine::ValidationContext& v) {
+    v.Need("TRManager", engine::GameObject::StaticType(), "the service hub made before the first scene");
+  });
+  return true;
+}();
+
+}  // namespace
 
 void TRBootstrapper::ExecuteTRManager() {
   engine::GameObject* tmpl = engine::Resources::Load<engine::GameObject>("TRManager");

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/resources/Validate.h"
 #include "game/services/SoundElement.h"
 #include "game/services/SoundResourcesManager.h"
 #include "game/services/TRDataManager.h"
@@ -10,6 +11,22 @@
 namespace Tovrin::Vantro {
 
 PR_REGISTER(SoundManager)
+
+namespace {
+
+const bool g_validation = [] {
+  engine::Validation::OnComponent(SoundManager::StaticType(), [](const engine::Component&, engine::ValidationContext& v) {
+    for (std::string_view name : SoundManager::GAME_EFFECTS)
+      v.Need(std::string(SoundResourcesManager::PATH_EFFECTS) + "/" + std::string(name), engine::AudioClip::StaticType(),
+             "the effect \"" + std::string(name) + "\" the game plays");
+    for (std::string_view name : SoundManager::GAME_MUSICS)
+      v.Need(std::string(SoundResourcesManager::PATH_MUSICS) + "/" + std::string(name), engine::AudioClip::StaticType(),
+             "the music \"" + std::string(name) + "\" the game plays");
+  });
+  return true;
+}();
+
+}  // namespace
 
 void SoundManager::Awake() {
   if (TRManager* hub = TRMANAGER.get()) hub->soundManager = this;

@@ -4,6 +4,7 @@
 // plays when the configuration does not offer sound effects or the player has
 // switched them off in the settings.
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,15 @@ class SoundManager : public BaseManager {
     engine::Ref<engine::Transform> spacialParent;
     float spacialMaxDistance = 10.0f;
   };
+
+  // Every effect the game plays, by clip name under "Sounds/Effects". Validation
+  // checks that each has its clip; a call with a name missing here goes unchecked.
+  static constexpr std::array<std::string_view, 21> GAME_EFFECTS = {
+      "UIPop", "Woosh",  "WooshSmall", "GateTaken", "BubblePop", "Fire",  "GPS",
+      "Jump",  "Landscape", "Woosh2", "Plane",     "Photo",     "Shape", "Wind",
+      "TimeStop", "TimeResume", "Shoot", "Nuke", "Death", "BreakableWall", "Fireworks"};
+  // The music clips the game plays by name under "Sounds/Musics": none.
+  static constexpr std::array<std::string_view, 0> GAME_MUSICS = {};
 
   engine::Ref<engine::GameObject> pfSoundElement;
   static void DeclareFields(engine::FieldBuilder<SoundManager>& f) {

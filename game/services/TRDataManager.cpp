@@ -20,8 +20,7 @@ void TRDataManager::Awake() {
 }
 
 int TRDataManager::Count(const char* key, const std::vector<int>& milestones, const char* suffix) const {
-  const int value = GetInt(key, 0) + 1;
-  SetInt(key, value);
+  const int value = IncrementInt(key, 0);
   for (int m : milestones)
     if (m == value) {
       const std::string name = std::to_string(value) + suffix;

@@ -42,10 +42,10 @@ class TRDataManager : public ADataManager {
   // Counters.
   int GetPlayerLaunchCount() const { return GetInt(PLAYER_LAUNCH_COUNT, 0); }
   void SetPlayerLaunchCount(int n) const { SetInt(PLAYER_LAUNCH_COUNT, n); }
-  void IncrementPlayerLaunchCount() const { SetPlayerLaunchCount(GetPlayerLaunchCount() + 1); }
+  void IncrementPlayerLaunchCount() const { IncrementInt(PLAYER_LAUNCH_COUNT, 0); }
   int GetPlayerGameCount() const { return GetInt(PLAYER_GAME_COUNT, 0); }
   void SetPlayerGameCount(int n) const { SetInt(PLAYER_GAME_COUNT, n); }
-  void IncrementPlayerGameCount() const { SetPlayerGameCount(GetPlayerGameCount() + 1); }
+  void IncrementPlayerGameCount() const { IncrementInt(PLAYER_GAME_COUNT, 0); }
   int GetInterstitialsNb() const { return GetInt(INTERSTITIALS_NB, 0); }
   void IncrementInterstitialsNb() const;
   int GetRewardedsNb() const { return GetInt(REWARDEDS_NB, 0); }

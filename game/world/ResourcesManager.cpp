@@ -1,9 +1,11 @@
 #include "game/world/ResourcesManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include "engine/core/Random.h"
+#include "engine/resources/Validate.h"
 #include "game/foundation/DataManager.h"
 #include "game/world/Map.h"
 #include "game/world/MapManager.h"
@@ -11,6 +13,26 @@
 namespace Tovrin {
 
 PR_REGISTER(ResourcesManager)
+
+namespace {
+
+// Level n loads Maps/Map<n-1> by name, so each of the numberMaps templates must be
+// there (with its Map) although no field refers to it. A count past what a player
+// could reach is checked up to that many.
+constexpr int kMapsChecked = 10000;
+
+const bool g_validation = [] {
+  engine::Validation::OnComponent(ResourcesManager::StaticType(), [](const engine::Component& c, engine::ValidationContext& v) {
+    const auto& rm = static_cast<const ResourcesManager&>(c);
+    const int count = std::min(rm.numberMaps, kMapsChecked);
+    const std::string why = "numberMaps is " + std::to_string(rm.numberMaps);
+    for (int i = 0; i < count; ++i)
+      v.Need(std::string(ResourcesManager::PATH_MAP) + "Map" + std::to_string(i), Map::StaticType(), why);
+  });
+  return true;
+}();
+
+}  // namespace
 
 void ResourcesManager::DeclareFields(engine::FieldBuilder<ResourcesManager>& f) {
   f.Field("forceMap", &ResourcesManager::forceMap)

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "EngineFixture.h"
+#include "RunProgram.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Validate.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Every template, level, scene, clip, mesh, material and animation the game ships
 // loads without an error line.
@@ -12,10 +20,54 @@ TEST(AuthoredAssets, EveryShippedFileLoads) {
   engine::LoadProjectSettings();
   engine::Engine eng;
   engine::Resources::UnloadAll();
-  const engine::ValidationReport r = engine::ValidateAssets();
+  engine::ValidationOptions options;
+  options.scenes = {"Game"};
+  const engine::ValidationReport r = engine::ValidateAssets(options);
   for (const auto& p : r.problems) ADD_FAILURE() << p;
   EXPECT_GT(r.checked, 100);
   engine::Resources::UnloadAll();
+}
+
+// A file the game loads by name, taken out of a copy of the shipped assets: validate
+// fails, naming the file (or part of the program) that needs it and the missing path.
+TEST(AuthoredAssets, ValidateNamesEveryFileTheGameWouldMiss) {
+  struct Case {
+    const char* removed;  // under assets/
+    const char* line;     // the problem line validate prints
+    const char* added = nullptr;  // or a file written there instead, with this text
+  };
+  const Case cases[] = {
+      {"Scenes/Game.json", "phonerun: missing Scenes/Game.json"},
+      {"Resources/Sounds/Effects/Death.wav",
+       "Resources/TRManager.json: missing Resources/Sounds/Effects/Death.wav (the effect \"Death\" the game plays)"},
+      {"Resources/Sprites/UI/Panel.png", "Resources/Sprites/UI/Panel.sprite: missing Resources/Sprites/UI/Panel.png"},
+      {"Resources/Maps/Map3.json", "Scenes/Game.json: missing Resources/Maps/Map3.json (numberMaps is 5)"},
+      {"Resources/TRManager.json", "TRBootstrapper: missing Resources/TRManager.json"},
+      {"ProjectSettings.json", "the engine: missing ProjectSettings.json"},
+      {"Resources/I18n/FR.json", "Resources/I18n/FR.json: missing Resources/Sprites/I18n/FR.png", R"({"Select": "Choisir"})"},
+      {"Resources/I18n/FR.json", "Resources/I18n/FR.json: the text of \"Select\" is not a string", R"({"Select": 3})"},
+      {"Resources/I18nBase/FR.json", "Resources/I18nBase/FR.json: a text table must be a JSON object", "[]"},
+  };
+  char tmpl[] = "/tmp/phonerun-assets-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path copy = fs::path(tmpl) / "assets";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.removed);
+    fs::remove_all(copy);
+    fs::copy(PHONERUN_ASSETS_DIR, copy, fs::copy_options::recursive);
+    if (c.added) {
+      fs::create_directories((copy / c.removed).parent_path());
+      std::ofstream(copy / c.removed) << c.added;
+    } else {
+      ASSERT_TRUE(fs::remove(copy / c.removed));
+    }
+    const auto r = phonerun_test::RunProgram("phonerun-tool", {"validate"}, {"PHONERUN_ASSETS=" + copy.string()});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(("\n" + r.out).find(std::string("\n") + c.line), std::string::npos) << r.out;
+  }
+  fs::remove_all(tmpl);
+  const auto whole = phonerun_test::RunProgram("phonerun-tool", {"validate"});
+  EXPECT_EQ(whole.status, 0) << whole.out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cmath>
@@ -296,6 +297,116 @@ TEST_F(PlayerPrefsTest, OpensLazilyAtTheDefaultLocationAndCreatesItsFolder) {
   PlayerPrefs::Close();
   EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 8);
   EXPECT_EQ(log.entries().size(), 0u);
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(PlayerPrefsTest, AReadOnlySaveIsReadAndNeverWritten) {
+  struct Case {
+    const char* name;
+    bool lockFolder;  // else the file
+    bool killed;      // the last run died with its writes still in the write-ahead log
+  };
+  const Case cases[] = {
+      {"read-only file", false, false},
+      {"read-only folder", true, false},
+      {"read-only folder after a killed run", true, true},
+  };
+  const auto writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerPrefs::Close();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (c.killed) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        PlayerPrefs::Open(path);
+        PlayerPrefs::SetInt("LEVEL1", 3);
+        PlayerPrefs::SetString("PSEUDO1", "Ann");
+        _exit(0);  // no close: the writes stay in the log
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+    } else {
+      ASSERT_TRUE(PlayerPrefs::Open(path));
+      PlayerPrefs::SetInt("LEVEL1", 3);
+      PlayerPrefs::SetString("PSEUDO1", "Ann");
+      PlayerPrefs::Close();
+    }
+    const fs::path locked = c.lockFolder ? dir : fs::path(path);
+    fs::permissions(locked, writeBits, fs::perm_options::remove);
+    const std::string bytes = ReadFile(path);
+    const std::vector<std::string> files = Listing(dir);
+    log.Clear();
+
+    EXPECT_FALSE(PlayerPrefs::Open(path));
+    EXPECT_TRUE(PlayerPrefs::IsReadOnly());
+    EXPECT_FALSE(PlayerPrefs::IsPersistent());
+    EXPECT_EQ(PlayerPrefs::Path(), path);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.entries()[0].message.find("progress will not be saved"), std::string::npos) << log.entries()[0].message;
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 3);
+    EXPECT_EQ(PlayerPrefs::GetString("PSEUDO1"), "Ann");
+
+    PlayerPrefs::SetInt("LEVEL1", 4);
+    PlayerPrefs::SetFloat("volume", 0.5f);
+    PlayerPrefs::DeleteKey("PSEUDO1");
+    PlayerPrefs::Save();
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 3 + 1) << "the run goes on in memory";
+    EXPECT_FALSE(PlayerPrefs::HasKey("PSEUDO1"));
+    ASSERT_EQ(log.entries().size(), 2u) << "one line for the writes that fail";
+    EXPECT_EQ(log.entries()[1].level, LogLevel::Error);
+    EXPECT_TRUE(PlayerPrefs::CheckIntegrity());
+    PlayerPrefs::DeleteAll();
+    EXPECT_EQ(log.entries().size(), 2u);
+    PlayerPrefs::Close();
+
+    EXPECT_EQ(ReadFile(path), bytes) << "the save is untouched";
+    if (!c.killed) {
+      EXPECT_EQ(Listing(dir), files) << "nothing is created beside it";
+    }
+    fs::permissions(locked, writeBits, fs::perm_options::add);
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 3);
+    EXPECT_EQ(PlayerPrefs::GetString("PSEUDO1"), "Ann");
+    EXPECT_FALSE(PlayerPrefs::HasKey("volume"));
+  }
+}
+
+// The system's own refusal, not only missing write bits: another user's save.
+TEST_F(PlayerPrefsTest, ASaveAnotherUserOwnsIsReadToo) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  PlayerPrefs::SetInt("LEVEL1", 3);
+  PlayerPrefs::Close();
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+    if (PlayerPrefs::Open(path) || !PlayerPrefs::IsReadOnly()) _exit(11);
+    if (PlayerPrefs::GetInt("LEVEL1") != 3) _exit(12);
+    PlayerPrefs::SetInt("LEVEL1", 4);
+    if (PlayerPrefs::GetInt("LEVEL1") != 4) _exit(13);
+    PlayerPrefs::Close();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 3);
 }
 
 }  // namespace

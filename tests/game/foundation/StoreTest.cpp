@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -181,5 +186,113 @@ TEST_F(Store, RaisingTheVersionLeavesTheOldFamilyBehind) {
   EXPECT_EQ(v2.GetInt("LEVEL", 1), 1);
   EXPECT_EQ(d->GetLevel(), 2) << "the old key stays in the store";
 }
+
+TEST_F(Store, StoredLevelsOutsideTheRangeAreClampedAndAWinNeverWraps) {
+  struct Case {
+    int stored;
+    int plays;     // what GetLevel gives
+    int afterWin;  // what NextLevel stores and returns
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {3, 3, 4, 0},
+      {1, 1, 2, 0},
+      {0, 1, 2, 1},
+      {-5, 1, 2, 1},
+      {INT_MIN, 1, 2, 1},
+      {INT_MAX - 1, INT_MAX - 1, INT_MAX, 0},
+      {INT_MAX, INT_MAX, INT_MAX, 1},  // the win is kept at the last level, with one line
+  };
+  DataManager* d = Data();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    engine::PlayerPrefs::SetInt("LEVEL1", c.stored);
+    log.Clear();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(d->GetLevel(), c.plays);
+    EXPECT_EQ(d->NextLevel(), c.afterWin);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("LEVEL1"), c.afterWin);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warnings) << "one line per bad value, however often it is read";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  }
+  engine::PlayerPrefs::SetInt("LEVEL1", -5);
+  EXPECT_EQ(d->PrevLevel(), 1);
+}
+
+TEST_F(Store, CountersTheGameIncrementsStopAtTheLargestInt) {
+  DataManager* d = Data();
+  auto* sd = MakeWith<Vantro::TRDataManager>("TRDataManager");
+  struct Case {
+    const char* key;
+    std::function<void()> increment;
+  };
+  const Case cases[] = {
+      {"BatteryLvl1", [&] { d->NextBatteryLevel(); }},
+      {"COINS1", [&] { d->AddCoin(); }},
+      {"TR_PLAYER_LAUNCH_COUNT1", [&] { sd->IncrementPlayerLaunchCount(); }},
+      {"TR_PLAYER_GAME_COUNT1", [&] { sd->IncrementPlayerGameCount(); }},
+      {"INTERSTITIALS_NB1", [&] { sd->IncrementInterstitialsNb(); }},
+      {"REWARDEDS_NB1", [&] { sd->IncrementRewardedsNb(); }},
+      {"LEVEL_PLAYED1", [&] { sd->IncrementLevelPlayed(false); }},
+      {"LEVEL_WON1", [&] { sd->IncrementLevelPlayed(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    engine::PlayerPrefs::SetInt(c.key, INT_MAX - 1);
+    log.Clear();
+    c.increment();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(c.key), INT_MAX);
+    c.increment();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(c.key), INT_MAX);
+    EXPECT_EQ(log.CountContaining(c.key), 1u);
+  }
+}
+
+TEST_F(Store, AWinFromAStoredLevelBelowTheFirstPlaysLevelOneAndStoresTwo) {
+  engine::PlayerPrefs::SetInt("LEVEL1", -5);
+  StartGame();
+  StepFrames(30);
+  EXPECT_EQ(MapName(), "Map0");
+  game()->SetState(States::Playing);
+  game()->Win();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("LEVEL1"), 2);
+  EXPECT_EQ(log.CountContaining("stored level -5"), 1u);
+}
+
+// The data folder (or the save itself) made read-only, as a player or an admin can:
+// the progress in it is played, and nothing is ever written to it.
+class ReadOnlySave : public Store, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReadOnlySave, IsPlayedFromAndKeptAsItWas) {
+  namespace fs = std::filesystem;
+  engine::PlayerPrefs::SetInt("LEVEL1", 3);
+  engine::PlayerPrefs::SetInt("BatteryLvl1", 5);
+  engine::PlayerPrefs::Close();
+  const fs::path locked = GetParam() ? fs::path(prefs.dir()) : fs::path(prefs.path());
+  const fs::perms before = fs::status(locked).permissions();
+  fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  log.Clear();
+
+  EXPECT_FALSE(engine::PlayerPrefs::Open(prefs.path())) << "progress will not be saved";
+  EXPECT_TRUE(engine::PlayerPrefs::IsReadOnly());
+  StartGame();
+  StepFrames(30);
+  EXPECT_EQ(data()->GetLevel(), 3);
+  EXPECT_EQ(MapName(), "Map2") << "level 3 plays the third map";
+  EXPECT_EQ(data()->GetBatteryLevel(), 5);
+  game()->SetState(States::Playing);
+  game()->Win();
+  EXPECT_EQ(data()->GetLevel(), 4) << "the run goes on from the won level";
+  EXPECT_EQ(log.CountContaining("will not be saved"), 1u);
+  EXPECT_EQ(log.CountContaining("read-only; changes are kept for this run only"), 1u);
+
+  fs::permissions(locked, before);
+  ASSERT_TRUE(prefs.Reopen());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("LEVEL1"), 3) << "the file still holds what it held";
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("TIMESTAMP1")) << "the hub's first write stayed in memory";
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderOrFile, ReadOnlySave, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ReadOnlyFolder" : "ReadOnlyFile"; });
 
 }  // namespace

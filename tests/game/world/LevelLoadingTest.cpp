@@ -67,7 +67,7 @@ TEST_F(LevelLoading, LevelsPlayTheirTemplatesInOrderAndTemplatesAreLoadedOnce) {
   const struct {
     int level;
     const char* map;
-  } cases[] = {{1, "Map0"}, {2, "Map1"}, {3, "Map2"}, {5, "Map4"}, {0, "Map4"}};  // a stored level below 1 wraps
+  } cases[] = {{1, "Map0"}, {2, "Map1"}, {3, "Map2"}, {5, "Map4"}, {0, "Map0"}, {-5, "Map0"}};  // below 1: the first
   for (const auto& c : cases) {
     Map* m = MapForLevel(c.level);
     ASSERT_NE(m, nullptr) << c.level;
