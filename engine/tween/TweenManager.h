@@ -74,7 +74,7 @@ struct Slot : TweenState {
   float createdFixedTime = 0;  // seconds (Time::fixedTime when made)
   uint64_t createdFrame = 0;
   double elapsed = 0;  // seconds, over all loops
-  int64_t loop = 0;    // the loop it is in, and how far into it in seconds (last rendered)
+  int64_t loop = 0;    // the loop it is in, and how far into it in seconds (last evaluated)
   double inner = 0;
   Driver* driver = nullptr;
   alignas(16) unsigned char driverBuffer[DRIVER_BUFFER];
@@ -145,6 +145,8 @@ class TweenManager final : public Service, public System {
 
  private:
   static constexpr uint32_t BLOCK = 256;
+  // Float time steps add up with rounding: a tween this close to its end has ended.
+  static constexpr double END_TOLERANCE = 1e-6;
   struct Entry {
     uint32_t index;
     uint32_t serial;
@@ -163,12 +165,12 @@ class TweenManager final : public Service, public System {
   void Advance(uint32_t index, float dt);
   bool Start(uint32_t index);
   static void Locate(const tween_detail::Slot& s, double total, int64_t& loop, double& inner);
-  bool Render(uint32_t index, double total);
-  bool RenderLoop(uint32_t index, int64_t loop, double inner, bool ended);
-  bool RenderBody(uint32_t index, int64_t loop, double inner, bool ended);
-  bool RenderSequence(uint32_t index, int64_t loop, double inner);
+  bool Evaluate(uint32_t index, double total);
+  bool EvaluateLoop(uint32_t index, int64_t loop, double inner, bool ended);
+  bool EvaluateBody(uint32_t index, int64_t loop, double inner, bool ended);
+  bool EvaluateSequence(uint32_t index, int64_t loop, double inner);
   bool SequenceGoto(uint32_t index, double position);
-  bool RenderNested(uint32_t index, double local);
+  bool EvaluateNested(uint32_t index, double local);
   void Finish(uint32_t index);
   void CompleteSlot(uint32_t index);
   void Release(uint32_t index);
