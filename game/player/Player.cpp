@@ -5,17 +5,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/apps/BtApp.h"
 #include "game/flow/Game.h"
 #include "game/player/Cam.h"
 #include "game/player/Character.h"
 #include "game/skins/SkinManager.h"
-
-// The app buttons come with their own issue; until they are in the build no button
-// sits under the app mount.
-#if __has_include("game/apps/BtApp.h")
-#include "game/apps/BtApp.h"
-#define TOVRIN_HAS_APPS 1
-#endif
 
 namespace Tovrin {
 
@@ -124,7 +118,8 @@ void Player::EndGhost() {
 }
 
 void Player::ResetCharacter() {
-#ifdef TOVRIN_HAS_APPS
+  // Each new map costs every app button on the phone one life; a gate's app lasts
+  // one level, a bonus app three.
   if (appPos) {
     std::vector<BtApp*> buttons;
     appPos->gameObject()->GetComponentsInChildren(buttons, false);
@@ -133,7 +128,6 @@ void Player::ResetCharacter() {
       if (b->hp <= 0) engine::Object::Destroy(b->gameObject());
     }
   }
-#endif
   tweenPath.Kill();
   // A phase cut short by a return home would leave obstacles passing through the phone
   // in every later run: a new map always starts solid.

@@ -368,7 +368,36 @@ def decor(length, start=-20.0):
     return {"name": "Decor", "children": kids}
 
 
-def level(index, rows, length, water_at=None, side_road_at=None, slots=(), milestones=(), boosts=((0.0, 18.0),)):
+GATE_PAIR_X = 1.75  # two wide gates side by side fill the road
+
+
+def gate_entries(gates, rows):
+    """Gates offer apps: each entry is (z, [app, ...]) with one app for a single wide
+    door in the middle of the road, two for a pair side by side, three for one a lane.
+    The gates of one entry form a choice group (passing one spends the others). The
+    gate templates come from tools/apps/make_apps.py."""
+    out = []
+    for z, apps in gates:
+        near = [oz for oz, _, _ in rows if abs(oz - z) < 6.0]
+        assert not near, "gate at %s too close to obstacles at %s" % (z, near)
+        if len(apps) == 1:
+            xs, suffix = [0.0], ""
+        elif len(apps) == 2:
+            xs, suffix = [-GATE_PAIR_X, GATE_PAIR_X], ""
+        else:
+            xs, suffix = list(LANES), "Narrow"
+        names = ["Gate%s%d" % (app, len(out) + i) for i, app in enumerate(apps)]
+        for i, (app, x) in enumerate(zip(apps, xs)):
+            entry = {"template": "Gates/Gate%s%s" % (app, suffix), "name": names[i], "position": r((x, 0, z))}
+            others = ["#Gates/" + n for j, n in enumerate(names) if j != i]
+            if others:
+                entry["components"] = [{"type": "Gate", "connectedGates": others}]
+            out.append(entry)
+    return out
+
+
+def level(index, rows, length, water_at=None, side_road_at=None, slots=(), milestones=(), boosts=((0.0, 18.0),),
+          gates=()):
     ground_end = water_at if water_at is not None else length + 12
     g_len = ground_end + 20
     obstacles = []
@@ -383,7 +412,7 @@ def level(index, rows, length, water_at=None, side_road_at=None, slots=(), miles
         {"name": "Obstacles", "children": obstacles},
         {"name": "SideRoads", "children": [] if side_road_at is None else
             [{"template": "Road/SideRoad", "name": "SideRoad0", "position": [0, 0, side_road_at]}]},
-        {"name": "Gates", "children": []},
+        {"name": "Gates", "children": gate_entries(gates, rows)},
         {"name": "Road", "children":
             [{"template": "Road/Slot", "name": "Slot%d" % i, "position": [0, 0, z]} for i, z in enumerate(slots)] +
             [{"template": "Road/MilestoneLine", "name": "Milestone%d" % i, "position": [0, 0, z]} for i, z in enumerate(milestones)] +
@@ -411,7 +440,8 @@ def make_levels():
     for k, lane in enumerate(pattern):
         rows.append((z, "Barrier" if k % 4 == 3 else "Block", L[lane]))
         z += 34.0
-    maps.append(level(0, rows, 520.0, milestones=(160, 320)))
+    # The first level hands out the fire app twice: the second copy upgrades it.
+    maps.append(level(0, rows, 520.0, milestones=(160, 320), gates=((28, ["Fire"]), (164, ["Fire"]), (300, ["Fire", "Fire"]))))
 
     # Level 2: pairs of blocks leave one lane; spinners join.
     rows = []
@@ -425,7 +455,9 @@ def make_levels():
                 if i != f and not (k % 2 and i == 1 and f != 1):
                     rows.append((z, "Block" if (i + k) % 3 else "Barrier", L[i]))
         z += 30.0
-    maps.append(level(1, rows, 500.0, slots=(120, 300), milestones=(250,)))
+    # Lightning arrives, beside fire, as a choice.
+    maps.append(level(1, rows, 500.0, slots=(120, 300), milestones=(250,),
+                      gates=((28, ["Elec"]), (150, ["Fire", "Elec"]), (270, ["Elec", "Fire", "Elec"]))))
 
     # Level 3: walls, crates and spinners; a side road waits for the GPS app.
     rows = []
@@ -447,7 +479,8 @@ def make_levels():
                 if i != f:
                     rows.append((z, "Barrier", L[i]))
         z += 30.0
-    maps.append(level(2, rows, 580.0, side_road_at=200.0, slots=(90, 330), milestones=(300,)))
+    maps.append(level(2, rows, 580.0, side_road_at=200.0, slots=(90, 330), milestones=(300,),
+                      gates=((28, ["Fire", "Elec"]), (270, ["Elec", "Fire"]), (420, ["Fire", "Elec", "Fire"]))))
 
     # Level 4: sliders and pillars, then a bridge over water up to the finish.
     rows = []
@@ -473,7 +506,8 @@ def make_levels():
     water_at = z + 10
     rows.append((water_at + 30, "Block", 0.75))
     rows.append((water_at + 55, "Block", -0.75))
-    maps.append(level(3, rows, water_at + 85, water_at=water_at, slots=(150,), milestones=(200, 400)))
+    maps.append(level(3, rows, water_at + 85, water_at=water_at, slots=(150,), milestones=(200, 400),
+                      gates=((28, ["Elec", "Fire", "Elec"]), (227, ["Fire", "Elec"]), (395, ["Elec", "Fire"]))))
 
     # Level 5: everything, denser, and the bridge at the end.
     rows = []
@@ -505,7 +539,9 @@ def make_levels():
     rows.append((water_at + 45, "Block", 0.75))
     rows.append((water_at + 65, "Barrier", -0.85))
     maps.append(level(4, rows, water_at + 88, water_at=water_at, side_road_at=300.0, slots=(140, 420),
-                      milestones=(250, 500)))
+                      milestones=(250, 500),
+                      gates=((28, ["Fire", "Elec"]), (166, ["Elec", "Fire", "Elec"]), (409, ["Fire", "Elec"]),
+                             (571, ["Elec", "Fire", "Fire"]))))
     return maps
 
 

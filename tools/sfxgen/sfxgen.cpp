@@ -479,6 +479,35 @@ bool WriteWav(const std::filesystem::path& path, const Buffer& b) {
   return static_cast<bool>(f);
 }
 
+Buffer FireBallHit() {
+  // A fire ball bursting on a block: a sharp crack, a short boom and a fiery hiss.
+  Noise n(121), hiss(122);
+  OnePole low;
+  Svf fizz;
+  Osc boom;
+  return Render(0.6, [&](double t, double u) {
+    const double crack = n.Next() * Perc(t, 0.0005, 0.012);
+    const double body = low.Low(n.Next(), Sweep(3200, 300, u)) * Perc(t, 0.002, 0.12);
+    const double b = boom.Sine(Sweep(140, 45, t / 0.3)) * Perc(t, 0.002, 0.1);
+    const double f = fizz.Band(hiss.Next(), Sweep(4200, 1500, u), 1.4) * Swell(t, 0.6, 0.03, 0.4) * 0.5;
+    return 0.8 * crack + 2.2 * body + 0.9 * b + f;
+  });
+}
+
+Buffer Thunder() {
+  // A lightning strike close by: a bright electric snap, a buzz, then a rolling rumble.
+  Noise n(131), roll(132);
+  OnePole r1, r2;
+  Svf snapF;
+  Osc buzz;
+  return Render(0.9, [&](double t, double u) {
+    const double snap = snapF.Band(n.Next(), 5200, 0.8) * Perc(t, 0.0003, 0.02);
+    const double zap = buzz.SoftSquare(Sweep(180, 90, u), 6.0) * Perc(t, 0.001, 0.07) * 0.35;
+    const double rumble = r2.Low(r1.Low(roll.Next(), Sweep(1600, 220, u)), 500) * Swell(t, 0.9, 0.04, 0.7);
+    return 1.2 * snap + zap + 3.0 * rumble;
+  });
+}
+
 struct Effect {
   const char* name;
   Buffer (*make)();
@@ -518,6 +547,8 @@ int main(int argc, char** argv) {
       {"Death", Death},
       {"BreakableWall", BreakableWall},
       {"Fireworks", Fireworks},
+      {"FireBallHit", FireBallHit},
+      {"Thunder", Thunder},
   };
   int failures = 0;
   for (const Effect& e : effects) {

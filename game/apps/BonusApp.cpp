@@ -1,0 +1,105 @@
+#include "game/apps/BonusApp.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/apps/AppAcquisition.h"
+#include "game/apps/RewardedAd.h"
+#include "game/flow/Game.h"
+#include "game/player/Player.h"
+#include "game/services/TRManager.h"
+
+namespace Tovrin {
+
+PR_REGISTER(BonusApp)
+
+void BonusApp::Start() {
+  if (bBonus)
+    _clickListener = bBonus->onClick.AddListener([self = engine::Ref<BonusApp>(this)] {
+      if (self) self->OnTap();
+    });
+  if (auto g = game()) {
+    _stateListener = g->onStateChange.AddListener([self = engine::Ref<BonusApp>(this)](States s) {
+      if (self && s == States::Playing) self->StopRoll();
+    });
+    _mapListener = g->onMapLoaded.AddListener([self = engine::Ref<BonusApp>(this)] {
+      if (self) self->RandomApp();
+    });
+  }
+}
+
+void BonusApp::OnTeardownNotQuitting() {
+  if (bBonus && _clickListener) bBonus->onClick.RemoveListener(_clickListener);
+  if (auto g = game()) {
+    if (_stateListener) g->onStateChange.RemoveListener(_stateListener);
+    if (_mapListener) g->onMapLoaded.RemoveListener(_mapListener);
+  }
+  _clickListener = _stateListener = _mapListener = 0;
+}
+
+void BonusApp::OnDisable() {
+  StopRoll();
+  if (_app) ShowIcon(_app.get());
+}
+
+void BonusApp::OnTap() {
+  RewardedAd::ShowRewarded([self = engine::Ref<BonusApp>(this)](bool rewarded) {
+    if (self && rewarded) self->AddApp();
+  });
+}
+
+void BonusApp::RandomApp() {
+  if (apps.empty()) {
+    engine::Debug::LogWarning("[BonusApp] no candidate apps: nothing to offer");
+    return;
+  }
+  _app = apps[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(apps.size())))];
+  StopAllRoutines();
+  _rolling = true;
+  SpriteRoll();
+  _rollRoutine = InvokeCallback(ROLL_INTERVAL, [this] { RollStep(); });
+  InvokeCallback(ROLL_TIME, [this] { StopRoll(); });
+  InvokeCallback(REVEAL_TIME, [this] { ShowIcon(_app.get()); });
+}
+
+void BonusApp::RollStep() {
+  if (!_rolling) return;
+  SpriteRoll();
+  _rollRoutine = InvokeCallback(ROLL_INTERVAL, [this] { RollStep(); });
+}
+
+void BonusApp::StopRoll() {
+  _rolling = false;
+  StopRoutine(_rollRoutine);
+}
+
+void BonusApp::SpriteRoll() {
+  if (auto hub = trManager()) hub->PlayEffect("WooshSmall", 1.0f, engine::Random::Range(1.5f, 1.75f), "", 0.03f);
+  if (apps.empty()) return;
+  ShowIcon(apps[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(apps.size())))].get());
+}
+
+void BonusApp::ShowIcon(const BtApp* app) {
+  if (iApp && app) iApp->sprite = app->AppIcon();
+}
+
+void BonusApp::AddApp() {
+  setApp = true;
+  // A reward earned before the first roll still gives an app.
+  if (!_app && !apps.empty())
+    _app = apps[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(apps.size())))];
+  BtApp* fresh = AppAcquisition::CreateButton(_app.get());
+  if (fresh) {
+    if (BtApp* previous = AppAcquisition::FindDuplicate(*fresh)) {
+      setApp = false;
+      AppAcquisition::Merge(*fresh, *previous);
+    }
+    if (setApp) {
+      fresh->hp = BONUS_HP;
+      fresh->transform()->SetLocalScale(engine::Vec3::one);
+      if (const auto p = player()) p->appPhone.emplace_back(fresh);
+    }
+  }
+  RandomApp();
+}
+
+}  // namespace Tovrin

@@ -1,0 +1,106 @@
+// A level played with its apps: the look-ahead driver steers through the gates that
+// offer an app the phone lacks, and a thumb taps lightning or fire, through the event
+// system, whenever an obstacle is coming in the phone's lane. The level is won and
+// the apps have cleared part of the road.
+#include "Autopilot.h"
+#include "RunFixture.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "game/apps/BtElec.h"
+#include "game/apps/BtFire.h"
+#include "game/apps/Gate.h"
+
+using namespace Tovrin;
+using phonerun_test::Autopilot;
+using phonerun_test::RunTest;
+
+namespace {
+
+class AppsRun : public RunTest {
+ protected:
+  std::vector<BtApp*> Buttons() const {
+    std::vector<BtApp*> out;
+    player()->appPos->gameObject()->GetComponentsInChildren(out, false);
+    return out;
+  }
+  template <class T>
+  bool Has() const {
+    for (BtApp* b : Buttons())
+      if (dynamic_cast<T*>(b)) return true;
+    return false;
+  }
+  // The nearest gate ahead that offers an app the phone does not have yet.
+  const Gate* WantedGate() const {
+    const Gate* best = nullptr;
+    engine::Transform* gates = map()->gatesParent.get();
+    for (int i = 0; i < gates->childCount(); ++i) {
+      const Gate* g = gates->GetChild(i)->gameObject()->GetComponent<Gate>();
+      if (!g || g->gameObject()->isDestroyed() || !g->app) continue;
+      const float dz = g->transform()->position().z - phone().z;
+      const bool wanted = (dynamic_cast<const BtFire*>(g->app.get()) && !Has<BtFire>()) ||
+                          (dynamic_cast<const BtElec*>(g->app.get()) && !Has<BtElec>());
+      if (wanted && dz > 1.0f && dz < 16.0f && (!best || g->transform()->position().z < best->transform()->position().z))
+        best = g;
+    }
+    return best;
+  }
+  // An obstacle in the phone's lane between `near` and `far` units ahead.
+  bool ObstacleAhead(float near, float far) const {
+    for (const auto& o : map()->obstacles) {
+      if (!o || !o->activeInHierarchy()) continue;
+      const engine::Vector3 at = o->transform()->position();
+      const float dz = at.z - phone().z;
+      if (dz > near && dz < far && std::fabs(at.x - phone().x) < 1.4f) return true;
+    }
+    return false;
+  }
+  void Press(BtApp* b) {
+    engine::Vector3 c[4];
+    b->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+    const engine::Vector3 s = TRBehaviour::cam()->trCamera->WorldToScreenPoint((c[0] + c[2]) * 0.5f);
+    _pressAt = engine::Vector2(s.x, s.y);
+    engine::UISystem::Get().eventSystem.PointerDown(THUMB, _pressAt);
+    _pressed = true;
+  }
+  void Release() {
+    if (_pressed) engine::UISystem::Get().eventSystem.PointerUp(THUMB, _pressAt);
+    _pressed = false;
+  }
+  static constexpr int THUMB = 8;
+  bool _pressed = false;
+  engine::Vector2 _pressAt{0, 0};
+};
+
+TEST_F(AppsRun, LevelTwoIsWonWithLightningAndFireClearingTheWay) {
+  Boot(2);  // lightning at the start, then fire beside it
+  const size_t obstacles = map()->obstacles.size();
+  Play();
+  Autopilot pilot;
+  int elecTaps = 0, fireTaps = 0;
+  const float start = engine::Time::time();
+  while (state() == States::Playing && engine::Time::time() - start < 40.0f) {
+    if (const Gate* g = WantedGate()) pilot.Touch(g->transform()->position().x, phone(), player());
+    else pilot.Drive();
+    Release();
+    for (BtApp* b : Buttons()) {
+      if (!b->bAction->interactable() || b->transform()->localScale().x < 0.99f) continue;
+      const bool elec = dynamic_cast<BtElec*>(b) != nullptr;
+      if ((elec && ObstacleAhead(4.0f, 22.0f)) || (!elec && ObstacleAhead(12.0f, 40.0f))) {
+        Press(b);
+        (elec ? elecTaps : fireTaps)++;
+        break;
+      }
+    }
+    Step();
+  }
+  Release();
+  pilot.Lift();
+  ASSERT_EQ(state(), States::Win) << "lost at z " << phone().z << ", x " << phone().x;
+  EXPECT_GT(elecTaps, 0);
+  EXPECT_GT(fireTaps, 0);
+  EXPECT_GE(obstacles - map()->obstacles.size(), 3u) << "the apps cleared part of the road";
+  EXPECT_GT(Plays("Thunder"), 0u);
+  EXPECT_GT(Plays("FireBallHit"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""Writes the apps' authored content under assets/Resources: one button template per
+app (Apps/Bt<App>), the fire ball and its burst, the lightning strike, the gates that
+offer each app (Gates/Gate<App>, a wide door for one or two side by side, and
+Gates/Gate<App>Narrow, one lane wide, for three side by side), and the bonus offer.
+The icons come from tools/appicons. Run from the repository root:
+    python3 tools/apps/make_apps.py
+The output is deterministic; edit the tables below and run it again."""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Resources")
+
+# name, component type, cooldown in seconds (about as long as the app's effect lasts),
+# tile colour of the icon (the gate takes it for its door), extra fields.
+APPS = [
+    ("Fire", "BtFire", 0.8, (1.0, 0.45, 0.2), {"fireBall": "Apps/FireBall"}),
+    ("Elec", "BtElec", 1.2, (0.36, 0.42, 1.0), {"fxElec": "Fx/Lightning"}),
+    ("Discord", "BtApp", 0.5, (0.35, 0.4, 0.95), {}),
+    ("Photo", "BtApp", 3.0, (1.0, 0.5, 0.69), {}),
+    ("Time", "BtApp", 3.5, (0.28, 0.88, 0.82), {}),
+    ("Jump", "BtApp", 1.0, (0.6, 0.89, 0.35), {}),
+    ("Wifi", "BtApp", 1.6, (0.35, 0.78, 0.98), {}),
+    ("Plane", "BtApp", 2.2, (0.56, 0.83, 1.0), {}),
+    ("Music", "BtApp", 3.2, (1.0, 0.42, 0.54), {}),
+    ("Speed", "BtApp", 1.6, (1.0, 0.83, 0.23), {}),
+    ("ShootingStar", "BtApp", 2.5, (0.62, 0.42, 1.0), {}),
+    ("Snap", "BtApp", 3.2, (1.0, 0.95, 0.48), {}),
+    ("CallPresident", "BtApp", 4.0, (0.32, 0.85, 0.54), {}),
+    ("GPS", "BtApp", 1.0, (0.44, 0.89, 0.63), {}),
+    ("Landscape", "BtApp", 1.0, (1.0, 0.72, 0.42), {}),
+    ("Shape", "BtApp", 1.0, (1.0, 0.55, 0.88), {}),
+    ("Settings", "BtApp", 0.5, (0.72, 0.76, 0.8), {}),
+    ("WhatsPhone", "BtApp", 0.5, (0.36, 0.9, 0.52), {}),
+]
+BUTTON_SIZE = 250  # canvas units on the phone's 660 x 1360 screen
+GATE_WIDE = 3.4    # one door, or two side by side across the road
+GATE_NARROW = 2.3  # three side by side, one lane each
+
+
+def write(path, obj):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(json.dumps(obj, indent=1) + "\n")
+
+
+def write_compact(path, obj):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(json.dumps(obj, separators=(", ", ": ")) + "\n")
+
+
+def r(v):
+    return [round(x, 3) for x in v]
+
+
+# --- the app buttons --------------------------------------------------------------
+ANIMS = {
+    # The tap: a quick wiggle of the icon (the squeeze is the button's own).
+    "AppAction": {"length": 0.3, "loop": False, "curves": [
+        {"path": "", "property": "LocalRotation", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.08, "value": [0, 0, -12]},
+                  {"time": 0.18, "value": [0, 0, 9]}, {"time": 0.3, "value": [0, 0, 0]}]}]},
+    # The tutorial finger taps at its button.
+    "FingerTap": {"length": 0.9, "loop": True, "curves": [
+        {"path": "", "property": "LocalScale", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.45, "value": [0.82, 0.82, 1]},
+                  {"time": 0.9, "value": [1, 1, 1]}]}]},
+    # The lightning bolt flickers and thins out.
+    "Strike": {"length": 0.45, "loop": False, "curves": [
+        {"path": "Bolt", "property": "LocalScale", "interpolation": "Linear",
+         "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.06, "value": [0.35, 1, 0.35]},
+                  {"time": 0.1, "value": [1.3, 1, 1.3]}, {"time": 0.22, "value": [0.9, 1, 0.9]},
+                  {"time": 0.45, "value": [0, 1, 0]}]}]},
+}
+CONTROLLERS = {
+    "AppButton": {"parameters": [{"name": "Action", "type": "Trigger"}],
+                  "states": [{"name": "Idle"}, {"name": "Action", "clip": "Apps/Anim/AppAction"}],
+                  "defaultState": "Idle",
+                  "transitions": [
+                      {"from": "Any", "to": "Action", "duration": 0.0, "conditions": [{"parameter": "Action", "mode": "If"}]},
+                      {"from": "Action", "to": "Idle", "hasExitTime": True, "exitTime": 1.0, "duration": 0.0}]},
+    "Finger": {"parameters": [], "states": [{"name": "Tap", "clip": "Apps/Anim/FingerTap"}], "defaultState": "Tap"},
+    "Lightning": {"parameters": [], "states": [{"name": "Strike", "clip": "Apps/Anim/Strike"}], "defaultState": "Strike"},
+}
+
+
+def button(name, kind, cooldown, extra):
+    comp = {"type": kind, "bAction": "#", "icon": "#", "finger": "#Finger", "cooldown": cooldown,
+            "upgradedICon": "Sprites/Apps/%sUp" % name}
+    comp.update(extra)
+    return {"name": "Bt" + name, "components": [
+        {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "sizeDelta": [BUTTON_SIZE, BUTTON_SIZE]},
+        {"type": "Image", "sprite": "Sprites/Apps/" + name, "preserveAspect": True},
+        {"type": "Button", "transition": "ColorTint"},
+        {"type": "Animator", "runtimeAnimatorController": "Apps/Anim/AppButton"},
+        comp],
+        "children": [
+            {"name": "Finger", "active": False, "components": [
+                {"type": "RectTransform", "anchorMin": [0.45, -0.2], "anchorMax": [1.05, 0.4], "sizeDelta": [0, 0],
+                 "pivot": [0.2, 0.8]},
+                {"type": "Image", "sprite": "Sprites/Apps/Finger", "raycastTarget": False},
+                {"type": "Animator", "runtimeAnimatorController": "Apps/Anim/Finger"}]}]}
+
+
+# --- the fire ball, its burst and the lightning ---------------------------------------
+MATERIALS = {
+    "FireBall": {"color": [1.0, 0.55, 0.15, 1], "emissionColor": [1.0, 0.45, 0.05, 1], "shaderKeywords": ["_EMISSION"]},
+    "FireCore": {"color": [1.0, 0.95, 0.6, 1], "emissionColor": [1.0, 0.9, 0.4, 1], "shaderKeywords": ["_EMISSION"]},
+    "Bolt": {"color": [0.92, 0.96, 1.0, 1], "emissionColor": [0.8, 0.9, 1.0, 1], "shaderKeywords": ["_EMISSION"]},
+    "BoltGlow": {"color": [0.55, 0.7, 1.0, 0.35], "renderMode": "Transparent", "emissionColor": [0.4, 0.55, 1.0, 1],
+                 "shaderKeywords": ["_EMISSION"]},
+    "GatePost": {"color": [0.96, 0.97, 1.0, 1], "smoothness": 0.5},
+}
+
+
+def mesh(name, mat, pos=(0, 0, 0), scale=(1, 1, 1), rot=None, m="Cube", **extra):
+    o = {"name": name, "position": r(pos), "scale": r(scale),
+         "components": [{"type": "MeshFilter", "mesh": "World/Meshes/" + m},
+                        {"type": "MeshRenderer", "materials": [mat]}]}
+    if rot:
+        o["rotation"] = r(rot)
+    o.update(extra)
+    return o
+
+
+def fire_ball():
+    # Light and fast: the one push of the throw sends it well ahead of the running
+    # phone, and the extra pull keeps it rolling along the road into the blocks.
+    return {"name": "FireBall", "layer": "Projectile", "components": [
+        {"type": "Rigidbody", "mass": 0.16, "drag": 0.05, "angularDrag": 0.05, "useGravity": True},
+        {"type": "SphereCollider", "radius": 0.45, "sharedMaterial": "Apps/FireBall"},
+        {"type": "FireBall", "fxExplose": "Fx/FireExplosion", "extraGravity": 180}],
+        "children": [
+            mesh("Ball", "Apps/Materials/FireBall", scale=(0.9, 0.9, 0.9), m="Sphere"),
+            mesh("Core", "Apps/Materials/FireCore", pos=(0, 0.05, -0.1), scale=(0.55, 0.55, 0.55), m="Sphere"),
+            {"name": "Flames", "components": [
+                {"type": "ParticleSystem", "duration": 1.0, "looping": True, "playOnAwake": True,
+                 "startLifetime": [0.18, 0.32], "startSpeed": [0.5, 1.5], "startSize": [0.45, 0.8],
+                 "startColor": "#FFB347", "startColor2": "#FF5A1F", "simulationSpace": "World",
+                 "maxParticles": 40, "rateOverTime": 90, "shape": "Sphere", "shapeRadius": 0.35,
+                 "colorOverLifetime": True, "endColor": [1, 0.3, 0.1, 0], "sizeOverLifetime": True, "endSize": 0.25}]}]}
+
+
+def fire_explosion():
+    return {"name": "FireExplosion", "components": [
+        {"type": "ParticleSystem", "duration": 0.9, "looping": False, "playOnAwake": True,
+         "startLifetime": [0.35, 0.75], "startSpeed": [6, 13], "startSize": [0.35, 0.8],
+         "startColor": "#FFD36B", "startColor2": "#FF4A1C", "damping": 2.5, "gravityModifier": -0.3,
+         "simulationSpace": "World", "maxParticles": 60, "rateOverTime": 0, "bursts": [{"time": 0, "count": 54}],
+         "shape": "Sphere", "shapeRadius": 0.7, "colorOverLifetime": True, "endColor": [0.4, 0.1, 0.05, 0],
+         "sizeOverLifetime": True, "endSize": 0.15, "stopAction": "Destroy"},
+        {"type": "FxSound", "effect": "FireBallHit", "volume": 1.0, "minPitch": 0.9, "maxPitch": 1.1}],
+        "children": [
+            {"name": "Smoke", "components": [
+                {"type": "ParticleSystem", "duration": 0.6, "looping": False, "playOnAwake": True,
+                 "startLifetime": [0.6, 1.0], "startSpeed": [1.5, 3.5], "startSize": [0.8, 1.4],
+                 "startColor": "#5A5560", "startColor2": "#2E2A33", "damping": 1.5, "gravityModifier": -0.2,
+                 "simulationSpace": "World", "maxParticles": 16, "rateOverTime": 0,
+                 "bursts": [{"time": 0.05, "count": 12}], "shape": "Hemisphere", "shapeRadius": 0.6,
+                 "colorOverLifetime": True, "endColor": [1, 1, 1, 0], "sizeOverLifetime": True, "endSize": 1.6}]}]}
+
+
+def lightning():
+    # A zigzag from the sky down to the struck obstacle, a glow round it, sparks and
+    # a flash where it lands. The sparks end the effect.
+    pts = [(0.0, 15.0), (0.7, 12.2), (-0.5, 9.4), (0.6, 6.6), (-0.4, 3.9), (0.3, 1.8), (0.0, 0.2)]
+    bolt, glow = [], []
+    for i in range(len(pts) - 1):
+        (x0, y0), (x1, y1) = pts[i], pts[i + 1]
+        length = math.hypot(x1 - x0, y1 - y0)
+        angle = -math.degrees(math.atan2(x1 - x0, y0 - y1))
+        mid = ((x0 + x1) / 2, (y0 + y1) / 2, 0)
+        bolt.append(mesh("Seg%d" % i, "Apps/Materials/Bolt", mid, (0.16, length + 0.1, 0.16), rot=(0, 0, angle)))
+        glow.append(mesh("Glow%d" % i, "Apps/Materials/BoltGlow", mid, (0.7, length + 0.3, 0.7), rot=(0, 0, angle)))
+    return {"name": "Lightning", "components": [
+        {"type": "ParticleSystem", "duration": 0.5, "looping": False, "playOnAwake": True,
+         "startLifetime": [0.3, 0.6], "startSpeed": [5, 11], "startSize": [0.15, 0.35],
+         "startColor": "#E8F1FF", "startColor2": "#7FA8FF", "damping": 2.0, "gravityModifier": 0.8,
+         "simulationSpace": "World", "maxParticles": 48, "rateOverTime": 0, "bursts": [{"time": 0, "count": 40}],
+         "shape": "Hemisphere", "shapeRadius": 0.8, "colorOverLifetime": True, "endColor": [1, 1, 1, 0],
+         "sizeOverLifetime": True, "endSize": 0.2, "stopAction": "Destroy"},
+        {"type": "Animator", "runtimeAnimatorController": "Apps/Anim/Lightning"},
+        {"type": "FxSound", "effect": "Thunder", "volume": 1.0, "minPitch": 0.9, "maxPitch": 1.15}],
+        "children": [
+            {"name": "Bolt", "children": bolt + glow},
+            {"name": "Flash", "components": [
+                {"type": "ParticleSystem", "duration": 0.2, "looping": False, "playOnAwake": True,
+                 "startLifetime": [0.18, 0.25], "startSpeed": [0, 0], "startSize": [4.0, 5.0],
+                 "startColor": "#DDE8FF", "startColor2": "#FFFFFF", "simulationSpace": "World",
+                 "maxParticles": 2, "rateOverTime": 0, "bursts": [{"time": 0, "count": 2}], "shape": "Point",
+                 "colorOverLifetime": True, "endColor": [1, 1, 1, 0]}]}]}
+
+
+# --- gates ---------------------------------------------------------------------------
+def gate(name, tint, width):
+    door = {"color": [tint[0], tint[1], tint[2], 0.42], "renderMode": "Transparent",
+            "emissionColor": r((tint[0] * 0.5, tint[1] * 0.5, tint[2] * 0.5, 1)), "shaderKeywords": ["_EMISSION"]}
+    bar = {"color": [tint[0], tint[1], tint[2], 1], "smoothness": 0.5,
+           "emissionColor": r((tint[0] * 0.25, tint[1] * 0.25, tint[2] * 0.25, 1)), "shaderKeywords": ["_EMISSION"]}
+    write_compact("Gates/Materials/Door%s.mat" % name, door)
+    write_compact("Gates/Materials/Bar%s.mat" % name, bar)
+    w = width
+    # Low enough that the camera, riding above the road behind the phone, passes over it.
+    sign = 110 if width < 3 else 120
+    return {"name": "Gate" + name + ("" if width >= 3 else "Narrow"), "tag": "Gate", "layer": "Trigger", "components": [
+        {"type": "Gate", "app": "Apps/Bt" + name, "door": "#Door"},
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.3, 0], "size": [w, 2.6, 1.0]}],
+        "children": [
+            mesh("PostL", "Apps/Materials/GatePost", (-w / 2 + 0.12, 1.4, 0), (0.22, 2.8, 0.22), m="Rounded"),
+            mesh("PostR", "Apps/Materials/GatePost", (w / 2 - 0.12, 1.4, 0), (0.22, 2.8, 0.22), m="Rounded"),
+            mesh("Bar", "Gates/Materials/Bar" + name, (0, 2.75, 0), (w, 0.26, 0.3), m="Rounded"),
+            mesh("Door", "Gates/Materials/Door" + name, (0, 1.3, 0), (w - 0.3, 2.5, 0.05)),
+            {"name": "Sign", "position": [0, 2.95 + sign / 200.0, 0], "children": [
+                {"name": "Canvas", "scale": [0.01, 0.01, 0.01], "components": [
+                    {"type": "RectTransform", "sizeDelta": [sign, sign]}, {"type": "Canvas", "renderMode": "WorldSpace"}],
+                 "children": [{"name": "Icon", "components": [
+                     {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                     {"type": "Image", "sprite": "Sprites/Apps/" + name, "raycastTarget": False}]}]}]}]}
+
+
+def bonus_app():
+    # The offer on the home menu: the rolled app's icon on a card with the ad mark.
+    return {"name": "BonusApp", "components": [
+        {"type": "RectTransform", "sizeDelta": [260, 260]},
+        {"type": "Image", "sprite": "Sprites/UI/Button", "imageType": "Sliced", "color": [1, 1, 1, 0.95]},
+        {"type": "Button", "transition": "ColorTint"},
+        {"type": "BonusApp", "apps": ["Apps/BtFire", "Apps/BtElec"], "bBonus": "#", "iApp": "#Icon"}],
+        "children": [
+            {"name": "Icon", "components": [
+                {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [190, 190],
+                 "anchoredPosition": [0, 8]},
+                {"type": "Image", "sprite": "Sprites/Apps/Fire", "raycastTarget": False, "preserveAspect": True}]},
+            {"name": "AdBadge", "components": [
+                {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [96, 96],
+                 "anchoredPosition": [-30, 30]},
+                {"type": "Image", "sprite": "Sprites/Apps/AdBadge", "raycastTarget": False, "preserveAspect": True}]}]}
+
+
+def main():
+    for name, desc in ANIMS.items():
+        write_compact("Apps/Anim/%s.anim" % name, desc)
+    for name, desc in CONTROLLERS.items():
+        write_compact("Apps/Anim/%s.controller" % name, desc)
+    for name, desc in MATERIALS.items():
+        write_compact("Apps/Materials/%s.mat" % name, desc)
+    write_compact("Apps/FireBall.physicMaterial", {"dynamicFriction": 0.05, "staticFriction": 0.05, "bounciness": 0.25})
+    for name, kind, cooldown, tint, extra in APPS:
+        write("Apps/Bt%s.json" % name, button(name, kind, cooldown, extra))
+        write("Gates/Gate%s.json" % name, gate(name, tint, GATE_WIDE))
+        write("Gates/Gate%sNarrow.json" % name, gate(name, tint, GATE_NARROW))
+    write("Apps/FireBall.json", fire_ball())
+    write("Fx/FireExplosion.json", fire_explosion())
+    write("Fx/Lightning.json", lightning())
+    write("Apps/BonusApp.json", bonus_app())
+    print("%d apps, %d gates" % (len(APPS), 2 * len(APPS)))
+
+
+if __name__ == "__main__":
+    main()
