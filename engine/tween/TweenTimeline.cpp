@@ -1,6 +1,8 @@
-// A tween's timeline: where a moment falls (which loop, how far into it), evaluating
-// the tween there (its driver, or a sequence's items in timeline order, callbacks
-// included), and placing items on a sequence's timeline.
+// A tween's timeline: each pass advances the live tweens of its update type by the
+// frame's time, finds where that moment falls (which loop, how far into it) and
+// evaluates the tween there (its driver, or a sequence's items in order, callbacks
+// included); sequences' items are placed on it here too. The per-frame path stays in
+// this one file so that the compiler can inline it.
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
@@ -8,11 +10,87 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
 using tween_detail::SeqItem;
 using tween_detail::Slot;
+
+void TweenManager::Run(Phase phase) {
+  const bool fixed = phase == Phase::FixedAfterUpdate;
+  if (!fixed && phase != Phase::Tweens) return;
+  const UpdateType type = fixed ? UpdateType::Fixed : UpdateType::Normal;
+  auto& list = _active[fixed ? 1 : 0];
+  const uint64_t frame = Time::frameCount();
+  const float fixedTime = Time::fixedTime();
+  const float scaled = fixed ? Time::fixedDeltaTime() : Time::deltaTime();
+  const float unscaled = fixed ? Time::fixedDeltaTime() : Time::unscaledDeltaTime();
+  ++_depth;
+  // Tweens made during this pass are appended to the list and wait for a later one.
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Entry e = list[i];
+    Slot& s = At(e.index);
+    if (!Alive(s, e.serial) || s.nested || s.updateType != type) continue;
+    if (fixed ? !(fixedTime > s.createdFixedTime) : s.createdFrame >= frame) continue;
+    const float dt = s.unscaled ? unscaled : scaled;
+    if (dt > 0) Advance(e.index, dt);
+  }
+  size_t w = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Entry e = list[i];
+    const Slot& s = At(e.index);
+    if (Alive(s, e.serial) && !s.nested && s.updateType == type) list[w++] = e;
+  }
+  list.resize(w);
+  Leave();
+}
+
+void TweenManager::Advance(uint32_t index, float dt) {
+  Slot& s = At(index);
+  if (s.paused) return;
+  if (!TargetAlive(s)) {
+    Release(index);
+    return;
+  }
+  if (!s.delayDone) {
+    s.elapsedDelay += dt;
+    if (s.elapsedDelay < s.delay) return;
+    dt = s.elapsedDelay - s.delay;
+    s.elapsedDelay = s.delay;
+    s.delayDone = true;
+  }
+  const uint32_t serial = s.serial;
+  if (!s.started && !Start(index)) return;
+  const bool infinite = s.loops < 0;
+  const double full = static_cast<double>(s.duration) * s.loops;
+  s.elapsed += dt;
+  const bool done = !infinite && s.elapsed >= full - END_TOLERANCE;
+  bool ok;
+  if (done) {
+    s.elapsed = full;
+    ok = Evaluate(index, full);
+  } else if (s.duration > 0 && dt < 4.0f * s.duration) {
+    // Step on from where the last frame left off: no division in the common case.
+    int64_t loop = s.loop;
+    double inner = s.inner + dt;
+    while (inner >= s.duration - END_TOLERANCE) {
+      inner -= s.duration;
+      ++loop;
+    }
+    if (s.loops > 0 && loop >= s.loops) {  // rounding: stay on the last loop's end
+      loop = s.loops - 1;
+      inner = s.duration;
+    }
+    ok = EvaluateLoop(index, loop, std::max(inner, 0.0), false);
+  } else {
+    ok = Evaluate(index, s.elapsed);
+  }
+  if (!ok || !Alive(s, serial)) return;
+  if (done) Finish(index);
+  else if (s.completeRequested) CompleteSlot(index);
+}
 
 // Where `total` seconds of the whole timeline fall: which loop, how far into it.
 void TweenManager::Locate(const Slot& s, double total, int64_t& loop, double& inner) {
