@@ -26,9 +26,9 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-# Until the menus land, the run starts by itself and starts again after a loss or a win.
+# The game opens on its home menu; tap PLAY to start level 1.
 play: build
-	$(BUILD)/bin/phonerun --autostart $(ARGS)
+	$(BUILD)/bin/phonerun $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)

@@ -1,8 +1,11 @@
-// --autostart: a development shortcut until the menus land. Whenever the game is at
-// home it starts the run (after `startAfter` seconds, so a player sees the road
-// before the phone sets off), as the home menu's play button will; two seconds after
-// a loss or a win it goes back home, as the lose and win menus' buttons will (a loss
-// replays the level, a win builds the next one).
+// --autostart: a shortcut for tools and tests. Whenever the game is at home it
+// starts the run (after `startAfter` seconds, so a player sees the road before the
+// phone sets off), as the home menu's play button does; two seconds after a loss or
+// a win it goes back home, as the lose and win menus' buttons do (a loss replays
+// the level, a win builds the next one).
+//
+// Without the flag the game is played through its menus; until the win menu has a
+// button of its own, AddWinReturn() keeps only the way home two seconds after a win.
 #pragma once
 #include "engine/core/Core.h"
 #include "game/flow/Game.h"
@@ -15,10 +18,12 @@ class AutoStart : public engine::MonoBehaviour {
   static constexpr float BACK_HOME_AFTER = 2.0f;
 
   float startAfter = 0;
+  bool startRuns = true;  // false: only a won run is taken home
 
   static void Add(float startAfter = 0) {
     engine::GameObject::Create("AutoStart")->AddComponent<AutoStart>()->startAfter = startAfter;
   }
+  static void AddWinReturn() { engine::GameObject::Create("WinReturn")->AddComponent<AutoStart>()->startRuns = false; }
 
  protected:
   void Update() override {
@@ -27,6 +32,7 @@ class AutoStart : public engine::MonoBehaviour {
     switch (g->state()) {
       case Tovrin::States::Home:
         _ended = 0;
+        if (!startRuns) break;
         _atHome += engine::Time::unscaledDeltaTime();
         if (_atHome >= startAfter) {
           _atHome = 0;
@@ -34,6 +40,8 @@ class AutoStart : public engine::MonoBehaviour {
         }
         break;
       case Tovrin::States::Lose:
+        if (!startRuns) break;
+        [[fallthrough]];
       case Tovrin::States::Win:
         _ended += engine::Time::unscaledDeltaTime();
         if (_ended >= BACK_HOME_AFTER) g->SetState(Tovrin::States::Home);

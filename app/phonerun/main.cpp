@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/ads/DemoAdOverlay.h"
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
@@ -78,7 +79,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (opt.autostart) phonerun_app::AutoStart::Add(1.0f);  // a second to see the road first
+  else phonerun_app::AutoStart::AddWinReturn();
   if (!opt.headless) {
+    // On screen the player closes ads with their close control; headless, they close themselves.
+    engine::DemoAdOverlay::Install();
     engine::Application app(eng);
     engine::AppOptions ao;
     ao.mode = opt.offscreen ? engine::AppMode::Offscreen : engine::AppMode::Windowed;

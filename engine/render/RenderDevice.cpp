@@ -1,6 +1,7 @@
 // The render system's device: attaching to a GL ES 3 context (programs, buffers,
 // the default particle texture), detaching from it, the framebuffer size, and the
-// offscreen target that screenshots and image tests draw into and read back.
+// offscreen target that screenshots and image tests draw into (with at most two
+// frames in flight) and read back.
 #include "engine/render/detail/RenderSystemGl.h"
 
 #include <algorithm>
@@ -126,6 +127,10 @@ void RenderSystem::SetFramebufferSize(int width, int height) {
 bool RenderSystem::SetOffscreenTarget(int width, int height, int samples) {
   if (!_gl) return false;
   Gl& g = *_gl;
+  for (GLsync& f : g.inFlight) {
+    if (f) glDeleteSync(f);
+    f = nullptr;
+  }
   if (g.fbo) {
     glDeleteFramebuffers(1, &g.fbo);
     if (g.resolveFbo != g.fbo) glDeleteFramebuffers(1, &g.resolveFbo);
@@ -197,6 +202,20 @@ bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& heigh
     std::memcpy(b, tmp.data(), row);
   }
   return glGetError() == GL_NO_ERROR;
+}
+
+void RenderSystem::WaitForOlderFrame() {
+  Gl& g = *_gl;
+  GLsync& older = g.inFlight[g.inFlightSlot];
+  if (older) {
+    // A second is far beyond any frame: past it the driver is lost, and waiting
+    // longer would only hang the game.
+    glClientWaitSync(older, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    glDeleteSync(older);
+  }
+  older = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  g.inFlightSlot ^= 1;
 }
 
 void RenderSystem::Finish() {

@@ -52,7 +52,10 @@ void RenderSystem::Unregister(MeshRenderer* r) {
 
 void RenderSystem::Run(Phase phase) {
   if (phase == Phase::AfterLateUpdate) Simulate();
-  else if (phase == Phase::Render && _gl) RenderFrame();
+  else if (phase == Phase::Render && _gl) {
+    RenderFrame();
+    if (_gl->fbo) WaitForOlderFrame();
+  }
 }
 
 void RenderSystem::Simulate() {

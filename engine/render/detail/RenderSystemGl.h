@@ -80,6 +80,12 @@ struct RenderSystem::Gl {
   // Offscreen target.
   GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
   int samples = 0;
+  // An image target has no swap to hold the loop back: without a wait, frames only
+  // queue up in the driver (the software rasteriser keeps every queued frame's
+  // buffers, megabytes each). A fence per frame keeps at most two in flight, as a
+  // double-buffered window would.
+  GLsync inFlight[2] = {nullptr, nullptr};
+  int inFlightSlot = 0;
   // Per-frame storage, kept between frames.
   std::vector<render_detail::DrawItem> opaque, transparent;
   std::vector<float> instances, shadows, sprites;
