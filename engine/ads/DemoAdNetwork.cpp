@@ -98,6 +98,7 @@ void DemoAdNetwork::Run(Phase) {
     }
   }
   _timers.resize(w);
+  _timersFired += _firing.size();
   for (size_t i = 0; i < _firing.size(); ++i) _firing[i].action();
   _firing.clear();
 }

@@ -1,5 +1,6 @@
 // The application loop: one binary, three modes.
 //   Windowed  - an SDL window with GL ES 3; real frame times; quits when closed.
+//               With no display it says so and runs headless at 60 frames a second.
 //   Headless  - no window, no GL: fixed 1/60 s frames (tests, simulation).
 //   Offscreen - no display: renders into an image each frame (EGL surfaceless);
 //               fixed frames, optionally saving the last one as a PNG.
@@ -20,8 +21,8 @@ enum class AppMode { Windowed, Headless, Offscreen };
 
 struct AppOptions {
   AppMode mode = AppMode::Windowed;
-  int width = 468;
-  int height = 1008;
+  int width = 468;    // pixels
+  int height = 1008;  // pixels
   int frames = -1;  // -1: until quit (windowed); headless/offscreen default to 600
   bool vsync = true;  // windowed: false runs as fast as it can
   int msaa = 0;       // windowed: multisampling of the window
@@ -31,7 +32,7 @@ struct AppOptions {
 struct AppStats {
   int frames = 0;
   double seconds = 0;  // wall time of the loop
-  double fps() const { return seconds > 0 ? frames / seconds : 0; }
+  double fps() const { return seconds > 0 ? frames / seconds : 0; }  // frames per second
 };
 
 class Application {
@@ -57,6 +58,8 @@ class Application {
   int RunHeadless(const AppOptions& o);
   int RunOffscreen(const AppOptions& o);
   int RunWindowed(const AppOptions& o);
+  // A windowed run on a machine with no display: headless frames paced to real time.
+  int RunWithoutDisplay(const AppOptions& o, const std::string& why);
 
   static inline Application* _current = nullptr;
   Engine& _engine;

@@ -6,9 +6,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextBase.h"
 #include "engine/ui/UITweens.h"
+#include "game/apps/BonusApp.h"
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
-#include "game/menus/MenuSkins.h"
+#include "game/skins/MenuSkins.h"
 #include "game/services/I18nManager.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
@@ -21,6 +22,7 @@ PR_REGISTER(MenuHome)
 void MenuHome::DeclareFields(engine::FieldBuilder<MenuHome>& f) {
   f.Field("bPlay", &MenuHome::bPlay)
       .Field("bSetting", &MenuHome::bSetting)
+      .Field("bonuses", &MenuHome::bonuses)
       .Field("bBatteryUp", &MenuHome::bBatteryUp)
       .Field("bSkins", &MenuHome::bSkins)
       .Field("iBattery", &MenuHome::iBattery)

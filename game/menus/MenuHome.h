@@ -6,6 +6,7 @@
 // online. It also shows the level the next run plays.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/tween/Tween.h"
 #include "game/menus/AMenu.h"
@@ -18,6 +19,8 @@ class Text;
 
 namespace Tovrin {
 
+class BonusApp;
+
 class MenuHome : public AMenu {
   PR_OBJECT(MenuHome, AMenu)
 
@@ -26,7 +29,9 @@ class MenuHome : public AMenu {
 
   engine::Ref<engine::Button> bPlay;
   engine::Ref<engine::Button> bSetting;
-  // The bonus-app offers placed on the home menu come with the apps (`bonuses`).
+  // The bonus-app offers placed on the home menu; each works on its own, so the
+  // menu never reads them.
+  std::vector<engine::Ref<BonusApp>> bonuses;
   engine::Ref<engine::Button> bBatteryUp;
   engine::Ref<engine::Button> bSkins;
   engine::Ref<engine::Image> iBattery;

@@ -19,6 +19,8 @@ struct TableCase {
   size_t errors, warnings;
   const char* logSays;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.what; }
 
 class TextTables : public ::testing::TestWithParam<TableCase> {};
 
@@ -30,8 +32,12 @@ TEST_P(TextTables, ReadOrRefusedWithOneLine) {
   EXPECT_EQ(out, c.want);
   EXPECT_EQ(log.Count(LogLevel::Error), c.errors);
   EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings);
-  if (c.logSays) EXPECT_TRUE(log.Contains(c.logSays)) << (log.entries().empty() ? "" : log.entries()[0].message);
-  if (!log.entries().empty()) EXPECT_TRUE(log.Contains("I18n/XX")) << "the line names the table";
+  if (c.logSays) {
+    EXPECT_TRUE(log.Contains(c.logSays)) << (log.entries().empty() ? "" : log.entries()[0].message);
+  }
+  if (!log.entries().empty()) {
+    EXPECT_TRUE(log.Contains("I18n/XX")) << "the line names the table";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

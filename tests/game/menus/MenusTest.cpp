@@ -7,7 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceServices.h"
 #include "engine/ui/UI.h"
-#include "game/GameFixture.h"
+#include "game/MenuFixture.h"
+#include "game/apps/BonusApp.h"
 #include "game/menus/Menus.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
@@ -21,62 +22,15 @@ using phonerun_test::GameTest;
 
 namespace {
 
-class Menus : public GameTest {
+class Menus : public phonerun_test::MenuTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    engine::UISystem::SetScreenSize({540, 1170});
-    net = &engine::DemoAdNetwork::Get();
-    auto& c = net->config();
-    c.initDelay = 0.1f;
-    c.loadDelay = 0.3f;
-    c.bidDelay = 0.1f;
-    c.interstitialSeconds = 3.0f;
-    c.rewardedSeconds = 5.0f;
-  }
-  void Start() {
-    StartGame();
-    StepSeconds(1.0f);  // the ads are loaded
-    ASSERT_EQ(game()->state(), States::Home);
-  }
-  // A finger down and up at the centre of a button, as a player taps it.
-  void Tap(engine::Button* b) {
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << b->gameObject()->name << " is not on screen";
-    engine::Canvas::ForceUpdateCanvases();
-    engine::Vector3 k[4];
-    b->GetComponent<engine::RectTransform>()->GetWorldCorners(k);
-    const engine::Vector2 at{(k[0].x + k[2].x) * 0.5f, (k[0].y + k[2].y) * 0.5f};
-    auto& es = engine::UISystem::Get().eventSystem;
-    ASSERT_EQ(es.ObjectUnder(at), b->gameObject()) << "something covers " << b->gameObject()->name;
-    es.PointerDown(0, at);
-    es.PointerUp(0, at);
-  }
-  // A fresh launch on a fresh install, for the next case of a table.
-  void Restart() {
-    TearDown();
-    engine::PlayerPrefs::DeleteAll();
-    SetUp();
-  }
   // A loss; the lose menu's buttons answer from its first frame on.
   void LoseRun() {
     game()->Lose();
     ASSERT_TRUE(lose()->isDisplayed());
     Step();
   }
-  MenuHome* home() { return game()->menuHome.get(); }
-  MenuGame* inRun() { return game()->menuGame.get(); }
-  MenuLose* lose() { return game()->menuLose.get(); }
-  Vantro::AdsManager* ads() { return hub()->adsManager.get(); }
-  // From home into a run, past the first (always refused) interstitial request.
-  void Play() {
-    Tap(home()->bPlay.get());
-    ASSERT_EQ(game()->state(), States::Playing);
-    Step();
-  }
   size_t Pops() { return device().CountPlays("UIPop"); }
-
-  engine::DemoAdNetwork* net = nullptr;
 };
 
 TEST_F(Menus, HomeShowsTheBatteryLevelAsCaptionAndGauge) {
@@ -230,6 +184,34 @@ TEST_F(Menus, SkipWinsOnlyAfterARewardedAdWatchedToItsEnd) {
       Tap(skip);
       EXPECT_EQ(game()->state(), c.after);
     }
+  }
+}
+
+// The home menu's bonus offer, tapped before the run: an app goes on the phone only
+// after a rewarded ad watched to its end.
+TEST_F(Menus, TheHomeBonusOfferGrantsItsAppOnlyAfterAWatchedAd) {
+  for (bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "watched" : "closed early");
+    if (watched) Restart();
+    Start();
+    ASSERT_EQ(home()->bonuses.size(), 1u);
+    BonusApp* bonus = home()->bonuses[0].get();
+    ASSERT_NE(bonus, nullptr);
+    StepSeconds(1.5f);  // the roll settles on an app
+    engine::Transform* screen = TRBehaviour::player()->appPos.get();
+    const int before = screen->childCount();
+    Tap(bonus->bBonus.get());
+    Step();
+    ASSERT_TRUE(ads()->rewardedVisible);
+    if (watched) {
+      StepSeconds(5.2f);
+    } else {
+      StepSeconds(1.0f);
+      net->CloseAd();
+      StepFrames(2);
+    }
+    EXPECT_EQ(screen->childCount(), before + (watched ? 1 : 0));
+    EXPECT_EQ(game()->state(), States::Home) << "the offer does not start the run";
   }
 }
 
