@@ -280,7 +280,7 @@ MOVES_LAYOUT = {
     3: {"stretches": [((290, 360), corridor(295, 60, 2))],
         "gates": [(60, ["Plane", "Snap"]), (170, ["Time", "Photo"]), (275, ["Snap", "Plane", "Snap"]),
                   (455, ["Discord", "Speed"])]},
-    4: {"stretches": [((240, 290), corridor(240, 42, 2)), ((420, 426), hurdles((423,), -1))],
+    4: {"stretches": [],
         "gates": [(60, ["Music", "ShootingStar"]), (222, ["Plane", "Snap", "Jump"]), (330, ["Music", "Discord"]),
                   (490, ["ShootingStar", "Time"])]},
 }
