@@ -14,6 +14,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "AutoPilot.h"
 #include "AutoStart.h"
 #include "StartScene.h"
 
@@ -31,17 +32,22 @@ struct Options {
   std::string assets;
   std::string scene = phonerun_app::START_SCENE;
   bool autostart = false;
+  bool autopilot = false;
+  int missEvery = 0;
 };
 
 constexpr const char* kUsage =
     "usage: phonerun [--headless | --offscreen [--screenshot F.png]] [--size WxH] [--msaa N] [--no-vsync]\n"
-    "                [--frames N] [--scene NAME] [--assets DIR] [--autostart]";
+    "                [--frames N] [--scene NAME] [--assets DIR] [--autostart]\n"
+    "                [--autopilot [--miss-every N]]";
 
 bool Parse(int argc, char** argv, Options& o) {
   engine::CommandLine cl("phonerun", kUsage, argc - 1, argv + 1);
   while (cl.Next()) {
     if (cl.Is("--headless")) o.headless = true;
     else if (cl.Is("--autostart")) o.autostart = true;
+    else if (cl.Is("--autopilot")) o.autopilot = true;
+    else if (cl.Is("--miss-every")) cl.Int(o.missEvery, 0, 1000000);
     else if (cl.Is("--offscreen")) o.offscreen = true;
     else if (cl.Is("--no-vsync")) o.vsync = false;
     else if (cl.Is("--msaa")) cl.Int(o.msaa, 0, 16);
@@ -55,6 +61,7 @@ bool Parse(int argc, char** argv, Options& o) {
       std::exit(0);
     } else cl.Unknown();
   }
+  if (!cl.failed() && o.missEvery > 0 && !o.autopilot) cl.Fail("--miss-every is for --autopilot");
   return !cl.failed();
 }
 
@@ -78,7 +85,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "phonerun: scene '%s' did not load\n", opt.scene.c_str());
     return 1;
   }
-  if (opt.autostart) phonerun_app::AutoStart::Add(1.0f);  // a second to see the road first
+  if (opt.autostart || opt.autopilot) phonerun_app::AutoStart::Add(1.0f);  // a second to see the road first
+  if (opt.autopilot) phonerun_app::AutoPilot::Add(opt.missEvery);
   if (!opt.headless) {
     // On screen the player closes ads with their close control; headless, they close themselves.
     engine::DemoAdOverlay::Install();

@@ -1,0 +1,44 @@
+// --autopilot: the game plays itself on the player's own store, for a demo and for
+// the tests that kill the game at random moments and check that its progress holds.
+// AutoStart takes it through the menus; this steers each run with the autopilot. With
+// `missEvery` N > 0, every Nth run is left unsteered (a lost run, as a player has),
+// so that a long session holds losses as well as wins.
+#pragma once
+#include "../../tests/e2e/Autopilot.h"
+#include "engine/core/Core.h"
+#include "game/flow/Game.h"
+
+namespace phonerun_app {
+
+class AutoPilot : public engine::MonoBehaviour {
+  PR_OBJECT_INLINE(AutoPilot, engine::MonoBehaviour)
+
+  int missEvery = 0;
+
+  static void Add(int missEvery) {
+    engine::GameObject::Create("AutoPilot")->AddComponent<AutoPilot>()->missEvery = missEvery;
+  }
+
+ protected:
+  void Update() override {
+    auto g = Tovrin::TRBehaviour::game();
+    const bool playing = g && g->state() == Tovrin::States::Playing;
+    if (playing && !_inRun) {
+      _inRun = true;
+      ++_runs;
+      _steer = missEvery <= 0 || _runs % missEvery != 0;
+    } else if (!playing && _inRun) {
+      _inRun = false;
+      _pilot.Lift();
+    }
+    if (playing && _steer) _pilot.Drive();
+  }
+
+ private:
+  phonerun_test::Autopilot _pilot;
+  int _runs = 0;
+  bool _inRun = false;
+  bool _steer = true;
+};
+
+}  // namespace phonerun_app
