@@ -16,6 +16,9 @@
 //       the input, taps on the buttons), and prints the result, the game time and the
 //       apps it tapped; --levels M plays M levels from N on. --record writes the
 //       session as a replay. Exit status 1 when a level is not won.
+//   display
+//       exit status 0 when this machine has a display to open the game's window on,
+//       1 (after one line saying why) when it has none; `make play` asks it.
 //   replay F
 //       plays a replay back headless and prints the hash of the final game state;
 //       exit status 1 when it differs from the recorded one.
@@ -40,6 +43,7 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/DisplayProbe.h"
 #include "game/flow/Game.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
@@ -52,7 +56,8 @@ constexpr const char* kUsage =
     "                                [--state Playing|Lose|Win] [--open settings|nointernet]\n"
     "       phonerun-tool validate\n"
     "       phonerun-tool autoplay --level N [--seed S] [--record F.replay] [--levels M]\n"
-    "       phonerun-tool replay F.replay";
+    "       phonerun-tool replay F.replay\n"
+    "       phonerun-tool display";
 
 int Usage() {
   std::fprintf(stderr, "%s\n", kUsage);
@@ -203,6 +208,8 @@ int Replay(const std::vector<std::string_view>& args) {
   o.seed = rp.seed;
   o.width = rp.width;
   o.height = rp.height;
+  o.start = rp.start;
+  o.adOverlay = rp.adOverlay;
   if (!session.Begin(o)) return 1;
   phonerun_play::ReplayPlayer player(rp);
   while (!player.done()) player.Step(session.engine());
@@ -222,6 +229,13 @@ int main(int argc, char** argv) {
   if (cmd == "validate") return Validate(args);
   if (cmd == "autoplay") return Autoplay(args);
   if (cmd == "replay") return Replay(args);
+  if (cmd == "display") {
+    if (!args.empty()) return Usage();
+    const engine::DisplayChoice d = engine::ChooseDisplay(engine::DisplayEnvironment::Process());
+    if (d.kind != engine::DisplayKind::None) return 0;
+    std::printf("no display here (%s)\n", d.reason.c_str());
+    return 1;
+  }
   if (cmd == "--help" || cmd == "-h") {
     std::printf("%s\n", kUsage);
     return 0;

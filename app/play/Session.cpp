@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/phonerun/AutoStart.h"
 #include "app/phonerun/StartScene.h"
+#include "engine/ads/DemoAdOverlay.h"
 #include "app/play/Autopilot.h"
 #include "engine/core/Core.h"
 #include "engine/core/Random.h"
@@ -54,6 +56,9 @@ bool Session::Begin(const SessionOptions& o) {
     std::fprintf(stderr, "phonerun: scene '%s' did not load\n", phonerun_app::START_SCENE);
     return false;
   }
+  if (o.start == "auto") phonerun_app::AutoStart::Add(1.0f);
+  else if (o.start == "win-return") phonerun_app::AutoStart::AddWinReturn();
+  if (o.adOverlay) engine::DemoAdOverlay::Install();
   // The level a player who has won the ones before it plays next.
   if (auto data = Tovrin::TRBehaviour::dataManager())
     while (data->GetLevel() < o.level) data->NextLevel();

@@ -22,6 +22,8 @@ struct SessionOptions {
   int level = 1;
   uint64_t seed = 1;
   int width = 468, height = 1008;  // pixels of the screen the touches are aimed at
+  std::string start = "none";      // AutoStart after the scene: none, win-return or auto
+  bool adOverlay = false;          // ads show their on-screen overlay (closed by a tap)
 };
 
 class Session {
