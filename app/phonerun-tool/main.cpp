@@ -174,7 +174,10 @@ int Autoplay(const std::vector<std::string_view>& args) {
     std::printf("level %d: %s in %.2f s, apps %s, hash %s\n", n, r.end.c_str(), r.seconds,
                 phonerun_play::AppsText(r).c_str(), phonerun_play::HashText(r.hash).c_str());
     std::fflush(stdout);
-    if (!r.won) ++lost;
+    if (!r.won) {
+      ++lost;
+      if (r.started) std::printf("  the phone stopped at x %.2f, z %.1f\n", r.endX, r.endZ);
+    }
     if (!record.empty()) {
       std::string err;
       if (!phonerun_play::SaveReplay(record, rec.replay(), &err)) {

@@ -272,7 +272,11 @@ const Tovrin::Gate* Autopilot::WantedGate(const engine::Vector3& pos) const {
     if (best && at.z >= best->transform()->position().z) continue;
     const AppUse* use = FindAppUse(g->app->GetType().name);
     if (!use || use->when == AppTap::Never || Owns(*g->app)) continue;
-    if (Clear(at.x, pos) < dz + 1.0f) continue;
+    // The way across to the gate must be clear too, not only the gate's own lane.
+    bool clear = true;
+    const float from = std::min(pos.x, at.x), to = std::max(pos.x, at.x);
+    for (float x = from; clear && x <= to + 1e-3f; x += 0.25f) clear = Clear(x, pos) >= dz + 1.0f;
+    if (!clear || Clear(at.x, pos) < dz + 1.0f) continue;
     best = g;
   }
   return best;

@@ -21,6 +21,8 @@
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/menus/MenuHome.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
 
 namespace phonerun_play {
 
@@ -118,6 +120,10 @@ PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record) {
   pilot.Lift();
   const Tovrin::States end = game() ? game()->state() : Tovrin::States::None;
   r.won = end == Tovrin::States::Win;
+  if (auto p = Tovrin::TRBehaviour::player(); p && p->character) {
+    r.endX = p->character->transform()->position().x;
+    r.endZ = p->character->transform()->position().z;
+  }
   r.end = r.won ? "win" : end == Tovrin::States::Lose ? "lose" : "timeout";
   for (int i = 0; i < 60; ++i) step();
   for (const std::string& a : pilot.appsUsed()) {

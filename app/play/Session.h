@@ -48,6 +48,7 @@ struct PlayResult {
   std::vector<std::string> appsUsed;  // button classes, in the order first tapped
   std::vector<int> tapCounts;         // taps of each, same order
   uint64_t hash = 0;
+  float endX = 0, endZ = 0;  // metres: where the phone was when the run ended
 };
 
 // From home: taps play, drives the run to a win or a loss (or `maxSeconds` of game

@@ -12,7 +12,7 @@ using phonerun_test::RunTest;
 
 namespace {
 
-constexpr int LEVELS = 5;  // the game scene's numberMaps
+constexpr int LEVELS = 20;  // the game scene's numberMaps
 
 class Levels : public RunTest {};
 
@@ -65,9 +65,10 @@ TEST_P(EveryLevel, IsWonByTheAutopilotInFifteenToThirtySeconds) {
 
 // A steering finger alone, without the apps, still wins the first levels: they are
 // the ones a new player meets before knowing what an app does.
-TEST_P(EveryLevel, FirstLevelsAreWonBySteeringAlone) {
+class FirstLevels : public EveryLevel {};
+
+TEST_P(FirstLevels, AreWonBySteeringAlone) {
   const int level = GetParam();
-  if (level > 2) GTEST_SKIP() << "apps are part of the way from level 3 on";
   Boot(level);
   const size_t obstacles = map()->obstacles.size();
   Play();
@@ -84,6 +85,8 @@ TEST_P(EveryLevel, FirstLevelsAreWonBySteeringAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, EveryLevel, ::testing::Range(1, LEVELS + 1),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Maps, FirstLevels, ::testing::Values(1, 2),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
