@@ -13,7 +13,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/TemplateLoader.h"
+#include "engine/resources/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -91,7 +91,7 @@ int Record(const Options& opt) {
   so.seed = static_cast<uint64_t>(opt.seed);
   so.width = opt.width;
   so.height = opt.height;
-  so.start = opt.autostart ? "auto" : "win-return";
+  so.start = opt.autostart ? "auto" : "none";
   so.adOverlay = !opt.headless;
   if (!session.Begin(so)) return 1;
   phonerun_play::ReplayRecorder rec(so.seed, so.level);
@@ -140,7 +140,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (opt.autostart) phonerun_app::AutoStart::Add(1.0f);  // a second to see the road first
-  else phonerun_app::AutoStart::AddWinReturn();
   if (!opt.headless) {
     // On screen the player closes ads with their close control; headless, they close themselves.
     engine::DemoAdOverlay::Install();

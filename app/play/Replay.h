@@ -10,7 +10,7 @@
 //   seed 42
 //   level 3
 //   screen 468 1008
-//   start auto 1               (AutoStart: none, win-return or auto; ad overlay 0 or 1)
+//   start auto 1               (AutoStart: none or auto; ad overlay 0 or 1)
 //   dt 0 0x1.111112p-6          (frame, step in seconds, until the next dt line)
 //   touch 12 down 3 0x1.2p+7 0x1.8p+8 [mouse]
 //   back 40                     (the back button, in that frame)
@@ -49,8 +49,8 @@ struct Replay {
   uint64_t seed = 1;
   int level = 1;
   int width = 468, height = 1008;  // pixels
-  // How the session started: who takes the game home after a run ("none",
-  // "win-return", "auto") and whether ads showed their on-screen overlay.
+  // How the session started: whether AutoStart ran the menus ("auto") or the hand
+  // did ("none"), and whether ads showed their on-screen overlay.
   std::string start = "none";
   bool adOverlay = false;
   std::vector<ReplayStep> steps;   // frame order, the first at frame 0

@@ -162,8 +162,8 @@ bool ReadReplay(std::string_view text, Replay& out, std::string* error) {
         return fail("screen is not two sizes between 1 and 8192");
     } else if (kind == "start") {
       int overlay = 0;
-      if (n != 3 || (w[1] != "none" && w[1] != "win-return" && w[1] != "auto") || !ParseInt(w[2], overlay, 0, 1))
-        return fail("start: expected none, win-return or auto, then 0 or 1");
+      if (n != 3 || (w[1] != "none" && w[1] != "auto") || !ParseInt(w[2], overlay, 0, 1))
+        return fail("start: expected none or auto, then 0 or 1");
       r.start = std::string(w[1]);
       r.adOverlay = overlay == 1;
     } else if (kind == "dt" || kind == "touch" || kind == "back") {

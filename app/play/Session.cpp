@@ -14,6 +14,7 @@
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/SceneManager.h"
 #include "engine/resources/TemplateLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -59,7 +60,6 @@ bool Session::Begin(const SessionOptions& o) {
     return false;
   }
   if (o.start == "auto") phonerun_app::AutoStart::Add(1.0f);
-  else if (o.start == "win-return") phonerun_app::AutoStart::AddWinReturn();
   if (o.adOverlay) engine::DemoAdOverlay::Install();
   // The level a player who has won the ones before it plays next.
   if (auto data = Tovrin::TRBehaviour::dataManager())

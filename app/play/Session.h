@@ -22,7 +22,7 @@ struct SessionOptions {
   int level = 1;
   uint64_t seed = 1;
   int width = 468, height = 1008;  // pixels of the screen the touches are aimed at
-  std::string start = "none";      // AutoStart after the scene: none, win-return or auto
+  std::string start = "none";      // "auto": AutoStart runs the menus; "none": the hand does
   bool adOverlay = false;          // ads show their on-screen overlay (closed by a tap)
 };
 

@@ -1,7 +1,10 @@
 // Textures: RGBA8 pixels on the CPU, uploaded on first use. Loaded from ".png"
-// files under Resources (and the ".jpg"s a glTF model may bring).
+// files under Resources; the game's pictures are PNG, and only PNG is decoded.
+// Screenshots are written back out as PNG.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -12,22 +15,34 @@ namespace engine {
 class Texture2D : public Object {
   PR_OBJECT(Texture2D, Object)
   Texture2D() = default;
-  Texture2D(int w, int h, Color fill = Color::white());
+  Texture2D(int w, int h, Color fill = Color::white());  // w x h pixels of `fill`
   ~Texture2D() override;
 
-  int width = 0;
-  int height = 0;
+  int width = 0;   // pixels
+  int height = 0;  // pixels
   std::vector<uint8_t> pixels;  // rows bottom-up, 4 bytes each
   bool linearFilter = true;
   bool repeat = true;
 
+  // Pixel coordinates from the bottom-left; outside the texture, writes are ignored
+  // and reads give clear.
   void SetPixel(int x, int y, const Color& c);
   Color GetPixel(int x, int y) const;
   // After editing pixels: upload again on the next draw.
   void Apply() { ++_version; }
   uint32_t version() const { return _version; }
-  // Decodes PNG/JPEG bytes; false (texture unchanged) when they are not an image.
-  bool LoadImage(const uint8_t* data, size_t size);
+  // Decodes PNG bytes; false (texture unchanged, `why` set) when they are not a PNG
+  // picture, or its size, read before decoding, is beyond the limits below.
+  bool LoadImage(const uint8_t* data, size_t size, std::string* why = nullptr);
+
+  static constexpr size_t kMaxPictureBytes = 16u << 20;
+  static constexpr uint32_t kMaxPictureSide = 4096;  // pixels
+  struct PictureHeader {
+    uint32_t width = 0, height = 0;  // pixels
+    uint64_t rawBytes = 0;           // of the picture's rows before compression
+  };
+  // The size of a PNG picture from its header alone, checked against the limits.
+  static bool ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader& out, std::string* why = nullptr);
 
   static Texture2D* white();
 
@@ -38,5 +53,9 @@ class Texture2D : public Object {
  private:
   uint32_t _version = 1;
 };
+
+// Writes RGBA pixels (top row first, width x height pixels) as a PNG; false with a log
+// line on failure.
+bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height);
 
 }  // namespace engine

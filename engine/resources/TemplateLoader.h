@@ -26,14 +26,8 @@ class TemplateLoader {
   // A scene file: { "name": "Game", "objects": [ ... ] }.
   static bool LoadSceneFile(const std::string& fullPath, std::vector<std::unique_ptr<GameObject>>& roots,
                             std::string& sceneName);
-};
-
-class SceneManager {
- public:
-  // Destroys the active scene's objects (not those kept across loads) and builds
-  // assets/Scenes/<name>.json in their place. False, with one log line, when the
-  // file is missing or broken (the old scene is kept then).
-  static bool LoadScene(std::string_view name);
+  static bool LoadSceneText(std::string_view text, std::string_view what, std::vector<std::unique_ptr<GameObject>>& roots,
+                            std::string& sceneName);
 };
 
 }  // namespace engine
