@@ -123,6 +123,7 @@ bool ReadReplay(std::string_view text, Replay& out, std::string* error) {
   int lineNo = 0;
   bool header = false, ended = false, haveSeed = false, haveLevel = false;
   int lastFrame = 0;
+  int lastEventFrame = -1;  // of the touches and back presses: the end must come after them
   auto fail = [&](const std::string& why) {
     if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
     return false;
@@ -183,6 +184,7 @@ bool ReadReplay(std::string_view text, Replay& out, std::string* error) {
       } else if (kind == "back") {
         if (n != 2) return fail("back: extra words");
         r.backPresses.push_back(frame);
+        lastEventFrame = frame;
       } else {
         ReplayTouch t;
         t.frame = frame;
@@ -199,12 +201,13 @@ bool ReadReplay(std::string_view text, Replay& out, std::string* error) {
         if (n == 7 && w[6] != "mouse") return fail("touch: the last word is not 'mouse'");
         t.event.isMouse = n == 7;
         r.touches.push_back(t);
+        lastEventFrame = frame;
       }
     } else if (kind == "end") {
       if (n != 3 || !ParseInt(w[1], r.frames, 0, Replay::MAX_FRAMES) || w[2].size() != 16 ||
           !ParseInt<uint64_t>(w[2], r.hash, 0, UINT64_MAX, 16))
         return fail("end: expected frames and a 16-digit hash");
-      if (r.frames < lastFrame + (r.steps.empty() && r.touches.empty() && r.backPresses.empty() ? 0 : 1))
+      if (r.frames <= lastEventFrame)
         return fail("end: fewer frames than recorded");
       ended = true;
     } else {
