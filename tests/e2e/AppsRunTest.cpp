@@ -76,6 +76,7 @@ TEST_F(AppsRun, LevelTwoIsWonWithLightningAndFireClearingTheWay) {
   const size_t obstacles = map()->obstacles.size();
   Play();
   Autopilot pilot;
+  pilot.tapApps = false;  // this test's thumb taps the apps itself
   int elecTaps = 0, fireTaps = 0;
   const float start = engine::Time::time();
   while (state() == States::Playing && engine::Time::time() - start < 40.0f) {
