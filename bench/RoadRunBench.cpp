@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "../tests/e2e/Autopilot.h"
+#include "app/play/Autopilot.h"
+#include "game/flow/Game.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
+#include "game/world/Map.h"
 #include "AllocCounter.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/VirtualAudioBackend.h"
@@ -76,7 +80,8 @@ void BM_Map4Run(benchmark::State& state) {
     uint64_t steadyAllocs = 0, steadyFrames = 0, totalFrames = 0, runs = 0, lost = 0;
     // One run from the start line to the win (or a crash); returns the seconds of frame steps.
     auto run = [&](bool counted) {
-      phonerun_test::Autopilot pilot;
+      phonerun_play::Autopilot pilot;
+      pilot.tapApps = false;  // the steady frame, without the apps' own objects
       game->SetState(Tovrin::States::Playing);
       allocs.clear();
       double seconds = 0;

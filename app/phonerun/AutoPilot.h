@@ -4,7 +4,7 @@
 // `missEvery` N > 0, every Nth run is left unsteered (a lost run, as a player has),
 // so that a long session holds losses as well as wins.
 #pragma once
-#include "../../tests/e2e/Autopilot.h"
+#include "app/play/Autopilot.h"
 #include "engine/core/Core.h"
 #include "game/flow/Game.h"
 
@@ -35,7 +35,7 @@ class AutoPilot : public engine::MonoBehaviour {
   }
 
  private:
-  phonerun_test::Autopilot _pilot;
+  phonerun_play::Autopilot _pilot;
   int _runs = 0;
   bool _inRun = false;
   bool _steer = true;

@@ -12,6 +12,7 @@
 // away is cancelled (no button under it clicks), and touches that reach the window
 // while it is away do not steer anything.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -67,12 +68,17 @@ class Application {
   // this is the first frame since the game came back.
   void StepFrame(float measuredDt);
 
+  // Called after the last frame, while the scene still stands (a replay recorder
+  // takes the game's final state here); the engine shuts down after it.
+  std::function<void()> beforeShutdown;
+
  private:
   int RunHeadless(const AppOptions& o);
   int RunOffscreen(const AppOptions& o);
   int RunWindowed(const AppOptions& o);
   // A windowed run on a machine with no display: headless frames paced to real time.
   int RunWithoutDisplay(const AppOptions& o, const std::string& why);
+  void ShutDownEngine();
 
   static inline Application* _current = nullptr;
   Engine& _engine;
