@@ -34,6 +34,8 @@ TEST(CommandLine, BadValuesAreRefusedWithTheUsageLineAndStatusTwo) {
       {"phonerun", {"--headless", "--msaa", "17"}, "bad --msaa"},
       {"phonerun", {"--headless", "--scene", ""}, "empty value for --scene"},
       {"phonerun", {"--headless", "--wat"}, "unknown option '--wat'"},
+      {"phonerun", {"--headless", "--miss-every", "3"}, "--miss-every is for --autopilot"},
+      {"phonerun", {"--headless", "--autopilot", "--miss-every", "-1"}, "bad --miss-every '-1'"},
       {"phonerun-tool", screenshot({"--frames", "-5"}), "bad --frames '-5'"},
       {"phonerun-tool", screenshot({"--frames", "0"}), "bad --frames '0'"},
       {"phonerun-tool", screenshot({"--frames", ""}), "bad --frames ''"},
