@@ -1,5 +1,5 @@
 // The game killed at any moment loses no progress. The real phonerun binary plays
-// headless with the autopilot on a store of its own (every third run left unsteered,
+// headless with the autopilot on a store of its own (every second run left unsteered,
 // so that there are losses as well as wins), and is killed with SIGKILL at a random
 // moment: after a random number of the game's own state lines, then a random few
 // milliseconds more, so the kills fall on starts, runs, wins, losses and the writes
@@ -33,7 +33,7 @@ namespace {
 
 constexpr int SHARDS = 4;
 constexpr int KILLS_PER_SHARD = 25;
-constexpr int MAX_LINES = 16;     // state lines before a kill: up to about four levels
+constexpr int MAX_LINES = 12;     // state lines before a kill: up to about three runs
 constexpr int MAX_EXTRA_MS = 40;  // then up to this long more
 constexpr int STALL_MS = 60000;   // a game that prints nothing this long has hung
 
@@ -47,7 +47,7 @@ class Game {
       return;
     }
     const std::string program = std::string(PHONERUN_BIN_DIR) + "/phonerun";
-    std::vector<std::string> args = {program,       "--headless", "--autopilot", "--miss-every", "3",
+    std::vector<std::string> args = {program,       "--headless", "--autopilot", "--miss-every", "2",
                                      "--frames",    "100000000",  "--assets",    PHONERUN_ASSETS_DIR};
     std::vector<std::string> env = {"PHONERUN_DATA_DIR=" + dataDir, "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
     for (char** e = environ; *e; ++e) {

@@ -48,7 +48,11 @@ TEST(Soak, RunAfterRunTheGameNeitherStallsNorGrows) {
   EXPECT_EQ(r.lastLevel, r.wins + 1) << "each win stored the next level";
   ASSERT_GT(r.levels, 0);
   for (int l = 0; l < r.levels; ++l) EXPECT_GT(r.maps.count("Map" + std::to_string(l)), 0u) << "Map" << l << " was never played";
+#ifndef PHONERUN_SANITIZE
+  // AddressSanitizer keeps freed memory in quarantine, so resident memory grows there
+  // without a leak; its leak check at exit stands in for this bound.
   EXPECT_LT(r.growthKb(), MAX_GROWTH_KB);
+#endif
 }
 
 }  // namespace
