@@ -5,11 +5,10 @@
 #pragma once
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/foundation/TRBehaviour.h"
+#include "game/world/HelperBase.h"
 
 namespace Tovrin {
 
-class HelperBase;
 
 class HelperSpot : public TRBehaviour {
   PR_OBJECT(HelperSpot, TRBehaviour)

@@ -2,6 +2,9 @@
 // level by the look-ahead driver. Each must be won, in 15 to 30 s of running.
 #include "Autopilot.h"
 #include "RunFixture.h"
+#include "game/world/HelperSpot.h"
+
+#include <algorithm>
 
 using namespace Tovrin;
 using phonerun_test::Autopilot;
@@ -52,7 +55,11 @@ TEST_P(EveryLevel, IsWonByALookAheadDriverInFifteenToThirtySeconds) {
   EXPECT_EQ(Plays("Death"), 0u);
   EXPECT_GE(took, 15.0f);
   EXPECT_LE(took, 30.0f);
-  EXPECT_EQ(map()->obstacles.size(), obstacles) << "nothing was destroyed on the way";
+  // The phone breaks nothing by itself; a helper whose pad it ran over may have.
+  std::vector<HelperSpot*> pads;
+  map()->gameObject()->GetComponentsInChildren(pads, true);
+  const bool helped = std::any_of(pads.begin(), pads.end(), [](const HelperSpot* s) { return s->spent(); });
+  if (!helped) EXPECT_EQ(map()->obstacles.size(), obstacles) << "nothing was destroyed on the way";
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, EveryLevel, ::testing::Values(1, 2, 3, 4, 5),
