@@ -36,13 +36,17 @@ void HRunner::FixedUpdate() {
   rb->MovePosition(rb->position() + engine::Vec3::forward * (_runSpeed * engine::Time::fixedDeltaTime()));
 }
 
-void HRunner::OnCollisionEnter(const engine::Collision& collision) {
-  if (!collision.collider || gameObject()->isDestroyed()) return;
-  engine::GameObject* hit = collision.collider->gameObject();
+void HRunner::OnCollisionEnter(const engine::Collision& collision) { Bump(collision.collider, collision.rigidbody); }
+
+void HRunner::OnTriggerEnter(engine::Collider* other) { Bump(other, other ? other->attachedRigidbody() : nullptr); }
+
+void HRunner::Bump(engine::Collider* other, engine::Rigidbody* body) {
+  if (!other || gameObject()->isDestroyed()) return;
+  engine::GameObject* hit = other->gameObject();
   static const int obstacleLayer = engine::LayerMask::NameToLayer("Obstacle");
   if (!hit || hit->layer() != obstacleLayer) return;
   Obstacles* o = hit->GetComponent<Obstacles>();
-  if (!o && collision.rigidbody) o = collision.rigidbody->gameObject()->GetComponent<Obstacles>();
+  if (!o && body) o = body->gameObject()->GetComponent<Obstacles>();
   if (o) o->DestroyObstacle();
   if (++counter < maxDestroy) return;
   if (destroyEffect)

@@ -32,10 +32,15 @@ class HRunner : public HelperBase {
   void Action() override;
   void NegativeAction() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
+  // The runner's body is a trigger that charges through: entering an obstacle is its hit.
+  void OnTriggerEnter(engine::Collider* other) override;
 
  protected:
   void Awake() override;
   void FixedUpdate() override;
+
+ private:
+  void Bump(engine::Collider* other, engine::Rigidbody* body);
 };
 
 }  // namespace Tovrin

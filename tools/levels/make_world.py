@@ -680,9 +680,11 @@ def cannon_ball():
 
 
 def runner():
+    # It charges through what it knocks down: its body is a trigger, and entering an
+    # obstacle is a hit (a solid body moved this way would stop at the first one).
     return {"name": "HRunner", "layer": "Projectile", "components": [
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-        {"type": "BoxCollider", "center": [0, 0.85, 0], "size": [0.8, 1.7, 0.6]},
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.9, 0], "size": [0.8, 1.6, 0.6]},
         {"type": "HRunner", "sprite": "Sprites/Apps/HelperRunner", "isPositive": True, "runSpeed": 48, "maxDestroy": 3,
          "destroyEffect": "Helpers/RunnerPuff"},
         {"type": "Animator", "runtimeAnimatorController": "Helpers/Anim/Helper"},
