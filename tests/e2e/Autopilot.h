@@ -88,6 +88,8 @@ class Autopilot {
     }
     return true;
   }
+
+ public:
   // How far the way ahead of a phone at x stays free of obstacles, up to lookAhead.
   // A moving obstacle (one with an animator) counts as filling its whole sweep
   // around its place on the road.
@@ -129,6 +131,7 @@ class Autopilot {
     return nearest;
   }
 
+ private:
   float _target = 0;
   int _frame = 0;
   bool _down = false;

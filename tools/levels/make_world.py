@@ -760,9 +760,11 @@ ROAD_AND_SCREEN_CONTENT = {
     2: {"gates": [(150, ["GPS"]), (390, ["Landscape", "Shape"])], "helpers": [(90, "Hunter", 0.0)]},
     3: {"gates": [(115, ["CallPresident"]), (311, ["Settings", "WhatsPhone"])],
         "helpers": [(171, "Pirate", 0.0), (479, "Thief", 2.3)]},
-    4: {"gates": [(58, ["Landscape", "Shape"]), (220, ["GPS"]), (382, ["CallPresident"]),
-                  (436, ["Settings", "WhatsPhone"])],
-        "helpers": [(85, "Hunter", 0.0), (247, "Runner", 2.3), (490, "Pirate", 0.0), (544, "Thief", -2.3)]},
+    # The last level offers each of them on its own; its side road moves to where its
+    # entry and its landing are clear of obstacles, a GPS gate before it.
+    4: {"sideroad": 272.0, "gates": [(58, ["Landscape"]), (112, ["Shape"]), (220, ["GPS"]), (382, ["Shape", "CallPresident"]),
+                  (436, ["Settings"]), (490, ["WhatsPhone"])],
+        "helpers": [(85, "Hunter", 0.0), (247, "Runner", -2.3), (544, "Pirate", 0.0), (598, "Thief", -2.3)]},
 }
 
 
@@ -778,6 +780,9 @@ def add_road_and_screen_content(maps):
             for c in e.get("components", []):
                 c["connectedGates"] = [g + "b" for g in c["connectedGates"]]
         gates.extend(extra)
+        if "sideroad" in content:
+            for road in kids["SideRoads"]["children"]:
+                road["position"][2] = content["sideroad"]
         for i, (z, helper, x) in enumerate(content["helpers"]):
             near = [oz for oz, _, ox in rows if abs(oz - z) < 4.0 and abs(ox - x) < 2.0]
             assert not near, "helper pad at %s too close to obstacles at %s" % (z, near)
