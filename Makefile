@@ -7,13 +7,16 @@ ARGS ?=
 BUILD := build
 BUILD_RELEASE := build-release
 BUILD_ASAN := build-asan
+BUILD_FUZZ := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?= 20000
 
 SANITIZER_ENV := \
   ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:check_initialization_order=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: all setup configure build play test bench asan clean
+.PHONY: all setup configure build play test bench asan fuzz-build fuzz fuzz-smoke clean
 
 all: build
 
@@ -26,9 +29,9 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-# Until the menus land, the run starts by itself and starts again after a loss or a win.
+# The game opens on its home menu; tap PLAY to start level 1.
 play: build
-	$(BUILD)/bin/phonerun --autostart $(ARGS)
+	$(BUILD)/bin/phonerun $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
@@ -45,5 +48,18 @@ asan: setup
 	cmake --build $(BUILD_ASAN) -j$(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j$(JOBS)
 
+# The loaders under libFuzzer (clang, AddressSanitizer, UBSan): `make fuzz` runs each
+# target for FUZZ_SECONDS; `make fuzz-smoke` gives each FUZZ_RUNS executions (CI).
+fuzz-build: setup
+	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DPHONERUN_FUZZ=ON -DPHONERUN_TESTS=OFF -DPHONERUN_BENCH=OFF
+	cmake --build $(BUILD_FUZZ) -j$(JOBS) --target phonerun_fuzzers
+
+fuzz: fuzz-build
+	scripts/fuzz.sh time $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	scripts/fuzz.sh runs $(FUZZ_RUNS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_RELEASE) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_RELEASE) $(BUILD_ASAN) $(BUILD_FUZZ)

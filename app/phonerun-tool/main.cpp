@@ -1,11 +1,19 @@
 // phonerun-tool: developer commands around the game.
 //   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
+//              [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
+//       --state puts the game in that state half way through (a loss or a win
+//       ends a run that has just started), to show the menu of that state;
+//       --open settings shows the settings panel after the first frame;
+//       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it);
+//       --open skins taps the home menu's skins button (skins-next then browses one
+//       case on); --open road, with --state Win, taps the win menu's first button.
 //   validate
 //       loads every template, scene and asset under assets/, and checks every file
 //       the game loads by name (its start scene, level templates, sound effects),
 //       listing what is broken or missing with the file that refers to it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +23,7 @@
 #include "TestScenes.h"
 #include "../phonerun/AutoStart.h"
 #include "../phonerun/StartScene.h"
+#include "engine/ads/DemoAdOverlay.h"
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
@@ -23,11 +32,18 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/ui/Button.h"
+#include "game/flow/Game.h"
+#include "game/menus/Menus.h"
+#include "game/services/NoInternetManager.h"
+#include "game/services/SettingManager.h"
+#include "game/services/TRManager.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
+    "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]\n"
     "       phonerun-tool validate";
 
 int Usage() {
@@ -36,7 +52,7 @@ int Usage() {
 }
 
 int Screenshot(const std::vector<std::string_view>& args) {
-  std::string scene, out;
+  std::string scene, out, state, open;
   int frames = 1, w = 540, h = 1170;
   bool autostart = false;
   engine::CommandLine cl("phonerun-tool screenshot", kUsage, args);
@@ -46,7 +62,14 @@ int Screenshot(const std::vector<std::string_view>& args) {
     else if (cl.Is("--out")) cl.Text(out);
     else if (cl.Is("--frames")) cl.Int(frames, 1, 100000000);
     else if (cl.Is("--size")) cl.Size(w, h, 1, 8192);
-    else cl.Unknown();
+    else if (cl.Is("--state")) {
+      if (cl.Text(state) && state != "Playing" && state != "Lose" && state != "Win")
+        cl.Fail("--state is Playing, Lose or Win");
+    } else if (cl.Is("--open")) {
+      if (cl.Text(open) && open != "settings" && open != "nointernet" && open != "skins" && open != "skins-next" &&
+          open != "road")
+        cl.Fail("--open is settings, nointernet, skins, skins-next or road");
+    } else cl.Unknown();
   }
   if (!cl.failed() && scene.empty()) cl.Fail("--scene is required");
   if (!cl.failed() && out.empty()) cl.Fail("--out is required");
@@ -64,7 +87,33 @@ int Screenshot(const std::vector<std::string_view>& args) {
     return 1;
   }
   if (autostart) phonerun_app::AutoStart::Add();
-  eng.StepFrames(frames, 1.0f / 60.0f);
+  engine::DemoAdOverlay::Install();
+  if (!open.empty()) {
+    eng.Step(1.0f / 60.0f);
+    --frames;
+    auto* hub = Tovrin::Vantro::TRManager::instance.get();
+    if (open == "settings" && hub && hub->settingManager) hub->settingManager->Show();
+    if (open == "nointernet" && hub && hub->noInternetManager) hub->noInternetManager->CheckInternet();
+    if (auto g = Tovrin::TRBehaviour::game(); g && open.starts_with("skins") && g->menuHome && g->menuHome->bSkins) {
+      g->menuHome->bSkins->onClick.Invoke();
+      eng.Step(1.0f / 60.0f);  // the arrows answer from the menu's first frame on
+      --frames;
+      if (open == "skins-next" && g->menuSkins && g->menuSkins->bNext) g->menuSkins->bNext->onClick.Invoke();
+    }
+  }
+  if (state.empty()) {
+    eng.StepFrames(std::max(frames, 0), 1.0f / 60.0f);
+  } else {
+    eng.StepFrames(frames / 2, 1.0f / 60.0f);
+    if (auto g = Tovrin::TRBehaviour::game()) {
+      g->SetState(Tovrin::States::Playing);
+      if (state == "Lose") g->Lose();
+      else if (state == "Win") g->Win();
+      // The road opens from the win menu's first button.
+      if (open == "road" && g->menuWin && g->menuWin->bNext) g->menuWin->bNext->onClick.Invoke();
+    }
+    eng.StepFrames(std::max(frames - frames / 2, 0), 1.0f / 60.0f);
+  }
   std::vector<uint8_t> px;
   int pw = 0, ph = 0;
   if (!rs.ReadPixels(px, pw, ph) || !engine::WritePng(out, px.data(), pw, ph)) return 1;

@@ -1,8 +1,10 @@
-// --autostart: a development shortcut until the menus land. Whenever the game is at
-// home it starts the run (after `startAfter` seconds, so a player sees the road
-// before the phone sets off), as the home menu's play button will; two seconds after
-// a loss or a win it goes back home, as the lose and win menus' buttons will (a loss
-// replays the level, a win builds the next one).
+// --autostart: a shortcut for tools and tests. Whenever the game is at home it
+// starts the run (after `startAfter` seconds, so a player sees the road before the
+// phone sets off), as the home menu's play button does; two seconds after a loss or
+// a win it goes back home, as the lose and win menus' buttons do (a loss replays
+// the level, a win builds the next one).
+//
+// Without the flag the game is played through its menus.
 #pragma once
 #include "engine/core/Core.h"
 #include "game/flow/Game.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/ads/DemoAdOverlay.h"
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
   }
   if (opt.autostart) phonerun_app::AutoStart::Add(1.0f);  // a second to see the road first
   if (!opt.headless) {
+    // On screen the player closes ads with their close control; headless, they close themselves.
+    engine::DemoAdOverlay::Install();
     engine::Application app(eng);
     engine::AppOptions ao;
     ao.mode = opt.offscreen ? engine::AppMode::Offscreen : engine::AppMode::Windowed;

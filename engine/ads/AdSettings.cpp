@@ -33,7 +33,7 @@ constexpr Key kKeys[] = {
 AdSettings AdSettings::FromJson(std::string_view text, std::string_view what) {
   AdSettings s;
   Json j;
-  if (!ParseJson(text, j, what)) return s;
+  if (!ParseJsonBounded(text, j, what, "[Ads]")) return s;
   if (!j.is_object()) {
     Debug::LogError("[Ads] " + std::string(what) + ": the configuration is not a JSON object");
     return s;
@@ -59,7 +59,10 @@ AdSettings AdSettings::Load() {
   AdSettings s;
   const std::string path = Resources::Resolve("TRConfig", {".json"});
   std::string text;
-  if (path.empty() || !ReadTextFile(path, text)) Debug::LogWarning("[Ads] no Resources/TRConfig.json; ads use the environment only");
+  std::string why;
+  if (path.empty()) Debug::LogWarning("[Ads] no Resources/TRConfig.json; ads use the environment only");
+  else if (!ReadFileBounded(path, text, kMaxJsonBytes, &why))
+    Debug::LogWarning("[Ads] " + path + ": " + why + "; ads use the environment only");
   else s = FromJson(text, path);
   s.ApplyEnvironment();
   return s;

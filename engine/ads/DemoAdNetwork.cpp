@@ -98,6 +98,7 @@ void DemoAdNetwork::Run(Phase) {
     }
   }
   _timers.resize(w);
+  _timersFired += _firing.size();
   for (size_t i = 0; i < _firing.size(); ++i) _firing[i].action();
   _firing.clear();
 }
@@ -225,6 +226,7 @@ double DemoAdNetwork::DrawRevenue(const Unit& unit) {
 void DemoAdNetwork::Load(AdFormat format, const std::string& adUnit) {
   ++_loads[Index(format)];
   Unit& u = UnitFor(format, adUnit);
+  u.format = format;  // a bid may have been attached before the unit's first load named its format
   if (!_initialized) {
     After(0, [this, format, adUnit] {
       EventsOf(format).onAdLoadFailed.Invoke(adUnit, ErrorInfo{AdError::kNotInitialised, "the SDK is not initialised"});
@@ -306,7 +308,15 @@ bool DemoAdNetwork::CloseAd() {
 }
 
 void DemoAdNetwork::ClickAd() {
-  if (!_screen) return;
+  if (!_screen) {  // a tap on the banner strip
+    for (const auto& [id, u] : _units)
+      if (u.format == AdFormat::Banner && u.bannerCreated && u.bannerVisible && u.bannerLoaded) {
+        const AdInfo info = InfoFor(AdFormat::Banner, id, u.placement);
+        After(0, [this, unit = id, info] { banner.onAdClicked.Invoke(unit, info); });
+        break;
+      }
+    return;
+  }
   const AdFormat format = _screen->format;
   const std::string unit = _screen->adUnit;
   const AdInfo info = InfoFor(format, unit, _screen->placement);
@@ -401,6 +411,12 @@ void DemoAdNetwork::DestroyBanner(const std::string& adUnit) {
 bool DemoAdNetwork::IsBannerVisible(const std::string& adUnit) const {
   const Unit* u = FindUnit(adUnit);
   return u && u->bannerCreated && u->bannerVisible && u->bannerLoaded;
+}
+
+bool DemoAdNetwork::AnyBannerVisible() const {
+  for (const auto& [id, u] : _units)
+    if (u.format == AdFormat::Banner && u.bannerCreated && u.bannerVisible && u.bannerLoaded) return true;
+  return false;
 }
 
 bool DemoAdNetwork::IsBannerLoaded(const std::string& adUnit) const {

@@ -83,9 +83,12 @@ class DemoAdNetwork final : public Service, public System, public AdMediation, p
   Event<> onScreenChanged;
   // The player taps the close control; false while it is not shown yet.
   bool CloseAd();
+  // The player taps the ad on screen (the full-screen one, else a shown banner).
   void ClickAd();
 
   bool IsBannerVisible(const std::string& adUnit) const;
+  // Whether some banner is on screen now (created, shown and loaded).
+  bool AnyBannerVisible() const;
   bool IsBannerLoaded(const std::string& adUnit) const;
   std::string BannerPlacement(const std::string& adUnit) const;
   // Local extra parameters attached to an ad unit so far.
@@ -98,6 +101,9 @@ class DemoAdNetwork final : public Service, public System, public AdMediation, p
   bool geolocationEnabled() const { return _geolocation; }
   const std::string& mediationNetwork() const { return _mediationNetwork; }
   int loadsRequested(AdFormat format) const { return _loads[static_cast<int>(format)]; }
+  // How many pieces of the network's own scheduled work (loads finishing, banners
+  // refreshing) have run: what a phone's SDK does on its own threads.
+  uint64_t timersFired() const { return _timersFired; }
   int bidsRequested() const { return _bidRequests; }
   int cmpShown() const { return _cmpShown; }
   int debuggerShown() const { return _debuggerShown; }
@@ -181,6 +187,7 @@ class DemoAdNetwork final : public Service, public System, public AdMediation, p
   std::map<std::string, Unit> _units;
   std::vector<Timer> _timers;
   std::vector<Timer> _firing;
+  uint64_t _timersFired = 0;
   std::optional<DemoAdScreen> _screen;
   std::string _sdkKey;
   std::string _userId;

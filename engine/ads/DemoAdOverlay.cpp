@@ -108,6 +108,30 @@ void DemoAdOverlay::Build() {
   x->text = "X";
 
   _content->SetActive(false);
+
+  // The banner: the size of a 320 x 50 banner on a phone about 400 points wide.
+  RectTransform* strip = MakeRect(root, "Banner", {0.5f, 0}, {0.5f, 0}, {1000, 156}, {0, 90});
+  Img(strip, "Panel", {0.95f, 0.96f, 0.98f, 1});
+  strip->gameObject()->AddComponent<Button>()->onClick.AddListener([] { DemoAdNetwork::Get().ClickAd(); });
+  RectTransform* badge = MakeRect(strip->transform(), "Badge", {0, 0.5f}, {0, 0.5f}, {100, 64}, {80, 0});
+  Img(badge, "Pill", {0.98f, 0.76f, 0.22f, 1});
+  Label(MakeRect(badge->transform(), "Ad", {0, 0}, {1, 1}, {0, 0}, {0, 0}), 40, {0.2f, 0.12f, 0.02f, 1})->text = "Ad";
+  Text* line = Label(MakeRect(strip->transform(), "Line", {0, 0}, {1, 1}, {-200, 0}, {60, 0}), 48,
+                     {0.2f, 0.22f, 0.3f, 1}, FontStyle::Normal);
+  line->text = "Demo banner - your ad here";
+  line->resizeTextForBestFit = true;
+  line->resizeTextMaxSize = 48;
+  _banner = strip->gameObject();
+  _banner->SetActive(false);
+}
+
+bool DemoAdOverlay::isBannerShowing() const { return _banner && _banner->activeSelf(); }
+
+void DemoAdOverlay::UpdateBanner() {
+  if (!_banner) return;
+  const DemoAdNetwork& net = DemoAdNetwork::Get();
+  const bool show = net.AnyBannerVisible() && !net.screen();
+  if (show != _banner->activeSelf()) _banner->SetActive(show);
 }
 
 void DemoAdOverlay::OnEnable() {
@@ -133,6 +157,7 @@ void DemoAdOverlay::Refresh() {
 }
 
 void DemoAdOverlay::Update() {
+  UpdateBanner();
   const DemoAdScreen* s = DemoAdNetwork::Get().screen();
   if (!s || !_content || !_content->activeSelf()) return;
   const float done = s->duration > 0 ? Mathf::Clamp01(s->elapsed / s->duration) : 1.0f;

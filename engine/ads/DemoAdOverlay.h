@@ -2,8 +2,9 @@
 // dark backdrop that swallows every tap meant for the game, a card naming the ad,
 // a countdown and progress bar, and a close control once the ad allows it
 // (closing a rewarded ad before its end forfeits the reward). Tapping the card is
-// a click on the ad. While an overlay is installed the player closes ads; without
-// one they close themselves when their time is up.
+// a click on the ad. A shown banner is a strip at the bottom centre. While an
+// overlay is installed the player closes ads; without one they close themselves
+// when their time is up.
 #pragma once
 #include "engine/ads/DemoAdNetwork.h"
 #include "engine/core/Behaviour.h"
@@ -26,6 +27,7 @@ class DemoAdOverlay final : public MonoBehaviour {
   Button* cardButton() const { return _card; }
   Text* countdown() const { return _countdown; }
   Image* progress() const { return _progress; }
+  bool isBannerShowing() const;
 
  protected:
   void Awake() override;
@@ -36,8 +38,10 @@ class DemoAdOverlay final : public MonoBehaviour {
  private:
   void Build();
   void Refresh();
+  void UpdateBanner();
 
   GameObject* _content = nullptr;
+  GameObject* _banner = nullptr;
   Text* _title = nullptr;
   Text* _countdown = nullptr;
   Text* _hint = nullptr;

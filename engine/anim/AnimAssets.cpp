@@ -13,32 +13,29 @@ namespace engine {
 namespace {
 
 template <class T>
-std::unique_ptr<Object> LoadJsonAsset(const std::string& full, std::string_view path) {
-  std::string text;
-  if (!ReadTextFile(full, text)) {
-    Debug::LogError("[Anim] " + full + ": cannot read the file");
-    return nullptr;
-  }
+std::unique_ptr<T> ParseJsonAsset(std::string_view text, std::string_view what, std::string_view name) {
   Json j;
-  if (!ParseJson(text, j, full)) return nullptr;
+  if (!ParseJsonBounded(text, j, what, "[Anim]")) return nullptr;
   auto asset = std::make_unique<T>();
-  asset->name = std::string(path.substr(path.find_last_of('/') + 1));
-  const RefResolver refs = [&](std::string_view ref, const TypeInfo& type, const std::string& ptr) -> const Object* {
+  asset->name = std::string(name);
+  const RefResolver refs = [&](std::string_view ref, const TypeInfo& type, const JsonPath& at) -> const Object* {
     const Object* o = Resources::Load(ref, type);
-    if (!o) throw JsonLoadError(ptr, "no " + type.name + " at \"" + std::string(ref) + "\"");
+    if (!o) throw JsonLoadError(at, "no " + type.name + " at \"" + ShowText(ref) + "\"");
     return o;
   };
-  try {
-    ReadObjectFields(T::StaticType(), *asset, j, "", refs);
-  } catch (const JsonLoadError& e) {
-    Debug::LogError("[Anim] " + full + " at " + (e.pointer.empty() ? std::string("/") : e.pointer) + ": " + e.what());
-    return nullptr;
-  } catch (const std::exception& e) {
-    Debug::LogError("[Anim] " + full + ": " + e.what());
+  if (!GuardedRead("[Anim]", what, [&] { ReadObjectFields(T::StaticType(), *asset, j, JsonPath(), refs); })) return nullptr;
+  if (!asset->Validate(std::string(what))) return nullptr;
+  return asset;
+}
+
+template <class T>
+std::unique_ptr<Object> LoadJsonAsset(const std::string& full, std::string_view path) {
+  std::string text, why;
+  if (!ReadFileBounded(full, text, kMaxJsonBytes, &why)) {
+    Debug::LogError("[Anim] " + full + ": " + why);
     return nullptr;
   }
-  if (!asset->Validate(full)) return nullptr;
-  return asset;
+  return ParseJsonAsset<T>(text, full, path.substr(path.find_last_of('/') + 1));
 }
 
 const bool g_registered = [] {
@@ -48,4 +45,13 @@ const bool g_registered = [] {
 }();
 
 }  // namespace
+
+std::unique_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, std::string_view what) {
+  return ParseJsonAsset<AnimationClip>(text, what, "Clip");
+}
+
+std::unique_ptr<AnimatorController> AnimatorController::FromJson(std::string_view text, std::string_view what) {
+  return ParseJsonAsset<AnimatorController>(text, what, "Controller");
+}
+
 }  // namespace engine

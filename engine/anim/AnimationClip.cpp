@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/resources/BoundedReader.h"
 
 namespace engine {
 
@@ -50,7 +51,7 @@ bool AnimationClip::Validate(std::string_view what) {
   for (auto& c : curves) {
     std::stable_sort(c.keys.begin(), c.keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     if (c.keys.empty()) {
-      Debug::LogWarning("[Anim] " + std::string(what) + ": curve of \"" + c.path + "\" has no keys");
+      Debug::LogWarning("[Anim] " + std::string(what) + ": curve of \"" + ShowText(c.path) + "\" has no keys");
     }
   }
   if (length < 0) {

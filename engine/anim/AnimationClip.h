@@ -5,6 +5,7 @@
 //     {"path": "", "property": "LocalPosition", "interpolation": "Smooth",
 //      "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.5, "value": [0, 1, 0]}]}]}
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ class AnimationClip : public Object {
   float duration() const;
   // Sorts keys, checks paths; false (with a log line naming the clip) if unusable.
   bool Validate(std::string_view what);
+  // A clip from the JSON text of its file; null after one log line when anything is wrong.
+  static std::unique_ptr<AnimationClip> FromJson(std::string_view text, std::string_view what);
 
   static void DeclareFields(FieldBuilder<AnimationClip>& f) {
     f.Field("length", &AnimationClip::length).Field("loop", &AnimationClip::loop).Field("curves", &AnimationClip::curves);

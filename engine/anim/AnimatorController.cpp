@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include "engine/core/Log.h"
+#include "engine/resources/BoundedReader.h"
 
 namespace engine {
 

@@ -8,6 +8,7 @@
 //    "transitions": [{"from": "Idle", "to": "Run", "duration": 0.1,
 //                     "conditions": [{"parameter": "Run", "mode": "If"}]}]}
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,8 @@ class AnimatorController : public Object {
   int FindParameter(std::string_view name) const;
   // Checks names; false (with a log line naming the controller) if unusable.
   bool Validate(std::string_view what) const;
+  // A controller from the JSON text of its file; null after one log line when anything is wrong.
+  static std::unique_ptr<AnimatorController> FromJson(std::string_view text, std::string_view what);
 
   static void DeclareFields(FieldBuilder<AnimatorController>& f) {
     f.Field("parameters", &AnimatorController::parameters)

@@ -1,10 +1,9 @@
 #include "engine/audio/AudioClip.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/resources/BoundedReader.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -14,6 +13,7 @@ PR_REGISTER(AudioClip)
 namespace {
 
 constexpr int kMaxFrequency = 192000;
+constexpr int kMaxWavChunks = 64;
 
 uint16_t ReadU16(const char* p) {
   return static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | (static_cast<uint8_t>(p[1]) << 8));
@@ -63,6 +63,7 @@ std::unique_ptr<AudioClip> AudioClip::Create(std::string_view name, int channels
 std::unique_ptr<AudioClip> AudioClip::ParseWav(std::string_view bytes, std::string_view what, std::string_view name) {
   const char* b = bytes.data();
   const size_t n = bytes.size();
+  if (n > kMaxWavBytes) return Fail(what, "the sound is " + std::to_string(n) + " bytes, over the limit of " + std::to_string(kMaxWavBytes));
   if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
     return Fail(what, "not a RIFF/WAVE file");
 
@@ -75,12 +76,16 @@ std::unique_ptr<AudioClip> AudioClip::ParseWav(std::string_view bytes, std::stri
   // Chunks follow one another, each padded to an even size; unknown ones (LIST,
   // fact, cue) are skipped.
   size_t at = 12;
+  int chunks = 0;
   while (at + 8 <= n) {
+    // Sound files carry a handful of chunks; thousands of tiny ones are not a sound.
+    if (++chunks > kMaxWavChunks) return Fail(what, "more than " + std::to_string(kMaxWavChunks) + " chunks");
     const char* id = b + at;
     const uint32_t size = ReadU32(b + at + 4);
     const size_t body = at + 8;
     const size_t avail = n - body;
     if (std::memcmp(id, "fmt ", 4) == 0) {
+      if (haveFormat) return Fail(what, "two format chunks");
       if (size < 16 || avail < 16) return Fail(what, "format chunk too short");
       uint16_t tag = ReadU16(b + body);
       channels = ReadU16(b + body + 2);
@@ -90,6 +95,7 @@ std::unique_ptr<AudioClip> AudioClip::ParseWav(std::string_view bytes, std::stri
       if (tag != 1) return Fail(what, "not PCM (format tag " + std::to_string(tag) + ")");
       haveFormat = true;
     } else if (std::memcmp(id, "data", 4) == 0) {
+      if (pcm) return Fail(what, "two data chunks");
       pcm = b + body;
       pcmBytes = size;
       if (pcmBytes > avail) {
@@ -116,11 +122,8 @@ std::unique_ptr<AudioClip> AudioClip::ParseWav(std::string_view bytes, std::stri
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(path, "file not found or unreadable");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  const std::string bytes = ss.str();
+  std::string bytes, why;
+  if (!ReadFileBounded(path, bytes, kMaxWavBytes, &why)) return Fail(path, why);
   return ParseWav(bytes, path, StemOf(path));
 }
 

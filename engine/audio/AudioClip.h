@@ -2,6 +2,7 @@
 // RIFF/WAVE file (".wav" resources under Sounds/) or made in code. The playback
 // devices upload it on first play; the clip itself never talks to a device.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ class AudioClip : public Object {
   static std::unique_ptr<AudioClip> LoadWav(const std::string& path);
   // The same from bytes already in memory; `what` names the source in the log line.
   static std::unique_ptr<AudioClip> ParseWav(std::string_view bytes, std::string_view what, std::string_view name);
+  // Bytes of a sound file: about six minutes of 44.1 kHz stereo.
+  static constexpr size_t kMaxWavBytes = 64u << 20;
 
   int channels() const { return _channels; }
   int frequency() const { return _frequency; }

@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <dlfcn.h>
+#include <cstdlib>
 
 #include <algorithm>
 
@@ -32,6 +33,9 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsaErrors() {
   static const bool done = [] {
+    // OpenAL Soft reads its log level once, when it loads: it too would print its own
+    // line for a missing card. A level the player set stays theirs.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
       using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
       if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);

@@ -45,6 +45,10 @@ struct StructInfo {
 //   template <> struct EnumNames<Difficulty> { static constexpr const char* names[] = {"Easy", "Normal", "Hard"}; };
 template <class E>
 struct EnumNames {};
+// Flag enums (values OR-ed together) give the bits a value may hold instead:
+//   template <> struct EnumFlags<RigidbodyConstraints> { static constexpr int mask = 126; };
+template <class E>
+struct EnumFlags {};
 
 struct FieldType {
   FieldKind kind;
@@ -59,6 +63,7 @@ struct FieldType {
   void (*enumSet)(void*, int) = nullptr;
   const char* const* enumNames = nullptr;
   int enumCount = 0;
+  int enumFlagMask = 0;  // a flag enum: the bits it may hold (and no names)
   // List
   const FieldType* element = nullptr;
   size_t (*listSize)(const void*) = nullptr;
@@ -155,6 +160,8 @@ struct IsRef<Ref<T>> : std::true_type {
 
 template <class E>
 concept HasEnumNames = requires { EnumNames<E>::names; };
+template <class E>
+concept HasEnumFlags = requires { EnumFlags<E>::mask; };
 
 template <class S>
 const StructInfo& StructInfoOf() {
@@ -223,10 +230,16 @@ const FieldType* FieldTypeOf() {
     else if constexpr (std::is_same_v<T, Color>) f.kind = FieldKind::Color;
     else if constexpr (std::is_same_v<T, Quaternion>) f.kind = FieldKind::Quaternion;
     else if constexpr (std::is_enum_v<T>) {
+      // Files name enum values, or give their index, and both are checked against
+      // these names: an enum without them could take any integer from a file.
+      static_assert(detail::HasEnumNames<T> || detail::HasEnumFlags<T>,
+                    "an enum field needs engine::EnumNames<E> with a name for each value (or EnumFlags<E>)");
       f.kind = FieldKind::Enum;
       f.enumGet = [](const void* p) { return static_cast<int>(*static_cast<const T*>(p)); };
       f.enumSet = [](void* p, int v) { *static_cast<T*>(p) = static_cast<T>(v); };
-      if constexpr (detail::HasEnumNames<T>) {
+      if constexpr (detail::HasEnumFlags<T>) {
+        f.enumFlagMask = EnumFlags<T>::mask;
+      } else {
         f.enumNames = EnumNames<T>::names;
         f.enumCount = static_cast<int>(std::size(EnumNames<T>::names));
       }

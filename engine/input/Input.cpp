@@ -81,6 +81,11 @@ bool Input::HandleSDLEvent(const SDL_Event& e) {
       }
       return true;
     }
+    case SDL_KEYDOWN:
+      // A phone's back button; Escape stands in for it on a keyboard. Held keys repeat: one press counts.
+      if (e.key.repeat) return true;
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) PushBackButton();
+      return true;
     default: return false;
   }
 }
@@ -171,6 +176,8 @@ void Input::Run(Phase phase) {
   }
   _pointer.down = _pointer.up = _pointer.moved = false;
   if (!_pointer.held) _pointer.fingerId = -1;
+  _backDown = _backQueued;
+  _backQueued = false;
 
   _batch.swap(_queue);
   _queue.clear();

@@ -66,7 +66,9 @@ class Input final : public Service, public System {
   void PushMove(int fingerId, Vector2 position, bool isMouse = false);
   void PushUp(int fingerId, Vector2 position, bool isMouse = false);
   void PushCancel(int fingerId);
-  // Converts one SDL event (finger or mouse) into queued touches; true if it was one.
+  // The device's back button (Escape on a keyboard), pressed once.
+  void PushBackButton() { _backQueued = true; }
+  // Converts one SDL event (finger, mouse, the back key) into queued input; true if it was one.
   bool HandleSDLEvent(const SDL_Event& e);
 
   // This frame's touches (those that ended last frame are gone).
@@ -77,6 +79,8 @@ class Input final : public Service, public System {
   bool GetMouseButton(int button) const { return button == 0 && _pointer.held; }
   bool GetMouseButtonUp(int button) const { return button == 0 && _pointer.up; }
   Vector2 mousePosition() const { return _pointer.position; }
+  // The back button went down this frame.
+  bool backButtonDown() const { return _backDown; }
 
   // Gestures hear every event in order (non-owning; remove before destroying).
   void AddGesture(GestureRecognizer* g);
@@ -105,6 +109,8 @@ class Input final : public Service, public System {
   void* _overUIContext = nullptr;
   int _dispatching = 0;
   bool _gestureHoles = false;
+  bool _backQueued = false;
+  bool _backDown = false;
 };
 
 }  // namespace engine

@@ -42,9 +42,9 @@ namespace {
 
 // "<path>.physicMaterial": a JSON record of the declared fields.
 std::unique_ptr<Object> LoadPhysicMaterial(const std::string& fullPath, std::string_view resourcePath) {
-  std::string text;
-  if (!ReadTextFile(fullPath, text)) {
-    Debug::LogError("[Physics] cannot read the material " + fullPath);
+  std::string text, why;
+  if (!ReadFileBounded(fullPath, text, kMaxJsonBytes, &why)) {
+    Debug::LogError("[Physics] cannot read the material " + fullPath + ": " + why);
     return nullptr;
   }
   auto m = std::make_unique<PhysicMaterial>();

@@ -375,6 +375,8 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
   } else {
     idx = static_cast<int>(colliders.size());
     colliders.emplace_back();
+    // Room to free every slot: removing a collider mid-run never grows the list.
+    freeColliders.reserve(colliders.capacity());
   }
   ColliderProxy& p = colliders[static_cast<size_t>(idx)];
   p.collider = c;
@@ -450,7 +452,19 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
     const auto it = std::find(solids.begin(), solids.end(), idx);
     if (it != solids.end()) {
       solids.erase(it);
-      RebuildBodyShape(p.body);  // before the shape goes: the old compound points at it
+      if (owner.go && owner.go->isDestroyed()) {
+        // The body goes with it: out of the world now, rather than rebuilt and put
+        // back for the rest of the frame (no pairs, no proxies made on the way out).
+        if (owner.inWorld) {
+          world.removeRigidBody(owner.body);
+          owner.inWorld = false;
+        }
+        owner.body->setCollisionShape(&emptyShape);
+        delete owner.compound;
+        owner.compound = nullptr;
+      } else {
+        RebuildBodyShape(p.body);  // before the shape goes: the old compound points at it
+      }
     }
   }
   delete p.shape;
@@ -506,6 +520,41 @@ void PhysicsWorldImpl::RebuildColliderShape(int idx) {
   delete old;
 }
 
+bool PhysicsWorldImpl::ResizeBoxInPlace(int idx) {
+  // A box that only changes scale (a shrinking piece of debris, a stretched phone
+  // case) keeps its shape object: no new shape, no new pairs, nothing allocated.
+  ColliderProxy& p = colliders[static_cast<size_t>(idx)];
+  if (!p.shape || p.mesh || p.collider->shape().kind != ColliderShapeKind::Box) return false;
+  BodyProxy* b = nullptr;
+  if (p.body >= 0) {
+    b = &bodies[static_cast<size_t>(p.body)];
+    if (b->compound || b->solids.size() != 1 || b->solids[0] != idx) return false;
+  } else if (!p.object) {
+    return false;
+  }
+  auto* box = static_cast<btBoxShape*>(p.shape);
+  const Vector3 he = glm::max(glm::abs(p.collider->shape().size * glm::abs(p.scale)) * 0.5f, Vector3(1e-4f));
+  const btScalar old = box->getMargin();
+  box->setImplicitShapeDimensions(ToBt(he) - btVector3(old, old, old));
+  box->setMargin(std::min(btScalar(0.04), btScalar(0.2) * std::min({he.x, he.y, he.z})));
+  if (p.object) {
+    p.object->setWorldTransform(ColliderPose(p));
+    world.updateSingleAabb(p.object);
+    WakeTouching(p.object);
+    return true;
+  }
+  if (!b->kinematic) {
+    btVector3 inertia(0, 0, 0);
+    const btScalar mass = std::max(b->rb->_mass, 1e-7f);
+    box->calculateLocalInertia(mass, inertia);
+    b->body->setMassProps(mass, inertia);
+    b->body->updateInertiaTensor();
+    b->body->activate(true);
+  }
+  if (b->inWorld) world.updateSingleAabb(b->body);
+  return true;
+}
+
 void PhysicsWorldImpl::ColliderShapeChanged(Collider* c) {
   if (c->_proxy < 0) return;
   RebuildColliderShape(c->_proxy);
@@ -522,6 +571,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
   } else {
     idx = static_cast<int>(bodies.size());
     bodies.emplace_back();
+    freeBodies.reserve(bodies.capacity());
   }
   BodyProxy& b = bodies[static_cast<size_t>(idx)];
   b.rb = rb;
@@ -876,7 +926,7 @@ void PhysicsWorldImpl::SyncCollider(int idx) {
     const Vector3 scale = p.transform->lossyScale();
     if (scale != p.scale) {
       p.scale = scale;
-      RebuildColliderShape(idx);
+      if (!ResizeBoxInPlace(idx)) RebuildColliderShape(idx);
     } else if (p.object) {
       p.object->setWorldTransform(ColliderPose(p));
       world.updateSingleAabb(p.object);

@@ -33,6 +33,10 @@ enum class RigidbodyConstraints : int {
   FreezeRotation = 112,
   FreezeAll = 126,
 };
+template <>
+struct EnumFlags<RigidbodyConstraints> {
+  static constexpr int mask = 126;
+};
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
   return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
 }

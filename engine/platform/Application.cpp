@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DisplayProbe.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Window.h"
 #include "engine/render/OffscreenContext.h"
@@ -20,6 +22,30 @@ namespace {
 constexpr float kFixedFrame = 1.0f / 60.0f;
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool ChangesSwapSchedule(const SDL_Event& e) {
+  if (e.type != SDL_WINDOWEVENT) return false;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: return true;
+    default: return false;
+  }
+}
+
+// Sleeps most of `seconds` and spins the rest: a sleep overshoots by up to a
+// millisecond, which would cost every paced frame its deadline.
+void WaitFor(double seconds) {
+  if (seconds <= 0) return;
+  const double until = Now() + seconds;
+  if (seconds > 0.0015) SDL_Delay(static_cast<Uint32>((seconds - 0.001) * 1000.0));
+  while (Now() < until) {
+  }
 }
 }  // namespace
 
@@ -73,9 +99,39 @@ int Application::Run(const AppOptions& o) {
   switch (o.mode) {
     case AppMode::Headless: return RunHeadless(o);
     case AppMode::Offscreen: return RunOffscreen(o);
-    case AppMode::Windowed: return RunWindowed(o);
+    case AppMode::Windowed: {
+      const DisplayChoice display = ChooseDisplay(DisplayEnvironment::Process());
+      if (display.kind == DisplayKind::None) return RunWithoutDisplay(o, display.reason);
+      // Naming the one display system there is keeps SDL from probing the other.
+      if (!display.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, display.driver.c_str());
+      return RunWindowed(o);
+    }
   }
   return 1;
+}
+
+int Application::RunWithoutDisplay(const AppOptions& o, const std::string& why) {
+  Debug::LogWarning("[Window] no display here (" + why + "): running headless at 60 frames a second; Ctrl-C stops");
+  // SDL's event queue turns Ctrl-C and a termination request into a quit, so the
+  // run still ends with the shutdown hooks and the store flushed.
+  const bool events = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  Screen::SetSize(o.width, o.height);
+  FramePacer pacer;
+  const double t0 = Now();
+  pacer.Begin(false, 0, t0);
+  while (!_quit && (o.frames < 0 || _stats.frames < o.frames)) {
+    SDL_Event e;
+    while (events && SDL_PollEvent(&e)) HandleEvent(e);
+    if (_quit) break;
+    _engine.Step(kFixedFrame);
+    ++_stats.frames;
+    WaitFor(pacer.FramePresented(Now()));
+  }
+  _stats.seconds = Now() - t0;
+  _engine.Shutdown();
+  PlayerPrefs::Save();
+  if (events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  return 0;
 }
 
 int Application::RunHeadless(const AppOptions& o) {
@@ -123,7 +179,7 @@ int Application::RunWindowed(const AppOptions& o) {
   wo.height = o.height;
   wo.vsync = o.vsync;
   wo.msaaSamples = o.msaa;
-  if (!window.Open(wo)) return 1;
+  if (!window.Open(wo)) return window.noDisplay() ? RunWithoutDisplay(o, window.error()) : 1;
   _window = &window;
   auto& rs = _engine.GetService<RenderSystem>();
   int w = 0, h = 0;
@@ -136,12 +192,15 @@ int Application::RunWindowed(const AppOptions& o) {
   Input& input = _engine.GetService<Input>();
   const double t0 = Now();
   double last = t0;
-  double deadline = t0;
+  FramePacer pacer;
+  pacer.Begin(o.vsync && window.hasVsync(), window.refreshHz(), t0);
   while (!_quit && (o.frames < 0 || _stats.frames < o.frames)) {
     SDL_Event e;
+    bool remeasure = false;
     while (SDL_PollEvent(&e)) {
       HandleEvent(e);
       input.HandleSDLEvent(e);
+      remeasure = remeasure || ChangesSwapSchedule(e);
     }
     if (_quit) break;
     const double now = Now();
@@ -154,16 +213,13 @@ int Application::RunWindowed(const AppOptions& o) {
     _engine.Step(dt);
     window.Swap();
     ++_stats.frames;
-    // Without vsync (a virtual display) keep to 60 frames a second, not 100% CPU:
-    // each frame has a deadline one sixtieth after the last one's, so a slow frame
-    // is made up by the next ones (a long stall is not).
-    if (o.vsync && !window.hasVsync()) {
-      deadline += kFixedFrame;
-      if (deadline < now - 4 * kFixedFrame) deadline = now;
-      const double left = deadline - Now();
-      if (left > 0.0005) SDL_Delay(static_cast<Uint32>(left * 1000.0));
-      while (Now() < deadline) {
-      }
+    // A window that was hidden, refocused or resized swapped on another schedule.
+    if (remeasure) pacer.Remeasure(Now());
+    // Asked to run flat out (--no-vsync), the loop never waits.
+    if (o.vsync) {
+      WaitFor(pacer.FramePresented(Now()));
+      if (pacer.TakeStartedPacing())
+        Debug::Log("[Window] swaps here do not wait for the display: pacing frames to 60 per second");
     }
     // While paused nothing moves: wait for events instead of spinning.
     if (!_focused) SDL_WaitEventTimeout(nullptr, 100);

@@ -1,5 +1,6 @@
 // The application loop: one binary, three modes.
 //   Windowed  - an SDL window with GL ES 3; real frame times; quits when closed.
+//               With no display it says so and runs headless at 60 frames a second.
 //   Headless  - no window, no GL: fixed 1/60 s frames (tests, simulation).
 //   Offscreen - no display: renders into an image each frame (EGL surfaceless);
 //               fixed frames, optionally saving the last one as a PNG.
@@ -57,6 +58,8 @@ class Application {
   int RunHeadless(const AppOptions& o);
   int RunOffscreen(const AppOptions& o);
   int RunWindowed(const AppOptions& o);
+  // A windowed run on a machine with no display: headless frames paced to real time.
+  int RunWithoutDisplay(const AppOptions& o, const std::string& why);
 
   static inline Application* _current = nullptr;
   Engine& _engine;

@@ -259,7 +259,17 @@ bool DeviceServices::HasDefaultRoute(std::string_view v4, std::string_view v6, b
   return found;
 }
 
+namespace {
+std::optional<NetworkReachability>& ReachabilityOverride() {
+  static std::optional<NetworkReachability> answer;
+  return answer;
+}
+}  // namespace
+
+void DeviceServices::SetReachability(std::optional<NetworkReachability> answer) { ReachabilityOverride() = answer; }
+
 NetworkReachability DeviceServices::InternetReachability() {
+  if (const auto& forced = ReachabilityOverride()) return *forced;
   if (const char* off = std::getenv("PHONERUN_OFFLINE"); off && std::strcmp(off, "1") == 0)
     return NetworkReachability::NotReachable;
   ReachCache& c = Reach();

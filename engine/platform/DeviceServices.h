@@ -4,6 +4,7 @@
 // in the system browser. Everything here runs on the main thread.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ class DeviceServices {
   // route (IPv4 or IPv6). Checked at most once a second of real time;
   // $PHONERUN_OFFLINE=1 reports no network.
   static NetworkReachability InternetReachability();
+  // Replaces the answer of InternetReachability (tests, tools); nullopt: the real check.
+  static void SetReachability(std::optional<NetworkReachability> answer);
   // The check itself over the text of /proc/net/route and /proc/net/ipv6_route;
   // `interfaceUp` answers for an interface name.
   static bool HasDefaultRoute(std::string_view ipv4Routes, std::string_view ipv6Routes,

@@ -16,8 +16,11 @@ bool Window::Open(const WindowOptions& o) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  _noDisplay = false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    Debug::LogError(std::string("[Window] no display: ") + SDL_GetError());
+    // Not an error of the game: the caller says what it does instead.
+    _noDisplay = true;
+    _error = SDL_GetError();
     return false;
   }
   _ownsVideo = true;
@@ -60,6 +63,8 @@ bool Window::Open(const WindowOptions& o) {
   _vsync = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (o.vsync && !_vsync) Debug::Log("[Window] no vsync on this display: pacing frames to 60 per second");
   if (!o.vsync) SDL_GL_SetSwapInterval(0);
+  SDL_DisplayMode mode{};
+  _refreshHz = SDL_GetWindowDisplayMode(_window, &mode) == 0 ? mode.refresh_rate : 0;
   float ddpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
   int w = 0, h = 0;

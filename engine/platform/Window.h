@@ -26,17 +26,24 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Creates the window and its GL context and makes it current; false (with a log
-  // line) when there is no display or no GL ES 3.
+  // Creates the window and its GL context and makes it current; false when there
+  // is no display (noDisplay(), no log line: the caller decides what to do) or, with
+  // a log line, no GL ES 3.
   bool Open(const WindowOptions& options);
+  bool noDisplay() const { return _noDisplay; }
+  // Why the display could not be opened.
+  const std::string& error() const { return _error; }
   void Close();
   bool isOpen() const { return _window != nullptr; }
   void Swap();
   // Size in pixels (may differ from the window size on high-density displays).
   void GetDrawableSize(int& w, int& h) const;
   uint32_t id() const;
-  // Whether swaps wait for the display (false: the loop paces itself).
+  // Whether the driver accepted a swap interval of one (it may not honour it: the
+  // loop measures).
   bool hasVsync() const { return _vsync; }
+  // The display's refresh rate in frames per second; 0 when it does not say.
+  int refreshHz() const { return _refreshHz; }
   SDL_Window* handle() const { return _window; }
 
  private:
@@ -44,6 +51,9 @@ class Window {
   void* _context = nullptr;
   bool _ownsVideo = false;
   bool _vsync = false;
+  bool _noDisplay = false;
+  int _refreshHz = 0;
+  std::string _error;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // Loaders for the render assets under Resources: ".mat" materials and ".mesh"
 // procedural meshes (JSON over declared fields), glTF models as meshes,
-// ".png"/".jpg" textures.
+// ".png" textures.
 //   Materials/Road.mat:  {"color": [0.4, 0.44, 0.55, 1], "smoothness": 0.1}
 //   Meshes/Rounded.mesh: {"primitive": "RoundedBox", "size": [1, 1, 1], "radius": 0.12}
 #include <memory>
@@ -9,6 +9,7 @@
 #include "engine/render/GltfMesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/Texture2D.h"
 #include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
@@ -31,59 +32,41 @@ struct MeshDesc {
 
 std::string NameOf(std::string_view path) { return std::string(path.substr(path.find_last_of('/') + 1)); }
 
-bool ReadJson(const std::string& full, Json& j) {
-  std::string text;
-  if (!ReadTextFile(full, text)) {
-    Debug::LogError("[Render] " + full + ": cannot read the file");
-    return false;
-  }
-  return ParseJson(text, j, full);
-}
+}  // namespace
 
-template <class F>
-bool Guarded(const std::string& full, F&& fill) {
-  try {
-    fill();
-    return true;
-  } catch (const JsonLoadError& e) {
-    Debug::LogError("[Render] " + full + " at " + (e.pointer.empty() ? std::string("/") : e.pointer) + ": " + e.what());
-  } catch (const std::exception& e) {
-    Debug::LogError("[Render] " + full + ": " + e.what());
-  }
-  return false;
-}
-
-std::unique_ptr<Object> LoadMaterial(const std::string& full, std::string_view path) {
+std::unique_ptr<Material> ParseMaterialFile(std::string_view text, std::string_view what) {
   Json j;
-  if (!ReadJson(full, j)) return nullptr;
+  if (!ParseJsonBounded(text, j, what, "[Render]")) return nullptr;
   auto m = std::make_unique<Material>();
-  m->name = NameOf(path);
-  const RefResolver refs = [](std::string_view ref, const TypeInfo& type, const std::string& ptr) -> const Object* {
+  const RefResolver refs = [](std::string_view ref, const TypeInfo& type, const JsonPath& at) -> const Object* {
     const Object* o = Resources::Load(ref, type);
-    if (!o) throw JsonLoadError(ptr, "no " + type.name + " at \"" + std::string(ref) + "\"");
+    if (!o) throw JsonLoadError(at, "no " + type.name + " at \"" + ShowText(ref) + "\"");
     return o;
   };
-  if (!Guarded(full, [&] { ReadObjectFields(Material::StaticType(), *m, j, "", refs); })) return nullptr;
+  if (!GuardedRead("[Render]", what, [&] { ReadObjectFields(Material::StaticType(), *m, j, JsonPath(), refs); })) return nullptr;
   return m;
 }
 
-std::unique_ptr<Object> LoadMesh(const std::string& full, std::string_view path) {
-  if (!full.ends_with(".mesh")) {
-    auto m = std::make_unique<Mesh>();
-    m->name = NameOf(path);
-    std::string error;
-    if (!LoadGltfMesh(full, *m, error)) {
-      Debug::LogError("[Render] " + full + ": " + error);
-      return nullptr;
-    }
-    return m;
-  }
+std::unique_ptr<Mesh> ParseMeshFile(std::string_view text, std::string_view what) {
   Json j;
-  if (!ReadJson(full, j)) return nullptr;
+  if (!ParseJsonBounded(text, j, what, "[Render]")) return nullptr;
   MeshDesc d;
-  if (!Guarded(full, [&] { ReadFieldValue(*FieldTypeOf<MeshDesc>(), j, &d, "", nullptr); })) return nullptr;
+  if (!GuardedRead("[Render]", what, [&] { ReadFieldValue(*FieldTypeOf<MeshDesc>(), j, &d, JsonPath(), nullptr); }))
+    return nullptr;
+  const std::string where(what);
+  if (d.segments < 1 || d.segments > 32) {
+    Debug::LogError("[Render] " + where + " at /segments: expected 1 to 32");
+    return nullptr;
+  }
+  if (!(d.size.x >= 0 && d.size.y >= 0 && d.size.z >= 0 && d.size.x <= 1e4f && d.size.y <= 1e4f && d.size.z <= 1e4f)) {
+    Debug::LogError("[Render] " + where + " at /size: expected 0 to 10000 metres a side");
+    return nullptr;
+  }
+  if (!(d.radius >= 0 && d.radius <= 1e4f)) {
+    Debug::LogError("[Render] " + where + " at /radius: expected 0 to 10000 metres");
+    return nullptr;
+  }
   auto m = std::make_unique<Mesh>();
-  m->name = NameOf(path);
   Vector3 size = d.size;
   if (size == Vector3(0)) {
     const Mesh* plain = Mesh::Builtin(d.primitive);
@@ -91,24 +74,54 @@ std::unique_ptr<Object> LoadMesh(const std::string& full, std::string_view path)
     if (d.primitive == PrimitiveType::Plane) size.y = 0;
     if (d.primitive == PrimitiveType::Quad) size.z = 0;
   }
-  if (d.segments < 1 || d.segments > 32) {
-    Debug::LogError("[Render] " + full + " at /segments: expected 1 to 32");
-    return nullptr;
-  }
   BuildPrimitive(*m, d.primitive, size, d.radius, d.segments);
   return m;
 }
 
+namespace {
+
+std::unique_ptr<Object> LoadMaterial(const std::string& full, std::string_view path) {
+  std::string text, why;
+  if (!ReadFileBounded(full, text, kMaxJsonBytes, &why)) {
+    Debug::LogError("[Render] " + full + ": " + why);
+    return nullptr;
+  }
+  auto m = ParseMaterialFile(text, full);
+  if (m) m->name = NameOf(path);
+  return m;
+}
+
+std::unique_ptr<Object> LoadMesh(const std::string& full, std::string_view path) {
+  std::unique_ptr<Mesh> m;
+  std::string bytes, why;
+  if (!ReadFileBounded(full, bytes, full.ends_with(".mesh") ? kMaxJsonBytes : kMaxModelBytes, &why)) {
+    Debug::LogError("[Render] " + full + ": " + why);
+    return nullptr;
+  }
+  if (full.ends_with(".mesh")) {
+    m = ParseMeshFile(bytes, full);
+  } else {
+    m = std::make_unique<Mesh>();
+    std::string error;
+    if (!LoadGltfMeshFromMemory(bytes, full.ends_with(".glb"), *m, error)) {
+      Debug::LogError("[Render] " + full + ": " + error);
+      return nullptr;
+    }
+  }
+  if (m) m->name = NameOf(path);
+  return m;
+}
+
 std::unique_ptr<Object> LoadTexture(const std::string& full, std::string_view path) {
-  std::string bytes;
-  if (!ReadTextFile(full, bytes)) {
-    Debug::LogError("[Render] " + full + ": cannot read the file");
+  std::string bytes, why;
+  if (!ReadFileBounded(full, bytes, Texture2D::kMaxPictureBytes, &why)) {
+    Debug::LogError("[Render] " + full + ": " + why);
     return nullptr;
   }
   auto t = std::make_unique<Texture2D>();
   t->name = NameOf(path);
-  if (!t->LoadImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
-    Debug::LogError("[Render] " + full + ": not a PNG or JPEG image");
+  if (!t->LoadImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &why)) {
+    Debug::LogError("[Render] " + full + ": " + why);
     return nullptr;
   }
   return t;
@@ -117,7 +130,7 @@ std::unique_ptr<Object> LoadTexture(const std::string& full, std::string_view pa
 const bool g_registered = [] {
   Resources::RegisterLoader(Material::StaticType(), {".mat"}, &LoadMaterial);
   Resources::RegisterLoader(Mesh::StaticType(), {".mesh", ".glb", ".gltf"}, &LoadMesh);
-  Resources::RegisterLoader(Texture2D::StaticType(), {".png", ".jpg"}, &LoadTexture);
+  Resources::RegisterLoader(Texture2D::StaticType(), {".png"}, &LoadTexture);
   return true;
 }();
 

@@ -325,6 +325,12 @@ struct RenderSystem::Gl {
   // Offscreen target.
   GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
   int samples = 0;
+  // An image target has no swap to hold the loop back: without a wait, frames only
+  // queue up in the driver (the software rasteriser keeps every queued frame's
+  // buffers, megabytes each). A fence per frame keeps at most two in flight, as a
+  // double-buffered window would.
+  GLsync inFlight[2] = {nullptr, nullptr};
+  int inFlightSlot = 0;
   // Per-frame storage, kept between frames.
   std::vector<DrawItem> opaque, transparent;
   std::vector<float> instances, shadows, sprites;
@@ -381,7 +387,24 @@ void RenderSystem::Unregister(MeshRenderer* r) {
 
 void RenderSystem::Run(Phase phase) {
   if (phase == Phase::AfterLateUpdate) Simulate();
-  else if (phase == Phase::Render && _gl) RenderFrame();
+  else if (phase == Phase::Render && _gl) {
+    RenderFrame();
+    if (_gl->fbo) WaitForOlderFrame();
+  }
+}
+
+void RenderSystem::WaitForOlderFrame() {
+  Gl& g = *_gl;
+  GLsync& older = g.inFlight[g.inFlightSlot];
+  if (older) {
+    // A second is far beyond any frame: past it the driver is lost, and waiting
+    // longer would only hang the game.
+    glClientWaitSync(older, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    glDeleteSync(older);
+  }
+  older = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  g.inFlightSlot ^= 1;
 }
 
 void RenderSystem::Simulate() {
@@ -522,6 +545,10 @@ void RenderSystem::SetFramebufferSize(int width, int height) {
 bool RenderSystem::SetOffscreenTarget(int width, int height, int samples) {
   if (!_gl) return false;
   Gl& g = *_gl;
+  for (GLsync& f : g.inFlight) {
+    if (f) glDeleteSync(f);
+    f = nullptr;
+  }
   if (g.fbo) {
     glDeleteFramebuffers(1, &g.fbo);
     if (g.resolveFbo != g.fbo) glDeleteFramebuffers(1, &g.resolveFbo);

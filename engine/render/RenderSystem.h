@@ -107,6 +107,8 @@ class RenderSystem final : public Service, public System {
       }
   }
   void Simulate();
+  // Drawing into an image: waits for the frame before last, then fences this one.
+  void WaitForOlderFrame();
 
   Engine& _engine;
   std::vector<MeshRenderer*> _meshRenderers;

@@ -1,7 +1,9 @@
 // Textures: RGBA8 pixels on the CPU, uploaded on first use. Loaded from ".png"
-// files under Resources (and the ".jpg"s a glTF model may bring).
+// files under Resources; the game's pictures are PNG, and only PNG is decoded.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -26,8 +28,18 @@ class Texture2D : public Object {
   // After editing pixels: upload again on the next draw.
   void Apply() { ++_version; }
   uint32_t version() const { return _version; }
-  // Decodes PNG/JPEG bytes; false (texture unchanged) when they are not an image.
-  bool LoadImage(const uint8_t* data, size_t size);
+  // Decodes PNG bytes; false (texture unchanged, `why` set) when they are not a PNG
+  // picture, or its size, read before decoding, is beyond the limits below.
+  bool LoadImage(const uint8_t* data, size_t size, std::string* why = nullptr);
+
+  static constexpr size_t kMaxPictureBytes = 16u << 20;
+  static constexpr uint32_t kMaxPictureSide = 4096;  // pixels
+  struct PictureHeader {
+    uint32_t width = 0, height = 0;  // pixels
+    uint64_t rawBytes = 0;           // of the picture's rows before compression
+  };
+  // The size of a PNG picture from its header alone, checked against the limits.
+  static bool ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader& out, std::string* why = nullptr);
 
   static Texture2D* white();
 

@@ -1,8 +1,6 @@
 #include "engine/resources/Json.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
 #include "engine/core/Log.h"
 
@@ -28,20 +26,20 @@ std::string KindName(FieldKind k) {
   return "?";
 }
 
-[[noreturn]] void Wrong(const FieldType& t, const std::string& ptr) {
-  throw JsonLoadError(ptr, "expected " + KindName(t.kind));
+[[noreturn]] void Wrong(const FieldType& t, const JsonPath& at) {
+  throw JsonLoadError(at, "expected " + KindName(t.kind));
 }
 
-float Num(const Json& j, const FieldType& t, const std::string& ptr) {
-  if (!j.is_number()) Wrong(t, ptr);
-  return j.get<float>();
+float Num(const Json& j, const FieldType& t, const JsonPath& at) {
+  if (!j.is_number()) Wrong(t, at);
+  return ReadFloat(j, at);
 }
 
 template <int N>
-glm::vec<N, float> Vec(const Json& j, const FieldType& t, const std::string& ptr) {
-  if (!j.is_array() || j.size() != N) Wrong(t, ptr);
+glm::vec<N, float> Vec(const Json& j, const FieldType& t, const JsonPath& at) {
+  if (!j.is_array() || j.size() != N) Wrong(t, at);
   glm::vec<N, float> v;
-  for (int i = 0; i < N; ++i) v[i] = Num(j[static_cast<size_t>(i)], t, ptr + "/" + std::to_string(i));
+  for (int i = 0; i < N; ++i) v[i] = Num(j[static_cast<size_t>(i)], t, JsonPath(at, i));
   return v;
 }
 
@@ -68,104 +66,102 @@ bool ParseHexColor(std::string_view s, Color& c) {
 
 }  // namespace
 
-void ReadFieldValue(const FieldType& t, const Json& j, void* dst, const std::string& ptr, const RefResolver& refs) {
+void ReadFieldValue(const FieldType& t, const Json& j, void* dst, const JsonPath& at, const RefResolver& refs) {
   switch (t.kind) {
     case FieldKind::Bool:
-      if (!j.is_boolean()) Wrong(t, ptr);
+      if (!j.is_boolean()) Wrong(t, at);
       *static_cast<bool*>(dst) = j.get<bool>();
       return;
     case FieldKind::Int:
-      if (j.is_number_integer()) *static_cast<int*>(dst) = j.get<int>();
-      else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
-        *static_cast<int*>(dst) = static_cast<int>(j.get<double>());
-      else Wrong(t, ptr);
+      if (!j.is_number()) Wrong(t, at);
+      *static_cast<int*>(dst) = ReadInt(j, at);
       return;
-    case FieldKind::Float: *static_cast<float*>(dst) = Num(j, t, ptr); return;
+    case FieldKind::Float: *static_cast<float*>(dst) = Num(j, t, at); return;
     case FieldKind::String:
-      if (!j.is_string()) Wrong(t, ptr);
+      if (!j.is_string()) Wrong(t, at);
       *static_cast<std::string*>(dst) = j.get<std::string>();
       return;
-    case FieldKind::Vector2: *static_cast<Vector2*>(dst) = Vec<2>(j, t, ptr); return;
-    case FieldKind::Vector3: *static_cast<Vector3*>(dst) = Vec<3>(j, t, ptr); return;
-    case FieldKind::Vector4: *static_cast<Vector4*>(dst) = Vec<4>(j, t, ptr); return;
+    case FieldKind::Vector2: *static_cast<Vector2*>(dst) = Vec<2>(j, t, at); return;
+    case FieldKind::Vector3: *static_cast<Vector3*>(dst) = Vec<3>(j, t, at); return;
+    case FieldKind::Vector4: *static_cast<Vector4*>(dst) = Vec<4>(j, t, at); return;
     case FieldKind::Color: {
       Color c;
       if (j.is_string()) {
-        if (!ParseHexColor(j.get<std::string>(), c)) Wrong(t, ptr);
+        if (!ParseHexColor(j.get_ref<const std::string&>(), c)) Wrong(t, at);
       } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        c.r = Num(j[0], t, ptr + "/0");
-        c.g = Num(j[1], t, ptr + "/1");
-        c.b = Num(j[2], t, ptr + "/2");
-        c.a = j.size() == 4 ? Num(j[3], t, ptr + "/3") : 1.0f;
+        c.r = Num(j[0], t, JsonPath(at, 0));
+        c.g = Num(j[1], t, JsonPath(at, 1));
+        c.b = Num(j[2], t, JsonPath(at, 2));
+        c.a = j.size() == 4 ? Num(j[3], t, JsonPath(at, 3)) : 1.0f;
       } else {
-        Wrong(t, ptr);
+        Wrong(t, at);
       }
       *static_cast<Color*>(dst) = c;
       return;
     }
     case FieldKind::Quaternion:
-      if (j.is_array() && j.size() == 3) *static_cast<Quaternion*>(dst) = EulerToQuat(Vec<3>(j, t, ptr));
+      if (j.is_array() && j.size() == 3) *static_cast<Quaternion*>(dst) = EulerToQuat(Vec<3>(j, t, at));
       else if (j.is_array() && j.size() == 4) {
-        const Vector4 v = Vec<4>(j, t, ptr);
+        const Vector4 v = Vec<4>(j, t, at);
+        if (glm::dot(v, v) < 1e-12f || !std::isfinite(glm::dot(v, v))) throw JsonLoadError(at, "not a rotation");
         *static_cast<Quaternion*>(dst) = glm::normalize(Quaternion(v.w, v.x, v.y, v.z));
-      } else Wrong(t, ptr);
+      } else Wrong(t, at);
       return;
     case FieldKind::Enum:
-      if (j.is_number_integer()) {
-        t.enumSet(dst, j.get<int>());
+      // Every enum a file may name declares its names (or its flag bits), so both an
+      // index and a name are checked against the values the game knows.
+      if (t.enumFlagMask) {
+        const int v = ReadInt(j, at);
+        if (v & ~t.enumFlagMask)
+          throw JsonLoadError(at, "flags " + std::to_string(v) + " hold bits outside " + std::to_string(t.enumFlagMask));
+        t.enumSet(dst, v);
         return;
       }
-      if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        for (int i = 0; i < t.enumCount; ++i)
-          if (s == t.enumNames[i]) {
-            t.enumSet(dst, i);
-            return;
-          }
-        throw JsonLoadError(ptr, "unknown enum value \"" + s + "\"");
-      }
-      Wrong(t, ptr);
+      t.enumSet(dst, ReadEnumIndex(j, t.enumNames, t.enumCount, at));
+      return;
     case FieldKind::Ref: {
       auto* r = static_cast<RefBase*>(dst);
       if (j.is_null()) {
         r->Set(nullptr);
         return;
       }
-      if (!j.is_string()) Wrong(t, ptr);
-      if (!refs) throw JsonLoadError(ptr, "references cannot be read here");
-      const Object* o = refs(j.get<std::string>(), t.refType(), ptr);
+      if (!j.is_string()) Wrong(t, at);
+      if (!refs) throw JsonLoadError(at, "references cannot be read here");
+      const Object* o = refs(j.get_ref<const std::string&>(), t.refType(), at);
       r->Set(o);
       return;
     }
     case FieldKind::Struct:
-      if (!j.is_object()) Wrong(t, ptr);
+      if (!j.is_object()) Wrong(t, at);
       for (auto it = j.begin(); it != j.end(); ++it) {
+        const JsonPath member(at, it.key());
         const FieldDesc* fd = nullptr;
         for (const auto& f : t.structInfo().fields)
           if (f.name == it.key()) fd = &f;
-        if (!fd) throw JsonLoadError(ptr + "/" + it.key(), "unknown field \"" + it.key() + "\"");
-        ReadFieldValue(*fd->type, it.value(), fd->access(dst), ptr + "/" + it.key(), refs);
+        if (!fd) throw JsonLoadError(member, "unknown field \"" + ShowText(it.key()) + "\"");
+        ReadFieldValue(*fd->type, it.value(), fd->access(dst), member, refs);
       }
       return;
     case FieldKind::List:
-      if (!j.is_array()) Wrong(t, ptr);
+      if (!j.is_array()) Wrong(t, at);
+      CheckSize(j, kMaxListElements, at);
       t.listResize(dst, j.size());
-      for (size_t i = 0; i < j.size(); ++i)
-        ReadFieldValue(*t.element, j[i], t.listAt(dst, i), ptr + "/" + std::to_string(i), refs);
+      for (size_t i = 0; i < j.size(); ++i) ReadFieldValue(*t.element, j[i], t.listAt(dst, i), JsonPath(at, i), refs);
       return;
   }
 }
 
-void ReadObjectFields(const TypeInfo& type, Object& obj, const Json& j, const std::string& ptr, const RefResolver& refs,
+void ReadObjectFields(const TypeInfo& type, Object& obj, const Json& j, const JsonPath& at, const RefResolver& refs,
                       std::initializer_list<std::string_view> skip) {
-  if (!j.is_object()) throw JsonLoadError(ptr, "expected an object");
+  if (!j.is_object()) throw JsonLoadError(at, "expected an object");
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool skipped = false;
     for (auto s : skip) skipped |= it.key() == s;
     if (skipped) continue;
+    const JsonPath member(at, it.key());
     const FieldDesc* fd = type.FindField(it.key());
-    if (!fd) throw JsonLoadError(ptr + "/" + it.key(), "unknown field \"" + it.key() + "\" of " + type.name);
-    ReadFieldValue(*fd->type, it.value(), fd->access(static_cast<void*>(&obj)), ptr + "/" + it.key(), refs);
+    if (!fd) throw JsonLoadError(member, "unknown field \"" + ShowText(it.key()) + "\" of " + type.name);
+    ReadFieldValue(*fd->type, it.value(), fd->access(static_cast<void*>(&obj)), member, refs);
   }
 }
 
@@ -212,28 +208,8 @@ Json WriteFieldValue(const FieldType& t, const void* src) {
   return nullptr;
 }
 
-bool ReadTextFile(const std::string& path, std::string& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  out = ss.str();
-  return true;
-}
+bool ReadTextFile(const std::string& path, std::string& out) { return ReadFileBounded(path, out, kMaxJsonBytes); }
 
-bool ParseJson(std::string_view text, Json& out, std::string_view what) {
-  try {
-    out = Json::parse(text.begin(), text.end());
-    return true;
-  } catch (const Json::parse_error& e) {
-    // The parser's message ends with the text it last read, which may be a secret
-    // (a settings file's key): the log gets where and why, never the file's text.
-    std::string why = e.what();
-    if (const size_t cut = why.find("; last read:"); cut != std::string::npos) why.resize(cut);
-    Debug::LogError(std::string("[Resources] ") + std::string(what) + ": bad JSON at byte " + std::to_string(e.byte) +
-                    ": " + why);
-    return false;
-  }
-}
+bool ParseJson(std::string_view text, Json& out, std::string_view what) { return ParseJsonBounded(text, out, what); }
 
 }  // namespace engine

@@ -11,16 +11,8 @@ std::string JsonUtility::ToJsonImpl(const FieldType& type, const void* value, bo
 
 bool JsonUtility::FromJsonImpl(const FieldType& type, std::string_view text, void* value, std::string_view what) {
   Json j;
-  if (!ParseJson(text, j, what)) return false;
-  try {
-    ReadFieldValue(type, j, value, "", nullptr);
-    return true;
-  } catch (const JsonLoadError& e) {
-    Debug::LogError("[Json] " + std::string(what) + " at " + (e.pointer.empty() ? std::string("/") : e.pointer) + ": " + e.what());
-  } catch (const std::exception& e) {
-    Debug::LogError("[Json] " + std::string(what) + ": " + e.what());
-  }
-  return false;
+  if (!ParseJsonBounded(text, j, what, "[Json]")) return false;
+  return GuardedRead("[Json]", what, [&] { ReadFieldValue(type, j, value, JsonPath(), nullptr); });
 }
 
 std::string JsonUtility::ObjectToJson(const Object& obj, bool pretty) {
@@ -33,16 +25,8 @@ std::string JsonUtility::ObjectToJson(const Object& obj, bool pretty) {
 
 bool JsonUtility::ObjectFromJson(std::string_view text, Object& obj, std::string_view what) {
   Json j;
-  if (!ParseJson(text, j, what)) return false;
-  try {
-    ReadObjectFields(obj.GetType(), obj, j, "", nullptr);
-    return true;
-  } catch (const JsonLoadError& e) {
-    Debug::LogError("[Json] " + std::string(what) + " at " + (e.pointer.empty() ? std::string("/") : e.pointer) + ": " + e.what());
-  } catch (const std::exception& e) {
-    Debug::LogError("[Json] " + std::string(what) + ": " + e.what());
-  }
-  return false;
+  if (!ParseJsonBounded(text, j, what, "[Json]")) return false;
+  return GuardedRead("[Json]", what, [&] { ReadObjectFields(obj.GetType(), obj, j, JsonPath(), nullptr); });
 }
 
 }  // namespace engine

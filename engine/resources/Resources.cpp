@@ -49,9 +49,14 @@ const LoaderEntry* FindLoader(const TypeInfo& type) {
   return nullptr;
 }
 
+constexpr size_t kMaxTemplateNesting = 16;
+
 std::unique_ptr<Object> LoadText(const std::string& full, std::string_view) {
-  std::string text;
-  if (!ReadTextFile(full, text)) return nullptr;
+  std::string text, why;
+  if (!ReadFileBounded(full, text, kMaxJsonBytes, &why)) {
+    Debug::LogError("[Resources] " + full + ": " + why);
+    return nullptr;
+  }
   auto t = std::make_unique<TextAsset>();
   t->text = std::move(text);
   return t;
@@ -117,7 +122,7 @@ static GameObject* LoadTemplate(std::string_view path) {
   if (auto it = s.templates.find(path); it != s.templates.end()) return it->second.get();
   if (s.failedTemplates.count(path)) return nullptr;
   if (!Resources::IsSafePath(path)) {
-    Debug::LogError("[Resources] refused resource path \"" + std::string(path) + "\"");
+    Debug::LogError("[Resources] refused resource path \"" + ShowText(path) + "\"");
     s.failedTemplates.emplace(path);
     return nullptr;
   }
@@ -129,6 +134,12 @@ static GameObject* LoadTemplate(std::string_view path) {
   }
   if (s.loading.count(path)) {
     Debug::LogError("[Resources] " + full + ": template includes itself");
+    return nullptr;
+  }
+  // Each template a template copies is built inside the one that names it.
+  if (s.loading.size() >= kMaxTemplateNesting) {
+    Debug::LogError("[Resources] " + full + ": templates copy one another more than " + std::to_string(kMaxTemplateNesting) +
+                    " deep");
     return nullptr;
   }
   s.loading.emplace(path);
@@ -163,7 +174,7 @@ Object* Resources::Load(std::string_view path, const TypeInfo& type) {
     return nullptr;
   }
   if (!IsSafePath(path)) {
-    Debug::LogError("[Resources] refused resource path \"" + std::string(path) + "\"");
+    Debug::LogError("[Resources] refused resource path \"" + ShowText(path) + "\"");
     s.failedAssets.insert(key);
     return nullptr;
   }
@@ -252,62 +263,90 @@ void Resources::UnloadAll() {
   s.failedAssets.clear();
 }
 
-bool LoadProjectSettings() {
-  const std::string full = Resources::AssetsRoot() + "/ProjectSettings.json";
-  std::string text;
-  if (!ReadTextFile(full, text)) {
-    Debug::LogWarning("[Resources] no " + full + "; default project settings");
-    return false;
-  }
+bool ReadProjectSettings(std::string_view text, std::string_view what, ProjectSettings& out) {
   Json j;
-  if (!ParseJson(text, j, full)) return false;
+  if (!ParseJson(text, j, what)) return false;
   ProjectSettings fresh;
-  try {
-    if (j.contains("tags")) {
-      for (const auto& t : j.at("tags"))
-        if (std::find(fresh.tags.begin(), fresh.tags.end(), t.get<std::string>()) == fresh.tags.end())
-          fresh.tags.push_back(t.get<std::string>());
-    }
-    if (j.contains("layers")) {
-      for (auto it = j.at("layers").begin(); it != j.at("layers").end(); ++it) {
-        const int index = std::stoi(it.key());
-        if (index < 0 || index >= 32) throw JsonLoadError("/layers/" + it.key(), "layer index outside 0..31");
-        fresh.layers[static_cast<size_t>(index)] = it.value().get<std::string>();
+  const JsonPath root;
+  const bool ok = GuardedRead("[Resources]", what, [&] {
+    if (!j.is_object()) throw JsonLoadError(root, "expected an object");
+    if (const auto tags = j.find("tags"); tags != j.end()) {
+      const JsonPath at(root, "tags");
+      if (!tags->is_array()) throw JsonLoadError(at, "expected an array of tag names");
+      CheckSize(*tags, 1024, at);
+      for (size_t i = 0; i < tags->size(); ++i) {
+        const Json& t = (*tags)[i];
+        if (!t.is_string() || t.get_ref<const std::string&>().empty()) throw JsonLoadError(JsonPath(at, i), "expected a tag name");
+        const std::string& name = t.get_ref<const std::string&>();
+        if (std::find(fresh.tags.begin(), fresh.tags.end(), name) == fresh.tags.end()) fresh.tags.push_back(name);
       }
     }
-    if (j.contains("ignoreCollisions")) {
-      size_t i = 0;
-      for (const auto& pair : j.at("ignoreCollisions")) {
-        const std::string ptr = "/ignoreCollisions/" + std::to_string(i++);
-        if (!pair.is_array() || pair.size() != 2) throw JsonLoadError(ptr, "expected a pair of layer names");
+    if (const auto layers = j.find("layers"); layers != j.end()) {
+      const JsonPath at(root, "layers");
+      if (!layers->is_object()) throw JsonLoadError(at, "expected an object of layer index to name");
+      for (auto it = layers->begin(); it != layers->end(); ++it) {
+        const JsonPath p(at, it.key());
+        const std::string& key = it.key();
+        // The index is the whole key: "8", not "8abc" or " 8".
+        int index = -1;
+        if (!key.empty() && key.size() <= 2 && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+          index = std::stoi(key);
+        if (index < 0 || index >= 32) throw JsonLoadError(p, "layer index outside 0..31");
+        if (!it->is_string() || it->get_ref<const std::string&>().empty()) throw JsonLoadError(p, "expected a layer name");
+        fresh.layers[static_cast<size_t>(index)] = it->get<std::string>();
+      }
+    }
+    if (const auto pairs = j.find("ignoreCollisions"); pairs != j.end()) {
+      const JsonPath at(root, "ignoreCollisions");
+      if (!pairs->is_array()) throw JsonLoadError(at, "expected an array of pairs of layer names");
+      CheckSize(*pairs, 32 * 32, at);
+      for (size_t i = 0; i < pairs->size(); ++i) {
+        const JsonPath p(at, i);
+        const Json& pair = (*pairs)[i];
+        if (!pair.is_array() || pair.size() != 2) throw JsonLoadError(p, "expected a pair of layer names");
         int ab[2];
         for (int k = 0; k < 2; ++k) {
-          const std::string name = pair[static_cast<size_t>(k)].get<std::string>();
+          const Json& n = pair[static_cast<size_t>(k)];
+          if (!n.is_string() || n.get_ref<const std::string&>().empty()) throw JsonLoadError(JsonPath(p, k), "expected a layer name");
+          const std::string& name = n.get_ref<const std::string&>();
           ab[k] = -1;
           for (int l = 0; l < 32; ++l)
             if (fresh.layers[static_cast<size_t>(l)] == name) ab[k] = l;
-          if (ab[k] < 0) throw JsonLoadError(ptr, "unknown layer \"" + name + "\"");
+          if (ab[k] < 0) throw JsonLoadError(JsonPath(p, k), "unknown layer \"" + ShowText(name) + "\"");
         }
         fresh.collides[static_cast<size_t>(ab[0])] &= ~(1u << ab[1]);
         fresh.collides[static_cast<size_t>(ab[1])] &= ~(1u << ab[0]);
       }
     }
-    if (j.contains("gravity")) {
-      const auto& g = j.at("gravity");
-      fresh.gravity = Vector3(g.at(0).get<float>(), g.at(1).get<float>(), g.at(2).get<float>());
+    if (const auto g = j.find("gravity"); g != j.end())
+      ReadFieldValue(*FieldTypeOf<Vector3>(), *g, &fresh.gravity, JsonPath(root, "gravity"), nullptr);
+    if (const auto dt = j.find("fixedDeltaTime"); dt != j.end()) {
+      const JsonPath at(root, "fixedDeltaTime");
+      fresh.fixedDeltaTime = ReadFloat(*dt, at);
+      // Below a millisecond a frame would run thousands of physics steps.
+      if (!(fresh.fixedDeltaTime >= 0.001f && fresh.fixedDeltaTime <= 1.0f)) throw JsonLoadError(at, "outside 0.001 to 1 seconds");
     }
-    if (j.contains("fixedDeltaTime")) fresh.fixedDeltaTime = j.at("fixedDeltaTime").get<float>();
-    if (j.contains("referenceResolution")) {
-      const auto& r = j.at("referenceResolution");
-      fresh.referenceResolution = Vector2(r.at(0).get<float>(), r.at(1).get<float>());
+    if (const auto r = j.find("referenceResolution"); r != j.end()) {
+      const JsonPath at(root, "referenceResolution");
+      ReadFieldValue(*FieldTypeOf<Vector2>(), *r, &fresh.referenceResolution, at, nullptr);
+      const Vector2 v = fresh.referenceResolution;
+      if (!(v.x >= 1 && v.y >= 1 && v.x <= 16384 && v.y <= 16384)) throw JsonLoadError(at, "expected 1 to 16384 pixels a side");
     }
-  } catch (const JsonLoadError& e) {
-    Debug::LogError("[Resources] " + full + " at " + e.pointer + ": " + e.what());
-    return false;
-  } catch (const std::exception& e) {
-    Debug::LogError("[Resources] " + full + ": " + e.what());
+  });
+  if (!ok) return false;
+  out = std::move(fresh);
+  return true;
+}
+
+bool LoadProjectSettings() {
+  const std::string full = Resources::AssetsRoot() + "/ProjectSettings.json";
+  std::string text, why;
+  if (!ReadFileBounded(full, text, kMaxJsonBytes, &why)) {
+    Debug::LogWarning("[Resources] " + full + ": " + why + "; default project settings");
     return false;
   }
+  ProjectSettings fresh;
+  if (!ReadProjectSettings(text, full, fresh)) return false;
   ProjectSettings::Get() = fresh;
   Time::SetFixedDeltaTime(fresh.fixedDeltaTime);
   return true;

@@ -15,6 +15,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Reflect.h"
 
 namespace engine {
@@ -74,5 +75,8 @@ class Resources {
 // Loads assets/ProjectSettings.json into engine::ProjectSettings (and the fixed step
 // into Time). Returns false, with one log line, when the file is missing or broken.
 bool LoadProjectSettings();
+// Reads project settings from JSON text into `out`; false, with one log line naming
+// `what`, the JSON pointer and the reason, when anything in it is wrong (`out` unchanged).
+bool ReadProjectSettings(std::string_view text, std::string_view what, ProjectSettings& out);
 
 }  // namespace engine

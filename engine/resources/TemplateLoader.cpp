@@ -12,21 +12,25 @@ namespace {
 struct PendingFields {
   Component* component;
   const Json* json;
-  std::string pointer;
+  std::string pointer;  // where the entry sits, for the errors its fields may raise
 };
 
 class Builder {
  public:
   explicit Builder(bool scene) : _scene(scene) {}
 
-  std::unique_ptr<GameObject> BuildObject(const Json& j, const std::string& ptr, std::string_view defaultName) {
-    if (!j.is_object()) throw JsonLoadError(ptr, "expected an object entry");
+  // Recursion is bounded by the nesting limit the parser checked: an object entry is
+  // at least two containers (the entry and its "children"), so at most half of it.
+  std::unique_ptr<GameObject> BuildObject(const Json& j, const JsonPath& at, std::string_view defaultName) {
+    if (!j.is_object()) throw JsonLoadError(at, "expected an object entry");
     std::unique_ptr<GameObject> go;
-    if (j.contains("template")) {
-      const Json& t = j.at("template");
-      if (!t.is_string()) throw JsonLoadError(ptr + "/template", "expected a resource path");
-      GameObject* src = Resources::Load<GameObject>(t.get<std::string>());
-      if (!src) throw JsonLoadError(ptr + "/template", "template \"" + t.get<std::string>() + "\" did not load");
+    const auto templ = j.find("template");
+    if (templ != j.end()) {
+      const JsonPath p(at, "template");
+      if (!templ->is_string()) throw JsonLoadError(p, "expected a resource path");
+      const std::string& path = templ->get_ref<const std::string&>();
+      GameObject* src = Resources::Load<GameObject>(path);
+      if (!src) throw JsonLoadError(p, "template \"" + ShowText(path) + "\" did not load");
       go = CloneDormant(src);
     } else {
       go = GameObject::CreateDormant(defaultName);
@@ -34,22 +38,23 @@ class Builder {
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
       const Json& v = it.value();
-      const std::string p = ptr + "/" + k;
+      const JsonPath p(at, k);
       if (k == "template" || k == "components" || k == "children") continue;
       if (k == "name") {
         if (!v.is_string()) throw JsonLoadError(p, "expected a string");
         go->name = v.get<std::string>();
       } else if (k == "tag") {
         if (!v.is_string()) throw JsonLoadError(p, "expected a string");
+        const std::string& tag = v.get_ref<const std::string&>();
         const auto& tags = ProjectSettings::Get().tags;
-        if (std::find(tags.begin(), tags.end(), v.get<std::string>()) == tags.end())
-          throw JsonLoadError(p, "unknown tag \"" + v.get<std::string>() + "\"");
-        go->tag = v.get<std::string>();
+        if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+          throw JsonLoadError(p, "unknown tag \"" + ShowText(tag) + "\"");
+        go->tag = tag;
       } else if (k == "layer") {
-        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) go->SetLayer(v.get<int>());
-        else if (v.is_string() && LayerMask::NameToLayer(v.get<std::string>()) >= 0)
-          go->SetLayer(LayerMask::NameToLayer(v.get<std::string>()));
-        else throw JsonLoadError(p, "unknown layer " + v.dump());
+        if (v.is_number()) go->SetLayer(ReadIntInRange(v, 0, 31, p));
+        else if (v.is_string() && LayerMask::NameToLayer(v.get_ref<const std::string&>()) >= 0)
+          go->SetLayer(LayerMask::NameToLayer(v.get_ref<const std::string&>()));
+        else throw JsonLoadError(p, "unknown layer " + ShowValue(v));
       } else if (k == "active") {
         if (!v.is_boolean()) throw JsonLoadError(p, "expected a boolean");
         go->SetActive(v.get<bool>());
@@ -62,41 +67,42 @@ class Builder {
         ReadFieldValue(*FieldTypeOf<Quaternion>(), v, &q, p, nullptr);
         go->transform()->SetLocalRotation(q);
       } else if (k == "scale") {
-        Vector3 s;
-        if (v.is_number()) s = Vector3(v.get<float>());
-        else ReadFieldValue(*FieldTypeOf<Vector3>(), v, &s, p, nullptr);
-        go->transform()->SetLocalScale(s);
+        Vector3 sc;
+        if (v.is_number()) sc = Vector3(ReadFloat(v, p));
+        else ReadFieldValue(*FieldTypeOf<Vector3>(), v, &sc, p, nullptr);
+        go->transform()->SetLocalScale(sc);
       } else {
-        throw JsonLoadError(p, "unknown key \"" + k + "\"");
+        throw JsonLoadError(p, "unknown key \"" + ShowText(k) + "\"");
       }
     }
-    if (j.contains("components")) {
-      const Json& cs = j.at("components");
-      if (!cs.is_array()) throw JsonLoadError(ptr + "/components", "expected an array");
-      for (size_t i = 0; i < cs.size(); ++i) {
-        const std::string p = ptr + "/components/" + std::to_string(i);
-        const Json& c = cs[i];
-        if (!c.is_object() || !c.contains("type") || !c.at("type").is_string())
+    if (const auto cs = j.find("components"); cs != j.end()) {
+      const JsonPath list(at, "components");
+      if (!cs->is_array()) throw JsonLoadError(list, "expected an array");
+      CheckSize(*cs, kMaxListElements, list);
+      for (size_t i = 0; i < cs->size(); ++i) {
+        const JsonPath p(list, i);
+        const Json& c = (*cs)[i];
+        const auto type_ = c.is_object() ? c.find("type") : c.end();
+        if (!c.is_object() || type_ == c.end() || !type_->is_string())
           throw JsonLoadError(p, "expected an object with a \"type\"");
-        const std::string typeName = c.at("type").get<std::string>();
+        const std::string& typeName = type_->get_ref<const std::string&>();
         const TypeInfo* type = TypeInfo::Find(typeName);
-        if (!type || !type->IsA(Component::StaticType())) throw JsonLoadError(p + "/type", "unknown component \"" + typeName + "\"");
+        if (!type || !type->IsA(Component::StaticType()))
+          throw JsonLoadError(JsonPath(p, "type"), "unknown component \"" + ShowText(typeName) + "\"");
         Component* comp = nullptr;
-        if (j.contains("template") || type->IsA(Transform::StaticType())) comp = go->GetComponent(*type);
+        if (templ != j.end() || type->IsA(Transform::StaticType())) comp = go->GetComponent(*type);
         if (!comp) {
-          if (!type->factory) throw JsonLoadError(p + "/type", "component \"" + typeName + "\" cannot be created");
+          if (!type->factory) throw JsonLoadError(JsonPath(p, "type"), "component \"" + typeName + "\" cannot be created");
           comp = go->AddComponent(*type);
         }
-        _pending.push_back({comp, &c, p});
+        _pending.push_back({comp, &c, p.ToString()});
       }
     }
-    if (j.contains("children")) {
-      const Json& ch = j.at("children");
-      if (!ch.is_array()) throw JsonLoadError(ptr + "/children", "expected an array");
-      for (size_t i = 0; i < ch.size(); ++i) {
-        auto child = BuildObject(ch[i], ptr + "/children/" + std::to_string(i), "GameObject");
-        go->AdoptChild(std::move(child));
-      }
+    if (const auto ch = j.find("children"); ch != j.end()) {
+      const JsonPath list(at, "children");
+      if (!ch->is_array()) throw JsonLoadError(list, "expected an array");
+      CheckSize(*ch, kMaxListElements, list);
+      for (size_t i = 0; i < ch->size(); ++i) go->AdoptChild(BuildObject((*ch)[i], JsonPath(list, i), "GameObject"));
     }
     return go;
   }
@@ -104,17 +110,17 @@ class Builder {
   void FillAll() {
     for (auto& pf : _pending) {
       const Component* self = pf.component;
-      RefResolver refs = [this, self](std::string_view text, const TypeInfo& type, const std::string& p) {
+      RefResolver refs = [this, self](std::string_view text, const TypeInfo& type, const JsonPath& p) {
         return Resolve(text, type, p, self);
       };
-      ReadObjectFields(pf.component->GetType(), *pf.component, *pf.json, pf.pointer, refs, {"type"});
+      ReadObjectFields(pf.component->GetType(), *pf.component, *pf.json, JsonPath(pf.pointer), refs, {"type"});
     }
   }
 
   std::vector<GameObject*> roots;
 
  private:
-  GameObject* FindPath(std::string_view path, const std::string& ptr) const {
+  GameObject* FindPath(std::string_view path, const JsonPath& ptr) const {
     if (roots.empty()) throw JsonLoadError(ptr, "no objects to refer to");
     if (!_scene) {
       if (path.empty()) return roots[0];
@@ -132,20 +138,20 @@ class Builder {
     return nullptr;
   }
 
-  const Object* Resolve(std::string_view text, const TypeInfo& type, const std::string& ptr, const Component*) const {
+  const Object* Resolve(std::string_view text, const TypeInfo& type, const JsonPath& ptr, const Component*) const {
     if (!text.empty() && text[0] == '#') {
       GameObject* g = FindPath(text.substr(1), ptr);
-      if (!g) throw JsonLoadError(ptr, "dangling reference \"" + std::string(text) + "\"");
+      if (!g) throw JsonLoadError(ptr, "dangling reference \"" + ShowText(text) + "\"");
       if (type.IsA(GameObject::StaticType())) return g;
       if (type.IsA(Component::StaticType()) || &type == &Component::StaticType()) {
         Component* c = g->GetComponent(type);
-        if (!c) throw JsonLoadError(ptr, "\"" + std::string(text) + "\" has no " + type.name);
+        if (!c) throw JsonLoadError(ptr, "\"" + ShowText(text) + "\" has no " + type.name);
         return c;
       }
       throw JsonLoadError(ptr, "a " + type.name + " cannot live inside a template");
     }
     Object* o = Resources::Load(text, type);
-    if (!o) throw JsonLoadError(ptr, "dangling reference to resource \"" + std::string(text) + "\" (" + type.name + ")");
+    if (!o) throw JsonLoadError(ptr, "dangling reference to resource \"" + ShowText(text) + "\" (" + type.name + ")");
     return o;
   }
 
@@ -160,58 +166,61 @@ std::unique_ptr<GameObject> TemplateLoader::LoadText(std::string_view text, std:
   Json j;
   if (!ParseJson(text, j, what)) return nullptr;
   Builder b(false);
-  try {
-    auto root = b.BuildObject(j, "", defaultName);
+  std::unique_ptr<GameObject> root;
+  const bool ok = GuardedRead("[Resources]", what, [&] {
+    root = b.BuildObject(j, JsonPath(), defaultName);
     b.roots.push_back(root.get());
     b.FillAll();
-    return root;
-  } catch (const JsonLoadError& e) {
-    Debug::LogError("[Resources] " + std::string(what) + " at " + (e.pointer.empty() ? std::string("/") : e.pointer) + ": " + e.what());
-  } catch (const std::exception& e) {
-    Debug::LogError("[Resources] " + std::string(what) + ": " + e.what());
-  }
-  return nullptr;
+  });
+  return ok ? std::move(root) : nullptr;
 }
 
 std::unique_ptr<GameObject> TemplateLoader::LoadFile(const std::string& fullPath, std::string_view defaultName) {
-  std::string text;
-  if (!ReadTextFile(fullPath, text)) {
-    Debug::LogError("[Resources] cannot read " + fullPath);
+  std::string text, why;
+  if (!ReadFileBounded(fullPath, text, kMaxJsonBytes, &why)) {
+    Debug::LogError("[Resources] " + fullPath + ": " + why);
     return nullptr;
   }
   return LoadText(text, fullPath, defaultName);
 }
 
-bool TemplateLoader::LoadSceneFile(const std::string& fullPath, std::vector<std::unique_ptr<GameObject>>& roots,
-                                   std::string& sceneName) {
-  std::string text;
-  if (!ReadTextFile(fullPath, text)) {
-    Debug::LogError("[Resources] cannot read " + fullPath);
-    return false;
-  }
+bool TemplateLoader::LoadSceneText(std::string_view text, std::string_view what,
+                                   std::vector<std::unique_ptr<GameObject>>& roots, std::string& sceneName) {
   Json j;
-  if (!ParseJson(text, j, fullPath)) return false;
+  if (!ParseJson(text, j, what)) return false;
   Builder b(true);
   std::vector<std::unique_ptr<GameObject>> built;
-  try {
-    if (!j.is_object() || !j.contains("objects") || !j.at("objects").is_array())
-      throw JsonLoadError("", "expected { \"name\": ..., \"objects\": [ ... ] }");
-    sceneName = j.value("name", std::string("Scene"));
-    const Json& objs = j.at("objects");
-    for (size_t i = 0; i < objs.size(); ++i) {
-      built.push_back(b.BuildObject(objs[i], "/objects/" + std::to_string(i), "GameObject"));
+  std::string name = "Scene";
+  const bool ok = GuardedRead("[Resources]", what, [&] {
+    const JsonPath root;
+    const auto objs = j.is_object() ? j.find("objects") : j.end();
+    if (objs == j.end() || !objs->is_array()) throw JsonLoadError(root, "expected { \"name\": ..., \"objects\": [ ... ] }");
+    if (const auto n = j.find("name"); n != j.end()) {
+      if (!n->is_string()) throw JsonLoadError(JsonPath(root, "name"), "expected a string");
+      name = n->get<std::string>();
+    }
+    const JsonPath list(root, "objects");
+    CheckSize(*objs, kMaxListElements, list);
+    for (size_t i = 0; i < objs->size(); ++i) {
+      built.push_back(b.BuildObject((*objs)[i], JsonPath(list, i), "GameObject"));
       b.roots.push_back(built.back().get());
     }
     b.FillAll();
-  } catch (const JsonLoadError& e) {
-    Debug::LogError("[Resources] " + fullPath + " at " + (e.pointer.empty() ? std::string("/") : e.pointer) + ": " + e.what());
-    return false;
-  } catch (const std::exception& e) {
-    Debug::LogError("[Resources] " + fullPath + ": " + e.what());
+  });
+  if (!ok) return false;
+  roots = std::move(built);
+  sceneName = std::move(name);
+  return true;
+}
+
+bool TemplateLoader::LoadSceneFile(const std::string& fullPath, std::vector<std::unique_ptr<GameObject>>& roots,
+                                   std::string& sceneName) {
+  std::string text, why;
+  if (!ReadFileBounded(fullPath, text, kMaxJsonBytes, &why)) {
+    Debug::LogError("[Resources] " + fullPath + ": " + why);
     return false;
   }
-  roots = std::move(built);
-  return true;
+  return LoadSceneText(text, fullPath, roots, sceneName);
 }
 
 bool SceneManager::LoadScene(std::string_view name) {

@@ -26,6 +26,8 @@ class TemplateLoader {
   // A scene file: { "name": "Game", "objects": [ ... ] }.
   static bool LoadSceneFile(const std::string& fullPath, std::vector<std::unique_ptr<GameObject>>& roots,
                             std::string& sceneName);
+  static bool LoadSceneText(std::string_view text, std::string_view what, std::vector<std::unique_ptr<GameObject>>& roots,
+                            std::string& sceneName);
 };
 
 class SceneManager {

@@ -2,9 +2,9 @@
 
 #include <stb_truetype.h>
 
-#include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/resources/BoundedReader.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -88,13 +88,14 @@ Font* Font::BoldVariant() { return this == Default() ? DefaultBold() : this; }
 Texture2D* Font::Atlas() { return &Packer().tex; }
 
 std::unique_ptr<Font> Font::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Debug::LogError("[UI] font not found: " + path);
+  // Fonts are a few megabytes at most; the read is bounded like every other file's.
+  constexpr size_t kMaxFontBytes = 32u << 20;
+  std::string text, why;
+  if (!ReadFileBounded(path, text, kMaxFontBytes, &why)) {
+    Debug::LogError("[UI] font not read: " + path + ": " + why);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return LoadFromMemory(std::move(bytes), path);
+  return LoadFromMemory(std::vector<uint8_t>(text.begin(), text.end()), path);
 }
 
 std::unique_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> data, const std::string& what) {

@@ -1,9 +1,10 @@
 #include "engine/ui/Sprite.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <filesystem>
+
 
 #include "engine/core/Log.h"
+#include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Validate.h"
 #include "engine/ui/Font.h"
@@ -52,8 +53,9 @@ std::unique_ptr<Sprite> Sprite::Create(Texture2D* tex, Rect r, Vector2 pivot, Ve
 
 std::unique_ptr<Sprite> Sprite::LoadFromMemory(const uint8_t* data, size_t size, const std::string& what) {
   auto tex = std::make_unique<Texture2D>();
-  if (!tex->LoadImage(data, size)) {
-    Debug::LogError("[UI] cannot read picture " + what);
+  std::string why;
+  if (!tex->LoadImage(data, size, &why)) {
+    Debug::LogError("[UI] cannot read picture " + what + ": " + why);
     return nullptr;
   }
   tex->repeat = false;  // sprite edges must not bleed into each other
@@ -63,14 +65,27 @@ std::unique_ptr<Sprite> Sprite::LoadFromMemory(const uint8_t* data, size_t size,
   return s;
 }
 
+namespace {
+
+// The optional sidecar of a picture: {"border":[l,b,r,t], "pivot":[x,y], "pixelsPerUnit":100}.
+struct SpriteMeta {
+  Vector4 border{0, 0, 0, 0};  // pixels
+  Vector2 pivot{0.5f, 0.5f};
+  float pixelsPerUnit = 100;
+  static void DeclareFields(FieldBuilder<SpriteMeta>& f) {
+    f.Field("border", &SpriteMeta::border).Field("pivot", &SpriteMeta::pivot).Field("pixelsPerUnit", &SpriteMeta::pixelsPerUnit);
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<Sprite> Sprite::LoadFromFile(const std::string& pngPath) {
-  std::ifstream in(pngPath, std::ios::binary);
-  if (!in) {
-    Debug::LogError("[UI] missing picture " + pngPath);
+  std::string bytes, why;
+  if (!ReadFileBounded(pngPath, bytes, Texture2D::kMaxPictureBytes, &why)) {
+    Debug::LogError("[UI] cannot read picture " + pngPath + ": " + why);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto s = LoadFromMemory(bytes.data(), bytes.size(), pngPath);
+  auto s = LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pngPath);
   if (!s) return nullptr;
   std::string stem = pngPath;
   if (const auto dot = stem.rfind('.'); dot != std::string::npos && stem.find('/', dot) == std::string::npos)
@@ -79,23 +94,25 @@ std::unique_ptr<Sprite> Sprite::LoadFromFile(const std::string& pngPath) {
   else s->name = stem;
   s->texture->name = s->name;
 
-  // Optional sidecar: {"border":[l,b,r,t], "pivot":[x,y], "pixelsPerUnit":100}
-  std::ifstream meta(stem + ".sprite");
-  if (meta) {
-    const auto j = nlohmann::json::parse(meta, nullptr, false);
-    auto num = [](const nlohmann::json& a, size_t i) { return a.size() > i && a[i].is_number() ? a[i].get<float>() : 0.0f; };
-    if (j.is_discarded() || !j.is_object()) {
-      Debug::LogError("[UI] " + stem + ".sprite: not a JSON object; using the whole picture without border");
-    } else {
-      if (auto b = j.find("border"); b != j.end() && b->is_array())
-        s->border = {num(*b, 0), num(*b, 1), num(*b, 2), num(*b, 3)};
-      if (auto p = j.find("pivot"); p != j.end() && p->is_array()) s->pivot = {num(*p, 0), num(*p, 1)};
-      if (auto u = j.find("pixelsPerUnit"); u != j.end() && u->is_number() && u->get<float>() > 0)
-        s->pixelsPerUnit = u->get<float>();
-      // A border wider than the picture would fold the slices over each other.
-      s->border = glm::clamp(s->border, Vector4(0), Vector4(s->rect.width, s->rect.height, s->rect.width, s->rect.height));
-    }
+  const std::string metaPath = stem + ".sprite";
+  std::error_code ec;
+  if (!std::filesystem::exists(metaPath, ec)) return s;
+  std::string text;
+  if (!ReadFileBounded(metaPath, text, kMaxJsonBytes, &why)) {
+    Debug::LogError("[UI] " + metaPath + ": " + why + "; using the whole picture without border");
+    return s;
   }
+  Json j;
+  SpriteMeta meta;
+  if (!ParseJsonBounded(text, j, metaPath, "[UI]") ||
+      !GuardedRead("[UI]", metaPath, [&] { ReadFieldValue(*FieldTypeOf<SpriteMeta>(), j, &meta, JsonPath(), nullptr); })) {
+    Debug::LogError("[UI] " + metaPath + ": using the whole picture without border");
+    return s;
+  }
+  s->pivot = meta.pivot;
+  if (meta.pixelsPerUnit > 0) s->pixelsPerUnit = meta.pixelsPerUnit;
+  // A border wider than the picture would fold the slices over each other.
+  s->border = glm::clamp(meta.border, Vector4(0), Vector4(s->rect.width, s->rect.height, s->rect.width, s->rect.height));
   return s;
 }
 

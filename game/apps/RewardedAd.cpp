@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "game/foundation/TRBehaviour.h"
+#include "game/services/AdsManager.h"
+#include "game/services/TRManager.h"
+
 namespace Tovrin::RewardedAd {
 
 namespace {
@@ -13,6 +17,8 @@ Show& Installed() {
 
 bool ShowRewarded(Done done) {
   if (Show& show = Installed()) return show(std::move(done));
+  if (Vantro::TRManager* hub = TRBehaviour::trManager().get(); hub && hub->adsManager)
+    return hub->adsManager->ShowRewarded(std::move(done));
   if (done) done(false);
   return false;
 }

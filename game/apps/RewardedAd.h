@@ -1,8 +1,8 @@
 // The rewarded advertisement as the bonus offers ask for it: `ShowRewarded(done)`
 // shows one and calls `done(true)` when the player earned the reward, `done(false)`
 // otherwise (also at once when no ad can be shown). Returns whether an ad is going
-// to be shown. The service hub's ads manager answers it; until one is installed no
-// ad can be shown and every request reports false at once.
+// to be shown. The service hub's ads manager answers it (a test may install its
+// own); with neither, every request reports false at once.
 #pragma once
 #include <functional>
 

@@ -1,8 +1,20 @@
 // AMenu: the base of the five menus. A menu is shown by activating its object and
-// hidden by deactivating it; its buttons come with each menu.
+// hidden by deactivating it, so its enable and disable hooks run on every Display
+// and Hide and its first-frame hook on the first Display only. The helpers below
+// are what every menu button shares: the pop, and the ad requests made through the
+// hub's ads manager (without one, a continuation runs at once and a rewarded
+// request answers false, so a button always leads somewhere).
 #pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "engine/core/GameObject.h"
 #include "game/foundation/TRBehaviour.h"
+
+namespace engine {
+class Text;
+}
 
 namespace Tovrin {
 
@@ -16,6 +28,17 @@ class AMenu : public TRBehaviour {
  protected:
   // Only the five menus are placed; the base never is.
   AMenu() = default;
+
+  // "UIPop" at volume 1, key "", 0.03 s apart.
+  static void PlayPop();
+  static bool ShowInterstitial(std::function<void()> continuation);
+  static bool ShowRewarded(std::function<void(bool)> callback);
+  // Whether an interstitial or a rewarded ad covers the screen now.
+  static bool IsAdVisible();
+  // The text of `key` in the player's language (the key itself without localisation).
+  static std::string Localised(std::string_view key);
+  // "Level N" for the stored level, on `label` when there is one.
+  static void ShowLevel(engine::Ref<engine::Text> label);
 };
 
 }  // namespace Tovrin

@@ -1,11 +1,10 @@
 #include "game/services/TRConfig.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DeviceServices.h"
+#include "engine/resources/BoundedReader.h"
 #include "engine/resources/JsonUtility.h"
 #include "engine/resources/Resources.h"
 
@@ -18,15 +17,13 @@ std::string TRConfig::deviceKey() { return engine::DeviceServices::DeviceUniqueI
 namespace {
 
 std::unique_ptr<engine::Object> LoadConfig(const std::string& fullPath, std::string_view) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
-    engine::Debug::LogError("[TRConfig] cannot read " + fullPath);
+  std::string text, why;
+  if (!engine::ReadFileBounded(fullPath, text, engine::kMaxJsonBytes, &why)) {
+    engine::Debug::LogError("[TRConfig] cannot read " + fullPath + ": " + why);
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   auto config = std::make_unique<TRConfig>();
-  if (!engine::JsonUtility::ObjectFromJson(text.str(), *config, fullPath)) return nullptr;
+  if (!engine::JsonUtility::ObjectFromJson(text, *config, fullPath)) return nullptr;
   return config;
 }
 

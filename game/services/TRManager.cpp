@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/services/ABTestingManager.h"
 #include "game/services/Analytics.h"
+#include "game/services/I18nManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/TRDataManager.h"
 #include "game/services/VibrationManager.h"
@@ -82,5 +83,9 @@ bool TRManager::IsPlayerSample(std::string_view name) {
 }
 
 std::string TRManager::GetPlayerSample() { return abTestingManager ? abTestingManager->GetPlayerSample() : std::string(); }
+
+std::string TRManager::GetString(std::string_view key) {
+  return i18nManager ? i18nManager->GetString(key) : std::string(key);
+}
 
 }  // namespace Tovrin::Vantro

@@ -21,6 +21,7 @@ class SoundManager;
 class VibrationManager;
 class TRDataManager;
 class I18nManager;
+class PushNotificationManager;
 
 class TRManager : public BaseManager {
   PR_OBJECT(TRManager, BaseManager)
@@ -40,6 +41,7 @@ class TRManager : public BaseManager {
   engine::Ref<VibrationManager> vibrationManager;
   engine::Ref<TRDataManager> dataManager;
   engine::Ref<I18nManager> i18nManager;
+  engine::Ref<PushNotificationManager> pushNotificationManager;
 
   static void DeclareFields(engine::FieldBuilder<TRManager>& f) { f.Field("trConfig", &TRManager::trConfig); }
 
@@ -59,6 +61,8 @@ class TRManager : public BaseManager {
 
   bool IsPlayerSample(std::string_view name);
   std::string GetPlayerSample();
+  // The display text of `key` in the player's language (the key itself when none).
+  std::string GetString(std::string_view key);
 
  protected:
   void Awake() override;

@@ -11,6 +11,7 @@ void HHunter::Awake() {
   HelperBase::Awake();
   RideCamera();
   transform()->SetPosition(ViewportPoint(WAIT_AT.x, WAIT_AT.y, WAIT_AT.z));
+  ReserveTargets(_targets);
 }
 
 void HHunter::Action() {

@@ -16,6 +16,13 @@ engine::Vector3 HPirate::LocalAt(const engine::Vector3& viewport) const {
   return parent ? parent->InverseTransformPoint(w) : w;
 }
 
+void HPirate::Awake() {
+  HelperBase::Awake();
+  // Made when the ship turns up, so that its act makes no list of its own.
+  ReserveTargets(_targets);
+  _balls.reserve(cannonsHead.size());
+}
+
 void HPirate::Action() {
   if (_acting) return;
   _acting = true;
@@ -23,7 +30,6 @@ void HPirate::Action() {
   // In the camera's space the ship keeps its place on screen while the view runs on.
   transform()->SetLocalPosition(LocalAt(OFF_AT));
   TargetList(_targets);
-  _balls.reserve(cannonsHead.size());
   engine::DOLocalMove(transform(), LocalAt(FIRE_AT), SAIL_TIME)
       .SetEase(engine::Ease::Linear)
       .OnComplete([self = engine::Ref<HPirate>(this)] {

@@ -31,6 +31,7 @@ class HPirate : public HelperBase {
   void NegativeAction() override;
 
  protected:
+  void Awake() override;
   void OnDestroy() override;
 
  private:

@@ -40,11 +40,21 @@ void HelperBase::TargetList(std::vector<engine::Ref<engine::GameObject>>& out) {
   const Character* character = p ? p->character.get() : nullptr;
   if (!map || !character) return;
   const engine::Vector3 from = character->transform()->position();
+  out.reserve(map->obstacles.size());
   for (const auto& o : map->obstacles)
     if (o && !o->isDestroyed() && o->transform()->position().z > from.z + TARGET_MIN_AHEAD) out.push_back(o);
-  std::stable_sort(out.begin(), out.end(), [from](const auto& a, const auto& b) {
-    return engine::Distance(a->transform()->position(), from) < engine::Distance(b->transform()->position(), from);
-  });
+  // Nearest first, ties in list order: an insertion sort, which keeps the order of
+  // equals and, unlike the library's stable sort, needs no buffer mid-run.
+  auto distance = [from](const engine::Ref<engine::GameObject>& o) {
+    return engine::Distance(o->transform()->position(), from);
+  };
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && distance(out[j]) < distance(out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+}
+
+void HelperBase::ReserveTargets(std::vector<engine::Ref<engine::GameObject>>& out) {
+  const auto g = game();
+  if (g && g->map) out.reserve(g->map->obstacles.size());
 }
 
 engine::Camera* HelperBase::ViewCamera() {

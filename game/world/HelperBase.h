@@ -48,6 +48,8 @@ class HelperBase : public TRBehaviour {
   void Awake() override;
   void OnDestroy() override;
 
+  // Room for a target list of the whole level, made when the helper turns up.
+  static void ReserveTargets(std::vector<engine::Ref<engine::GameObject>>& out);
   // Breaks a target that still stands; true when it did.
   static bool Hit(const engine::Ref<engine::GameObject>& target);
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Random.h"
+#include "engine/resources/BoundedReader.h"
 #include "engine/resources/Validate.h"
 #include "game/foundation/DataManager.h"
 #include "game/world/Map.h"
@@ -17,14 +18,12 @@ PR_REGISTER(ResourcesManager)
 namespace {
 
 // Level n loads Maps/Map<n-1> by name, so each of the numberMaps templates must be
-// there (with its Map) although no field refers to it. A count past what a player
-// could reach is checked up to that many.
-constexpr int kMapsChecked = 10000;
-
+// there (with its Map) although no field refers to it. A count past the bound the
+// game itself plays to is checked up to that bound, as the game would use it.
 const bool g_validation = [] {
   engine::Validation::OnComponent(ResourcesManager::StaticType(), [](const engine::Component& c, engine::ValidationContext& v) {
     const auto& rm = static_cast<const ResourcesManager&>(c);
-    const int count = std::min(rm.numberMaps, kMapsChecked);
+    const int count = std::min(rm.numberMaps, ResourcesManager::MAX_MAPS);
     const std::string why = "numberMaps is " + std::to_string(rm.numberMaps);
     for (int i = 0; i < count; ++i)
       v.Need(std::string(ResourcesManager::PATH_MAP) + "Map" + std::to_string(i), Map::StaticType(), why);
@@ -42,10 +41,8 @@ void ResourcesManager::DeclareFields(engine::FieldBuilder<ResourcesManager>& f) 
 
 void ResourcesManager::Awake() {
   AResourcesManager::Awake();
-  if (numberMaps < 1) {
-    engine::Debug::LogError("[ResourcesManager] numberMaps is " + std::to_string(numberMaps) + ": using 1");
-    numberMaps = 1;
-  }
+  // A count from the template sizes the cache of map templates: bound it first.
+  numberMaps = engine::BoundCount(numberMaps, 1, MAX_MAPS, "[ResourcesManager] numberMaps");
   // The draw past the last level needs a non-empty range of templates.
   if (ignoreFirstMapRandom < 0 || ignoreFirstMapRandom >= numberMaps) {
     const int safe = ignoreFirstMapRandom < 0 ? 0 : numberMaps - 1;

@@ -18,6 +18,8 @@ class ResourcesManager : public AResourcesManager {
 
   static constexpr const char* PATH_MAP = "Maps/";
   static constexpr const char* PATH_MAPAB = "MapAB/";
+  // More level templates than any release will ship; a larger numberMaps is an authoring slip.
+  static constexpr int MAX_MAPS = 1000;
 
   engine::Ref<Map> forceMap;
   int ignoreFirstMapRandom = 0;

@@ -44,7 +44,7 @@ TEST(AuthoredAssets, ValidateNamesEveryFileTheGameWouldMiss) {
       {"Resources/Maps/Map3.json", "Scenes/Game.json: missing Resources/Maps/Map3.json (numberMaps is 5)"},
       {"Resources/TRManager.json", "TRBootstrapper: missing Resources/TRManager.json"},
       {"ProjectSettings.json", "the engine: missing ProjectSettings.json"},
-      {"Resources/I18n/FR.json", "Resources/I18n/FR.json: missing Resources/Sprites/I18n/FR.png", R"({"Select": "Choisir"})"},
+      {"Resources/I18n/NL.json", "Resources/I18n/NL.json: missing Resources/Sprites/I18n/NL.png", R"({"Select": "Kiezen"})"},
       {"Resources/I18n/FR.json", "Resources/I18n/FR.json: the text of \"Select\" is not a string", R"({"Select": 3})"},
       {"Resources/I18nBase/FR.json", "Resources/I18nBase/FR.json: a text table must be a JSON object", "[]"},
   };

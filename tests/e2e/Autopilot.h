@@ -1,8 +1,10 @@
 // A simple driver for whole runs: it looks down the road from the phone, picks the
 // x whose way ahead stays clear the longest (and that has road under it), and drags
 // a finger there through the real touch input and pan gesture. Used by the level
-// tests and the run benchmark.
+// tests, the run benchmark and the steady-frame allocation guard.
 #pragma once
+#include <SDL2/SDL.h>
+
 #include <cmath>
 #include <vector>
 
@@ -31,13 +33,26 @@ class Autopilot {
   // The world x the finger is dragging the phone to.
   float target() const { return _target; }
 
+  // The finger's moves arrive as the window's touch events (SDL finger events, in
+  // the window's 0..1 coordinates) instead of straight into the input queue.
+  bool windowEvents = false;
+
   // Decides and moves the finger; call once per frame during a run.
   void Drive() {
+    Plan();
+    Move();
+  }
+  // The driver's thinking: where the phone should go (decided every third frame).
+  void Plan() {
     Tovrin::Player* p = Tovrin::TRBehaviour::player().get();
     if (!p || !p->character) return;
-    const engine::Vector3 pos = p->character->transform()->position();
-    if (_frame++ % 3 == 0) _target = Choose(pos);
-    Touch(_target, pos, p);
+    if (_frame++ % 3 == 0) _target = Choose(p->character->transform()->position());
+  }
+  // Drags the finger toward the planned x.
+  void Move() {
+    Tovrin::Player* p = Tovrin::TRBehaviour::player().get();
+    if (!p || !p->character) return;
+    Touch(_target, p->character->transform()->position(), p);
   }
 
   // Drags the finger to the screen point above world x on the phone's row.
@@ -45,17 +60,16 @@ class Autopilot {
     auto c = Tovrin::TRBehaviour::cam();
     if (!c || !c->trCamera) return;
     const engine::Vector3 s = c->trCamera->WorldToScreenPoint(engine::Vector3(worldX, p->basePos.y, pos.z));
-    engine::Input* in = &engine::Input::Get();
     if (!_down) {
       const engine::Vector3 here = c->trCamera->WorldToScreenPoint(engine::Vector3(pos.x, p->basePos.y, pos.z));
-      in->PushDown(FINGER, engine::Vector2(here.x, here.y));
+      Send(SDL_FINGERDOWN, engine::Vector2(here.x, here.y));
       _down = true;
     }
-    in->PushMove(FINGER, engine::Vector2(s.x, s.y));
+    Send(SDL_FINGERMOTION, engine::Vector2(s.x, s.y));
   }
 
   void Lift() {
-    if (_down) engine::Input::Get().PushUp(FINGER, engine::Vector2(0, 0));
+    if (_down) Send(SDL_FINGERUP, engine::Vector2(0, 0));
     _down = false;
   }
 
@@ -132,6 +146,24 @@ class Autopilot {
   }
 
  private:
+  void Send(uint32_t type, engine::Vector2 at) {
+    engine::Input& in = engine::Input::Get();
+    if (!windowEvents) {
+      if (type == SDL_FINGERDOWN) in.PushDown(FINGER, at);
+      else if (type == SDL_FINGERMOTION) in.PushMove(FINGER, at);
+      else in.PushUp(FINGER, at);
+      return;
+    }
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = FINGER;
+    e.tfinger.x = at.x / static_cast<float>(engine::Screen::width());
+    e.tfinger.y = 1.0f - at.y / static_cast<float>(engine::Screen::height());
+    e.tfinger.pressure = 1;
+    in.HandleSDLEvent(e);
+  }
+
   float _target = 0;
   int _frame = 0;
   bool _down = false;

@@ -285,16 +285,19 @@ def side_road():
         {"name": "Path", "children": [{"name": "P%d" % i, "position": r(p)} for i, p in enumerate(pts)]}]}
 
 
-def label(name, text, pos, size=(360, 140), font=96, color=(1, 1, 1, 1)):
+def label(name, text, pos, size=(360, 140), font=96, color=(1, 1, 1, 1), key=None):
     # A world-space canvas under a plain anchor: the canvas's rect places it at its
-    # parent, the anchor places it on the road. Readable from behind the phone.
+    # parent, the anchor places it on the road. Readable from behind the phone. A
+    # label with a key shows that text in the player's language.
+    components = [{"type": "RectTransform", "sizeDelta": list(size)},
+                  {"type": "Text", "text": text, "fontSize": font, "alignment": "MiddleCenter",
+                   "horizontalOverflow": "Overflow", "color": list(color)}]
+    if key:
+        components.append({"type": "I18nElement", "_key": key})
     return {"name": name, "position": r(pos), "children": [
         {"name": "Canvas", "scale": [0.01, 0.01, 0.01],
          "components": [{"type": "RectTransform", "sizeDelta": list(size)}, {"type": "Canvas", "renderMode": "WorldSpace"}],
-         "children": [{"name": "Label", "components": [
-             {"type": "RectTransform", "sizeDelta": list(size)},
-             {"type": "Text", "text": text, "fontSize": font, "alignment": "MiddleCenter",
-              "horizontalOverflow": "Overflow", "color": list(color)}]}]}]}
+         "children": [{"name": "Label", "components": components}]}]}
 
 
 def slot():
@@ -336,7 +339,7 @@ def finish():
                     mesh("PostL", "FinishArch", (-W / 2 - 0.3, 2.2, 0), (0.5, 4.4, 0.5), m="Rounded"),
                     mesh("PostR", "FinishArch", (W / 2 + 0.3, 2.2, 0), (0.5, 4.4, 0.5), m="Rounded"),
                     mesh("Banner", "Banner", (0, 4.6, 0), (W + 1.6, 0.9, 0.3), m="Rounded"),
-                    label("Title", "FINISH", (0, 4.6, -0.2), size=(700, 120), font=90, color=(0.2, 0.15, 0.05, 1))]},
+                    label("Title", "FINISH", (0, 4.6, -0.2), size=(700, 120), font=90, color=(0.2, 0.15, 0.05, 1), key="Finish")]},
                 {"name": "Board", "position": [W / 2 + 2.2, 0, 4], "children": [
                     mesh("Stand", "Dark", (0, 1.0, 0), (0.2, 2.0, 0.2)),
                     mesh("Panel", "Board", (0, 2.4, 0), (2.4, 1.4, 0.15), m="Rounded"),
@@ -670,7 +673,7 @@ def pirate():
 
 def cannon_ball():
     impact = {"name": "Impact", "active": False, "components": [
-        {"type": "ParticleSystem", "duration": 0.8, "looping": False, "playOnAwake": False,
+        {"type": "ParticleSystem", "duration": 0.8, "looping": False, "playOnAwake": True,
          "startLifetime": [0.4, 0.8], "startSpeed": [6, 12], "startSize": [0.5, 1.1],
          "startColor": "#FFD36B", "startColor2": "#FF4A1C", "damping": 2.2, "gravityModifier": -0.2,
          "simulationSpace": "World", "maxParticles": 50, "rateOverTime": 0, "bursts": [{"time": 0, "count": 44}],

@@ -83,6 +83,57 @@ std::function<float(float, float)> Ring(std::function<float(float, float)> shape
   return [=](float x, float y) { return std::fabs(shape(x, y) + thickness * 0.5f) - thickness * 0.5f; };
 }
 
+using Shape = std::function<float(float, float)>;
+
+Shape Union(Shape a, Shape b) {
+  return [=](float x, float y) { return std::min(a(x, y), b(x, y)); };
+}
+Shape Minus(Shape a, Shape b) {
+  return [=](float x, float y) { return std::max(a(x, y), -b(x, y)); };
+}
+Shape Disc(float cx, float cy, float r) {
+  return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
+}
+// A polygon's signed distance (points in order, either winding), rounded by `round`.
+Shape Polygon(std::vector<std::pair<float, float>> v, float round = 0) {
+  return [=](float px, float py) {
+    float d = (px - v[0].first) * (px - v[0].first) + (py - v[0].second) * (py - v[0].second);
+    float sign = 1;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+      const float ex = v[j].first - v[i].first, ey = v[j].second - v[i].second;
+      const float wx = px - v[i].first, wy = py - v[i].second;
+      const float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+      const float bx = wx - ex * t, by = wy - ey * t;
+      d = std::min(d, bx * bx + by * by);
+      const bool c1 = py >= v[i].second, c2 = py < v[j].second, c3 = ex * wy > ey * wx;
+      if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
+    }
+    return sign * std::sqrt(d) - round;
+  };
+}
+// A box of half size (hx, hy) turned by `deg` about (cx, cy).
+Shape TurnedBox(float cx, float cy, float hx, float hy, float deg, float r) {
+  const float a = deg * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+  Shape box = RoundBox(0, 0, hx, hy, r);
+  return [=](float x, float y) {
+    const float dx = x - cx, dy = y - cy;
+    return box(dx * c + dy * s, -dx * s + dy * c);
+  };
+}
+// An arc of radius `radius` and width `thickness` from angle a0 to a1 (degrees,
+// counter-clockwise on screen, 0 pointing right), with round ends.
+Shape Arc(float cx, float cy, float radius, float thickness, float a0, float a1) {
+  const float r0 = a0 * 3.14159265f / 180.0f, r1 = a1 * 3.14159265f / 180.0f;
+  const float e0x = cx + radius * std::cos(r0), e0y = cy - radius * std::sin(r0);
+  const float e1x = cx + radius * std::cos(r1), e1y = cy - radius * std::sin(r1);
+  return [=](float x, float y) {
+    float ang = std::atan2(-(y - cy), x - cx);
+    while (ang < r0) ang += 2 * 3.14159265f;
+    if (ang <= r1) return std::fabs(std::hypot(x - cx, y - cy) - radius) - thickness * 0.5f;
+    return std::min(std::hypot(x - e0x, y - e0y), std::hypot(x - e1x, y - e1y)) - thickness * 0.5f;
+  };
+}
+
 bool g_check = false;
 
 std::string Meta(int border) {
@@ -170,6 +221,101 @@ int main(int argc, char** argv) {
     Image img(128, 64);
     img.Paint(RoundBox(64, 32, 63, 31, 31), white);
     ok &= Save(dir, "Pill", img, 31);
+  }
+  // Icons for the menus' buttons, 128 squares drawn white with a little margin.
+  // Play: a rounded triangle pointing right.
+  {
+    Image img(128, 128);
+    img.Paint(Polygon({{40, 24}, {104, 64}, {40, 104}}, 6), white);
+    ok &= Save(dir, "IconPlay", img, 0);
+  }
+  // Gear: eight teeth round a hub with a hole.
+  {
+    Image img(128, 128);
+    Shape gear = Disc(64, 64, 38);
+    for (int i = 0; i < 8; ++i) {
+      const float a = i * 45.0f, r = a * 3.14159265f / 180.0f;
+      gear = Union(gear, TurnedBox(64 + 44 * std::cos(r), 64 + 44 * std::sin(r), 12, 11, a, 3));
+    }
+    img.Paint(Minus(gear, Disc(64, 64, 17)), white);
+    ok &= Save(dir, "IconGear", img, 0);
+  }
+  // Case: a phone seen from the front, for the skins.
+  {
+    Image img(128, 128);
+    img.Paint(Ring(RoundBox(64, 64, 34, 54, 14), 10), white);
+    img.Paint(RoundBox(64, 20, 10, 3, 3), white);
+    img.Paint(Disc(64, 100, 5), white);
+    ok &= Save(dir, "IconCase", img, 0);
+  }
+  // Home: a house with a door, for leaving the run.
+  {
+    Image img(128, 128);
+    Shape house = Union(Polygon({{64, 14}, {118, 62}, {10, 62}}, 3), RoundBox(64, 82, 38, 34, 6));
+    img.Paint(Minus(house, RoundBox(64, 98, 12, 22, 4)), white);
+    ok &= Save(dir, "IconHome", img, 0);
+  }
+  // Retry: a circling arrow.
+  {
+    Image img(128, 128);
+    img.Paint(Union(Arc(64, 66, 38, 14, 100, 400), Polygon({{50, 6}, {84, 28}, {50, 50}}, 2)), white);
+    ok &= Save(dir, "IconRetry", img, 0);
+  }
+  // Video: a camera, for the choices that play a rewarded ad.
+  {
+    Image img(128, 128);
+    img.Paint(Union(RoundBox(52, 64, 42, 32, 10), Polygon({{88, 64}, {122, 40}, {122, 88}}, 3)), white);
+    ok &= Save(dir, "IconVideo", img, 0);
+  }
+  // Battery: an outline lying on its side with its terminal on the right; the
+  // gauge fills the space inside.
+  {
+    Image img(160, 96);
+    img.Paint(Union(Ring(RoundBox(74, 48, 66, 40, 16), 10), RoundBox(148, 48, 8, 16, 4)), white);
+    ok &= Save(dir, "Battery", img, 0);
+  }
+  // Loader: three quarters of a ring with round ends, turned by the ads overlay.
+  {
+    Image img(128, 128);
+    img.Paint(Arc(64, 64, 50, 16, 0, 270), white);
+    ok &= Save(dir, "Loader", img, 0);
+  }
+  // The padlock of a locked app on the win menu's road, in three pieces that the
+  // unlock pulls apart: the body, the shackle above it (rising when it opens) and
+  // the keyhole core (dropping). The shackle's legs reach into the body.
+  {
+    Image img(128, 112);
+    img.Paint(RoundBox(64, 56, 63, 55, 22), white);
+    ok &= Save(dir, "LockBody", img, 0);
+  }
+  {
+    Image img(128, 128);
+    const Shape arch = Arc(64, 58, 38, 18, 0, 180);
+    const Shape legs = Union(RoundBox(26, 94, 9, 36, 4), RoundBox(102, 94, 9, 36, 4));
+    img.Paint(Union(arch, legs), white);
+    ok &= Save(dir, "LockShackle", img, 0);
+  }
+  {
+    Image img(64, 64);
+    img.Paint(Union(Disc(32, 24, 13), Polygon({{25, 28}, {39, 28}, {44, 56}, {20, 56}}, 2)), white);
+    ok &= Save(dir, "LockCore", img, 0);
+  }
+  // Arrow: a chevron pointing right, for browsing; the left one is the same turned round.
+  {
+    Image img(128, 128);
+    img.Paint(Polygon({{38, 14}, {62, 14}, {106, 64}, {62, 114}, {38, 114}, {82, 64}}, 4), white);
+    ok &= Save(dir, "Arrow", img, 0);
+  }
+  // Star: five points, for the win menu's title.
+  {
+    Image img(128, 128);
+    std::vector<std::pair<float, float>> pts;
+    for (int i = 0; i < 10; ++i) {
+      const float a = (-90.0f + i * 36.0f) * 3.14159265f / 180.0f, r = i % 2 ? 24.0f : 60.0f;
+      pts.push_back({64 + r * std::cos(a), 68 + r * std::sin(a)});
+    }
+    img.Paint(Polygon(pts, 4), white);
+    ok &= Save(dir, "Star", img, 0);
   }
   if (!ok && g_check) std::fprintf(stderr, "the sprites differ from the generator: run phonerun-uisprites %s\n", dir.c_str());
   return ok ? 0 : 1;

@@ -178,6 +178,8 @@ struct PhysicsWorldImpl final : TransformWatcher {
   void CreateOwnObject(int idx);
   void RebuildBodyShape(int b);
   void RebuildColliderShape(int idx);
+  // Resizes a box collider that only changed scale in place; false when it cannot.
+  bool ResizeBoxInPlace(int idx);
   void ApplyBodySettings(int b);
   void ApplyMaterial(btCollisionObject* o, const Collider* c) const;
   void RefreshMaterials();

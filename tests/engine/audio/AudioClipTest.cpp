@@ -67,6 +67,18 @@ std::string MakeWav(const WavFormat& w) {
   return file;
 }
 
+// A header, then `n` empty chunks that are not a sound's.
+std::string ManyChunks(int n) {
+  std::string file = "RIFF";
+  Put32(file, 0);
+  file += "WAVE";
+  for (int i = 0; i < n; ++i) {
+    file += "junk";
+    Put32(file, 0);
+  }
+  return file;
+}
+
 TEST_F(AudioTest, WavFilesThatLoad) {
   struct Case {
     const char* what;
@@ -109,6 +121,9 @@ TEST_F(AudioTest, WavFilesThatDoNotLoadSayWhy) {
       {"no data", MakeWav({.withData = false}), "no data chunk"},
       {"zero rate", MakeWav({.rate = 0}), "sample rate"},
       {"cut inside fmt", MakeWav({}).substr(0, 24), "format chunk too short"},
+      {"thousands of chunks", ManyChunks(5000), "more than 64 chunks"},
+      {"two data chunks", MakeWav({}) + "data" + std::string(4, '\0'), "two data chunks"},
+      {"over the size limit", "RIFF" + std::string(AudioClip::kMaxWavBytes, '\0'), "over the limit"},
   };
   for (const Case& c : cases) {
     log.Clear();

@@ -174,6 +174,16 @@ TEST_F(LevelLoading, AuthoredCountsOutsideTheirRangeFallBackToPlayableOnes) {
   }
 }
 
+TEST_F(LevelLoading, AnAbsurdMapCountIsBoundedBeforeTheCacheIsSized) {
+  MakeWith<DataManager>("Data");
+  auto tmpl = engine::GameObject::CreateDormant("Loader");
+  tmpl->AddComponent<ResourcesManager>()->numberMaps = 1000000000;
+  auto* rm = engine::Instantiate(tmpl.get())->GetComponent<ResourcesManager>();
+  EXPECT_EQ(rm->numberMaps, ResourcesManager::MAX_MAPS);
+  EXPECT_EQ(rm->cacheSize(), static_cast<size_t>(ResourcesManager::MAX_MAPS));
+  EXPECT_EQ(log.CountContaining("numberMaps is 1000000000"), 1u);
+}
+
 TEST_F(LevelLoading, UnloadRequestsOfOneFrameCoalesceIntoOneUnloadNextFrame) {
   auto* rm = MakeWith<ResourcesManager>("Loader");
   Step();
