@@ -664,7 +664,9 @@ def pirate():
         hmesh("Mast", "Hull", (0, 6.5, 0), (0.35, 4.2, 0.35), m="Cylinder"),
         hmesh("SailLow", "Sail", (0, 5.0, 0.2), (0.15, 3.0, 6.0), m="Rounded"),
         hmesh("SailHigh", "Sail", (0, 8.4, 0.2), (0.15, 2.2, 4.4), m="Rounded"),
-        hmesh("Flag", "Flag", (0, 11.1, 0.8), (0.08, 1.0, 1.6))] + cannons + muzzles}
+        hmesh("Flag", "Flag", (0, 11.1, 0.8), (0.08, 1.0, 1.6))] + cannons + muzzles,
+             # A hundred metres down the road: big enough to read as a ship.
+             "scale": [3, 3, 3]}
     return {"name": "HPirate", "components": [
         {"type": "HPirate", "sprite": "Sprites/Apps/HelperPirate", "isPositive": True, "cannonBall": "Helpers/CannonBall",
          "cannonsHead": ["#Model/Muzzle%d" % i for i in range(4)]},
@@ -713,7 +715,9 @@ def thief():
         hmesh("Mask", "Mask", (0, 1.53, -0.12), (0.4, 0.1, 0.2), m="Rounded"),
         hmesh("Beanie", "ThiefShirt", (0, 1.66, 0), (0.38, 0.2, 0.38), m="Sphere"),
         hmesh("Sack", "HunterHat", (0.2, 1.2, 0.3), (0.5, 0.5, 0.4), m="Soft")] + stripes)
-    model["scale"] = [0.55, 0.55, 0.55]
+    # It runs along the road just under the camera: tall enough to show above the
+    # bottom of the screen.
+    model["scale"] = [1.5, 1.5, 1.5]
     return {"name": "HThief", "components": [
         {"type": "HThief", "sprite": "Sprites/Apps/HelperThief", "isPositive": False},
         {"type": "Animator", "runtimeAnimatorController": "Helpers/Anim/Helper"}], "children": [model]}
