@@ -22,7 +22,7 @@
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/TemplateLoader.h"
+#include "engine/resources/SceneManager.h"
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/player/CameraFollow.h"

@@ -1,12 +1,14 @@
 // phonerun-tool: developer commands around the game.
 //   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
-//              [--state Playing|Lose|Win] [--open settings|nointernet]
+//              [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
 //       --state puts the game in that state half way through (a loss or a win
 //       ends a run that has just started), to show the menu of that state;
 //       --open settings shows the settings panel after the first frame;
-//       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it).
+//       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it);
+//       --open skins taps the home menu's skins button (skins-next then browses one
+//       case on); --open road, with --state Win, taps the win menu's first button.
 //              [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...
 //       the run script (with --autostart): level N on offer, the phone started Z
 //       metres down the road at S metres per second, the apps taken through their
@@ -32,12 +34,14 @@
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/TemplateLoader.h"
+#include "engine/resources/SceneManager.h"
 #include "engine/resources/Validate.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/ui/Button.h"
 #include "game/flow/Game.h"
+#include "game/menus/Menus.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
 #include "game/services/TRManager.h"
@@ -46,7 +50,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
-    "                                [--state Playing|Lose|Win] [--open settings|nointernet]\n"
+    "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]\n"
     "                                [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...\n"
     "       phonerun-tool validate";
 
@@ -71,7 +75,9 @@ int Screenshot(const std::vector<std::string_view>& args) {
       if (cl.Text(state) && state != "Playing" && state != "Lose" && state != "Win")
         cl.Fail("--state is Playing, Lose or Win");
     } else if (cl.Is("--open")) {
-      if (cl.Text(open) && open != "settings" && open != "nointernet") cl.Fail("--open is settings or nointernet");
+      if (cl.Text(open) && open != "settings" && open != "nointernet" && open != "skins" && open != "skins-next" &&
+          open != "road")
+        cl.Fail("--open is settings, nointernet, skins, skins-next or road");
     } else if (!plan.Read(cl)) cl.Unknown();
   }
   if (!cl.failed() && scene.empty()) cl.Fail("--scene is required");
@@ -103,6 +109,12 @@ int Screenshot(const std::vector<std::string_view>& args) {
     auto* hub = Tovrin::Vantro::TRManager::instance.get();
     if (open == "settings" && hub && hub->settingManager) hub->settingManager->Show();
     if (open == "nointernet" && hub && hub->noInternetManager) hub->noInternetManager->CheckInternet();
+    if (auto g = Tovrin::TRBehaviour::game(); g && open.starts_with("skins") && g->menuHome && g->menuHome->bSkins) {
+      g->menuHome->bSkins->onClick.Invoke();
+      eng.Step(1.0f / 60.0f);  // the arrows answer from the menu's first frame on
+      --frames;
+      if (open == "skins-next" && g->menuSkins && g->menuSkins->bNext) g->menuSkins->bNext->onClick.Invoke();
+    }
   }
   if (state.empty()) {
     eng.StepFrames(std::max(frames, 0), 1.0f / 60.0f);
@@ -112,6 +124,8 @@ int Screenshot(const std::vector<std::string_view>& args) {
       g->SetState(Tovrin::States::Playing);
       if (state == "Lose") g->Lose();
       else if (state == "Win") g->Win();
+      // The road opens from the win menu's first button.
+      if (open == "road" && g->menuWin && g->menuWin->bNext) g->menuWin->bNext->onClick.Invoke();
     }
     eng.StepFrames(std::max(frames - frames / 2, 0), 1.0f / 60.0f);
   }

@@ -4,8 +4,7 @@
 // a win it goes back home, as the lose and win menus' buttons do (a loss replays
 // the level, a win builds the next one).
 //
-// Without the flag the game is played through its menus; until the win menu has a
-// button of its own, AddWinReturn() keeps only the way home two seconds after a win.
+// Without the flag the game is played through its menus.
 #pragma once
 #include "engine/core/Core.h"
 #include "game/flow/Game.h"
@@ -18,12 +17,10 @@ class AutoStart : public engine::MonoBehaviour {
   static constexpr float BACK_HOME_AFTER = 2.0f;
 
   float startAfter = 0;
-  bool startRuns = true;  // false: only a won run is taken home
 
   static void Add(float startAfter = 0) {
     engine::GameObject::Create("AutoStart")->AddComponent<AutoStart>()->startAfter = startAfter;
   }
-  static void AddWinReturn() { engine::GameObject::Create("WinReturn")->AddComponent<AutoStart>()->startRuns = false; }
 
  protected:
   void Update() override {
@@ -32,7 +29,6 @@ class AutoStart : public engine::MonoBehaviour {
     switch (g->state()) {
       case Tovrin::States::Home:
         _ended = 0;
-        if (!startRuns) break;
         _atHome += engine::Time::unscaledDeltaTime();
         if (_atHome >= startAfter) {
           _atHome = 0;
@@ -40,8 +36,6 @@ class AutoStart : public engine::MonoBehaviour {
         }
         break;
       case Tovrin::States::Lose:
-        if (!startRuns) break;
-        [[fallthrough]];
       case Tovrin::States::Win:
         _ended += engine::Time::unscaledDeltaTime();
         if (_ended >= BACK_HOME_AFTER) g->SetState(Tovrin::States::Home);

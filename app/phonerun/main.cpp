@@ -10,7 +10,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/TemplateLoader.h"
+#include "engine/resources/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -79,7 +79,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (opt.autostart) phonerun_app::AutoStart::Add(1.0f);  // a second to see the road first
-  else phonerun_app::AutoStart::AddWinReturn();
   if (!opt.headless) {
     // On screen the player closes ads with their close control; headless, they close themselves.
     engine::DemoAdOverlay::Install();

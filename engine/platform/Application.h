@@ -21,8 +21,8 @@ enum class AppMode { Windowed, Headless, Offscreen };
 
 struct AppOptions {
   AppMode mode = AppMode::Windowed;
-  int width = 468;
-  int height = 1008;
+  int width = 468;    // pixels
+  int height = 1008;  // pixels
   int frames = -1;  // -1: until quit (windowed); headless/offscreen default to 600
   bool vsync = true;  // windowed: false runs as fast as it can
   int msaa = 0;       // windowed: multisampling of the window
@@ -32,7 +32,7 @@ struct AppOptions {
 struct AppStats {
   int frames = 0;
   double seconds = 0;  // wall time of the loop
-  double fps() const { return seconds > 0 ? frames / seconds : 0; }
+  double fps() const { return seconds > 0 ? frames / seconds : 0; }  // frames per second
 };
 
 class Application {

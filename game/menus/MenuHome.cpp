@@ -9,7 +9,7 @@
 #include "game/apps/BonusApp.h"
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
-#include "game/menus/MenuSkins.h"
+#include "game/skins/MenuSkins.h"
 #include "game/services/I18nManager.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"

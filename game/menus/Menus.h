@@ -3,5 +3,5 @@
 #include "game/menus/MenuGame.h"
 #include "game/menus/MenuHome.h"
 #include "game/menus/MenuLose.h"
-#include "game/menus/MenuSkins.h"
+#include "game/skins/MenuSkins.h"
 #include "game/menus/MenuWin.h"

@@ -240,6 +240,117 @@ def bonus_app():
                 {"type": "Image", "sprite": "Sprites/Apps/AdBadge", "raycastTarget": False, "preserveAspect": True}]}]}
 
 
+# --- movement apps, the chat app, photo and time stop ----------------------------------
+# The behaviour components of these apps and the effects they spawn; main() lays them
+# over the table above (kind and fields per app).
+MOVES_APPS = {
+    "Discord": ("BtDiscord", {"charaDiscord": "Apps/CharaDiscord", "tChara": "#Badge/Count"}),
+    "Photo": ("BtPhoto", {}),
+    "Time": ("BtTime", {"obstacleMat": "World/Materials/Stripe"}),
+    "Jump": ("BtJump", {}),
+    "Wifi": ("BtWifi", {"fxWave": "Fx/WifiWave"}),
+    "Plane": ("BtPlane", {"fxPlane": "Fx/PlaneWings"}),
+    "Music": ("BtMusic", {}),
+    "Speed": ("BtSpeed", {}),
+    "ShootingStar": ("BtShootingStar", {"changeColor": [1.0, 0.93, 0.35, 1]}),
+    "Snap": ("BtSnap", {}),
+}
+MOVES_MATERIALS = {
+    "Wing": {"color": [0.95, 0.97, 1.0, 1], "smoothness": 0.6},
+    "WingTip": {"color": [1.0, 0.36, 0.38, 1], "smoothness": 0.5},
+    "Chara": {"color": [0.42, 0.45, 1.0, 1], "smoothness": 0.55, "emissionColor": [0.08, 0.09, 0.3, 1],
+              "shaderKeywords": ["_EMISSION"]},
+    "CharaEye": {"color": [1, 1, 1, 1], "smoothness": 0.2, "unlit": True},
+    "CharaPupil": {"color": [0.08, 0.08, 0.16, 1], "smoothness": 0.6},
+}
+
+
+def moves_button(name, base):
+    """The app's button with its behaviour; the chat app also carries its stock badge."""
+    kind, fields = MOVES_APPS[name]
+    comp = base["components"][-1]
+    comp["type"] = kind
+    comp.update(fields)
+    if name == "Discord":
+        base["children"].append({"name": "Badge", "components": [
+            {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "sizeDelta": [110, 110],
+             "anchoredPosition": [-22, -22]},
+            {"type": "Image", "sprite": "Sprites/UI/Circle", "color": [1.0, 0.27, 0.33, 1], "raycastTarget": False}],
+            "children": [{"name": "Count", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Text", "text": "0", "fontSize": 64, "fontStyle": "Bold", "alignment": "MiddleCenter",
+                 "horizontalOverflow": "Overflow", "color": [1, 1, 1, 1], "raycastTarget": False}]}]})
+    return base
+
+
+def plane_wings():
+    # Worn by the phone for the flight: in the phone's own axes the wings span x and
+    # lie along its height, so that once the phone pitches nose down along the road
+    # they are level, with the tail fin standing up at the back.
+    wing = "Apps/Materials/Wing"
+    return {"name": "PlaneWings", "children": [
+        mesh("Wing", wing, (0, 0.95, 0.05), (2.4, 0.42, 0.05), m="Rounded"),
+        mesh("TipL", "Apps/Materials/WingTip", (-1.18, 0.95, 0.05), (0.12, 0.44, 0.07), m="Rounded"),
+        mesh("TipR", "Apps/Materials/WingTip", (1.18, 0.95, 0.05), (0.12, 0.44, 0.07), m="Rounded"),
+        mesh("Tail", wing, (0, 0.18, 0.05), (0.95, 0.22, 0.05), m="Rounded"),
+        mesh("Fin", "Apps/Materials/WingTip", (0, 0.2, -0.22), (0.05, 0.26, 0.42), m="Rounded"),
+        {"name": "Contrail", "position": [0, 0.1, 0.05], "components": [
+            {"type": "TrailRenderer", "time": 0.45, "startWidth": 0.35, "endWidth": 0.02,
+             "startColor": [1, 1, 1, 0.7], "endColor": [0.8, 0.9, 1.0, 0.0], "minVertexDistance": 0.2}]}]}
+
+
+def wifi_wave():
+    # A shell of blue sparks that swells out from the phone and fades.
+    return {"name": "WifiWave", "components": [
+        {"type": "ParticleSystem", "duration": 0.6, "looping": False, "playOnAwake": True,
+         "startLifetime": [0.45, 0.5], "startSpeed": [6.5, 7.0], "startSize": [0.22, 0.3],
+         "startColor": "#6FD6FF", "startColor2": "#E6F8FF", "damping": 2.6, "simulationSpace": "World",
+         "maxParticles": 60, "rateOverTime": 0, "bursts": [{"time": 0, "count": 56}], "shape": "Hemisphere",
+         "shapeRadius": 0.15, "colorOverLifetime": True, "endColor": [1, 1, 1, 0], "sizeOverLifetime": True,
+         "endSize": 0.4, "stopAction": "Destroy"}]}
+
+
+def chara_discord():
+    # A round little chat buddy: it flies on its own, so no gravity; its layer meets
+    # only obstacles, so it skims the road and passes the phone without a bump.
+    body = "Apps/Materials/Chara"
+    return {"name": "CharaDiscord", "layer": "Chara", "components": [
+        {"type": "Rigidbody", "mass": 0.2, "drag": 0, "angularDrag": 0.05, "useGravity": False, "constraints": 112},
+        {"type": "SphereCollider", "radius": 0.45},
+        {"type": "CharaDiscord", "fxExplose": "Fx/CharaBurst", "speed": 30}],
+        "children": [
+            mesh("Body", body, scale=(0.8, 0.7, 0.75), m="Sphere"),
+            mesh("EarL", body, (-0.26, 0.3, 0), (0.22, 0.26, 0.2), m="Sphere"),
+            mesh("EarR", body, (0.26, 0.3, 0), (0.22, 0.26, 0.2), m="Sphere"),
+            mesh("EyeL", "Apps/Materials/CharaEye", (-0.15, 0.06, -0.33), (0.17, 0.2, 0.08), m="Sphere"),
+            mesh("EyeR", "Apps/Materials/CharaEye", (0.15, 0.06, -0.33), (0.17, 0.2, 0.08), m="Sphere"),
+            mesh("PupilL", "Apps/Materials/CharaPupil", (-0.15, 0.05, -0.37), (0.08, 0.1, 0.04), m="Sphere"),
+            mesh("PupilR", "Apps/Materials/CharaPupil", (0.15, 0.05, -0.37), (0.08, 0.1, 0.04), m="Sphere"),
+            {"name": "Trail", "position": [0, 0, 0.3], "components": [
+                {"type": "TrailRenderer", "time": 0.3, "startWidth": 0.45, "endWidth": 0.02,
+                 "startColor": [0.55, 0.6, 1.0, 0.8], "endColor": [0.8, 0.5, 1.0, 0.0], "minVertexDistance": 0.15}]}]}
+
+
+def chara_burst():
+    return {"name": "CharaBurst", "components": [
+        {"type": "ParticleSystem", "duration": 0.7, "looping": False, "playOnAwake": True,
+         "startLifetime": [0.3, 0.6], "startSpeed": [5, 11], "startSize": [0.25, 0.55],
+         "startColor": "#7B83FF", "startColor2": "#FF8BF0", "damping": 2.4, "gravityModifier": 0.4,
+         "simulationSpace": "World", "maxParticles": 48, "rateOverTime": 0, "bursts": [{"time": 0, "count": 42}],
+         "shape": "Sphere", "shapeRadius": 0.5, "colorOverLifetime": True, "endColor": [1, 1, 1, 0],
+         "sizeOverLifetime": True, "endSize": 0.15, "stopAction": "Destroy"},
+        {"type": "FxSound", "effect": "CharaBurst", "volume": 1.0, "minPitch": 0.9, "maxPitch": 1.15}]}
+
+
+def write_moves_content():
+    for name, desc in MOVES_MATERIALS.items():
+        write_compact("Apps/Materials/%s.mat" % name, desc)
+    write("Fx/PlaneWings.json", plane_wings())
+    write("Fx/WifiWave.json", wifi_wave())
+    write("Apps/CharaDiscord.json", chara_discord())
+    write("Fx/CharaBurst.json", chara_burst())
+
+
 def main():
     for name, desc in ANIMS.items():
         write_compact("Apps/Anim/%s.anim" % name, desc)
@@ -249,13 +360,15 @@ def main():
         write_compact("Apps/Materials/%s.mat" % name, desc)
     write_compact("Apps/FireBall.physicMaterial", {"dynamicFriction": 0.05, "staticFriction": 0.05, "bounciness": 0.25})
     for name, kind, cooldown, tint, extra in APPS:
-        write("Apps/Bt%s.json" % name, button(name, kind, cooldown, extra))
+        desc = button(name, kind, cooldown, extra)
+        write("Apps/Bt%s.json" % name, moves_button(name, desc) if name in MOVES_APPS else desc)
         write("Gates/Gate%s.json" % name, gate(name, tint, GATE_WIDE))
         write("Gates/Gate%sNarrow.json" % name, gate(name, tint, GATE_NARROW))
     write("Apps/FireBall.json", fire_ball())
     write("Fx/FireExplosion.json", fire_explosion())
     write("Fx/Lightning.json", lightning())
     write("Apps/BonusApp.json", bonus_app())
+    write_moves_content()
     print("%d apps, %d gates" % (len(APPS), 2 * len(APPS)))
 
 

@@ -48,7 +48,8 @@ MATERIALS = {
     "BlockRed": {"color": [1.0, 0.36, 0.38, 1], "smoothness": 0.45},
     "BlockOrange": {"color": [1.0, 0.66, 0.22, 1], "smoothness": 0.45},
     "Steel": {"color": [0.62, 0.66, 0.74, 1], "smoothness": 0.8},
-    "Stripe": {"color": [1.0, 0.86, 0.18, 1], "smoothness": 0.4},
+    # Every obstacle carries a yellow mark; the time stop lights it with this glow.
+    "Stripe": {"color": [1.0, 0.86, 0.18, 1], "smoothness": 0.4, "emissionColor": [0.45, 0.95, 1.0, 1]},
     "Dark": {"color": [0.16, 0.18, 0.24, 1], "smoothness": 0.5},
     "Spinner": {"color": [0.98, 0.82, 0.2, 1], "smoothness": 0.6},
     "Slider": {"color": [0.93, 0.45, 0.85, 1], "smoothness": 0.55},
@@ -142,15 +143,15 @@ def obstacle(name, difficulty, collider, children, destructible=True, extra_comp
 def block():
     return obstacle("Block", "Easy", {"center": [0, 0.7, 0], "size": [1.8, 1.4, 1.0]},
                     [mesh("Mesh", "BlockRed", (0, 0.7, 0), (1.8, 1.4, 1.0), m="Rounded"),
-                     mesh("Band", "RoadLine", (0, 0.95, -0.51), (1.4, 0.16, 0.04), m="Rounded")],
+                     mesh("Band", "Stripe", (0, 0.95, -0.51), (1.4, 0.16, 0.04), m="Rounded")],
                     extra_components=[shadow(2.4)])
 
 
 def crate():
     return obstacle("Crate", "Normal", {"center": [0, 1.0, 0], "size": [2.0, 2.0, 1.2]},
                     [mesh("Mesh", "BlockOrange", (0, 1.0, 0), (2.0, 2.0, 1.2), m="Rounded"),
-                     mesh("SlatA", "Trunk", (0, 1.5, -0.61), (1.7, 0.18, 0.04)),
-                     mesh("SlatB", "Trunk", (0, 0.5, -0.61), (1.7, 0.18, 0.04))],
+                     mesh("SlatA", "Stripe", (0, 1.5, -0.61), (1.7, 0.18, 0.04)),
+                     mesh("SlatB", "Stripe", (0, 0.5, -0.61), (1.7, 0.18, 0.04))],
                     extra_components=[shadow(2.6)], stunned_y=2.4)
 
 
@@ -190,7 +191,7 @@ def moving_obstacle(name, difficulty, part, collider, part_children, part_compon
 
 def spinner():
     return moving_obstacle("Spinner", "Normal", "Rotor", {"center": [0, 0.65, 0], "size": [3.0, 0.5, 0.5]},
-                           [mesh("Bar", "Spinner", (0, 0.65, 0), (3.0, 0.5, 0.5), m="Rounded"),
+                           [mesh("Bar", "Stripe", (0, 0.65, 0), (3.0, 0.5, 0.5), m="Rounded"),
                             mesh("TipL", "BlockRed", (-1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded"),
                             mesh("TipR", "BlockRed", (1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded")],
                            [{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Spin"}],
@@ -200,7 +201,8 @@ def spinner():
 def slider():
     return moving_obstacle("Slider", "Hard", "Mover", {"center": [0, 0.7, 0], "size": [1.4, 1.4, 1.0]},
                            [mesh("Mesh", "Slider", (0, 0.7, 0), (1.4, 1.4, 1.0), m="Soft"),
-                            mesh("Eye", "Dark", (0, 1.0, -0.5), (0.7, 0.2, 0.04), m="Rounded")],
+                            mesh("Eye", "Dark", (0, 1.0, -0.5), (0.7, 0.2, 0.04), m="Rounded"),
+                            mesh("Band", "Stripe", (0, 0.45, -0.5), (1.0, 0.12, 0.04), m="Rounded")],
                            [{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Slide"}, shadow(1.8)],
                            [mesh("Rail", "Dark", (0, 0.02, 0), (3.6, 0.04, 0.25))], stunned_y=1.8)
 
@@ -226,16 +228,80 @@ def wall():
             "components": [{"type": "WallBreakable", "difficulty": "Normal", "fxDestroy": "Fx/ObstacleBurst",
                             "fxStunned": "#fxStunned", "model": "#Model", "fractures": "#Fractures"},
                            {"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w, h, d]}, shadow(4.5)],
-            "children": [{"name": "Model", "children": bricks},
+            "children": [{"name": "Model", "children": bricks + [
+                             mesh("Cap", "Stripe", (0, h + 0.05, 0), (w, 0.1, d + 0.04), m="Rounded")]},
                          {"name": "Fractures", "active": False, "children": pieces},
                          {"template": "Fx/Stunned", "name": "fxStunned", "active": False, "position": [0, 2.4, 0]}]}
 
 
+# --- the movement apps, the chat app, photo and time stop on the road --------------------
+# Their gates and the stretches of road where they pay off: hurdles across two lanes
+# that a jump clears, a long corridor of blocks that the plane or the snap gets past.
+# Every stretch keeps one lane open, so that a level is still won without the app.
+HURDLE_HEIGHT = 1.0
+HURDLE_WIDTH = 4.4
+
+
+def hurdle():
+    # A low steel wall across two lanes, too solid to run through: the jump's wall.
+    w, h, d = HURDLE_WIDTH, HURDLE_HEIGHT, 0.5
+    return obstacle("Hurdle", "Easy", {"center": [0, h / 2, 0], "size": [w, h, d]},
+                    [mesh("Mesh", "Steel", (0, h / 2, 0), (w, h, d), m="Rounded"),
+                     mesh("Cap", "Stripe", (0, h + 0.05, 0), (w + 0.05, 0.1, d + 0.05), m="Rounded")] +
+                    [mesh("Post%d" % i, "Dark", (x, h / 2, -0.26), (0.12, h * 0.9, 0.03))
+                     for i, x in enumerate((-1.6, -0.55, 0.55, 1.6))],
+                    destructible=True, extra_components=[shadow(4.8)], stunned_y=1.6)
+
+
+def corridor(z0, length, free):
+    """Blocks every 6 units in the two lanes other than `free`, from z0 on."""
+    rows, z, k = [], z0, 0
+    while z <= z0 + length:
+        for i in range(3):
+            if i != free:
+                rows.append((z, "Block" if (i + k) % 2 else "Crate", LANES[i]))
+        z += 6.0
+        k += 1
+    return rows
+
+
+def hurdles(zs, free_side):
+    """Hurdles across two lanes, the open lane on the side given (-1 left, 1 right)."""
+    return [(z, "Hurdle", -free_side * 1.15) for z in zs]
+
+
+# By map: stretches of road (z from, z to) that the stretch's own rows replace, and the
+# gates of these apps, as in level().
+MOVES_LAYOUT = {
+    1: {"stretches": [((100, 110), hurdles((105,), 1)), ((370, 410), hurdles((375, 405), -1))],
+        "gates": [(90, ["Jump"]), (210, ["Speed", "Jump"]), (330, ["Jump", "Wifi"])]},
+    2: {"stretches": [((160, 170), hurdles((165,), -1))],
+        "gates": [(60, ["Photo"]), (150, ["Discord", "Wifi"]), (300, ["Time", "Jump"]), (390, ["Discord"])]},
+    3: {"stretches": [((290, 360), corridor(295, 60, 2))],
+        "gates": [(60, ["Plane", "Snap"]), (170, ["Time", "Photo"]), (275, ["Snap", "Plane", "Snap"]),
+                  (455, ["Discord", "Speed"])]},
+    4: {"stretches": [],
+        "gates": [(60, ["Music", "ShootingStar"]), (222, ["Plane", "Snap", "Jump"]), (330, ["Music", "Discord"]),
+                  (490, ["ShootingStar", "Time"])]},
+}
+
+
+def moves_layout(index, rows, gates):
+    lay = MOVES_LAYOUT.get(index)
+    if not lay:
+        return rows, gates
+    rows = list(rows)
+    for (z0, z1), own in lay["stretches"]:
+        rows = [row for row in rows if not (z0 <= row[0] <= z1)] + list(own)
+    rows.sort(key=lambda row: row[0])
+    return rows, tuple(gates) + tuple(lay["gates"])
+
+
 OBSTACLES = {"Block": block, "Crate": crate, "Barrier": barrier, "Pillar": pillar, "Spinner": spinner,
-             "Slider": slider, "WallBreakable": wall}
+             "Slider": slider, "WallBreakable": wall, "Hurdle": lambda: hurdle()}
 # Half-widths on x of what each obstacle can reach (moving ones: their whole sweep).
 REACH = {"Block": 0.9, "Crate": 1.0, "Barrier": 1.1, "Pillar": 0.6, "Spinner": 1.55, "Slider": 1.8,
-         "WallBreakable": 2.2}
+         "WallBreakable": 2.2, "Hurdle": 2.2}
 
 # --- road pieces ----------------------------------------------------------------------
 WATER_LENGTH = 110.0
@@ -401,6 +467,7 @@ def gate_entries(gates, rows):
 
 def level(index, rows, length, water_at=None, side_road_at=None, slots=(), milestones=(), boosts=((0.0, 18.0),),
           gates=()):
+    rows, gates = moves_layout(index, rows, gates)
     ground_end = water_at if water_at is not None else length + 12
     g_len = ground_end + 20
     obstacles = []

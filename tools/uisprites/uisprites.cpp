@@ -280,6 +280,43 @@ int main(int argc, char** argv) {
     img.Paint(Arc(64, 64, 50, 16, 0, 270), white);
     ok &= Save(dir, "Loader", img, 0);
   }
+  // The padlock of a locked app on the win menu's road, in three pieces that the
+  // unlock pulls apart: the body, the shackle above it (rising when it opens) and
+  // the keyhole core (dropping). The shackle's legs reach into the body.
+  {
+    Image img(128, 112);
+    img.Paint(RoundBox(64, 56, 63, 55, 22), white);
+    ok &= Save(dir, "LockBody", img, 0);
+  }
+  {
+    Image img(128, 128);
+    const Shape arch = Arc(64, 58, 38, 18, 0, 180);
+    const Shape legs = Union(RoundBox(26, 94, 9, 36, 4), RoundBox(102, 94, 9, 36, 4));
+    img.Paint(Union(arch, legs), white);
+    ok &= Save(dir, "LockShackle", img, 0);
+  }
+  {
+    Image img(64, 64);
+    img.Paint(Union(Disc(32, 24, 13), Polygon({{25, 28}, {39, 28}, {44, 56}, {20, 56}}, 2)), white);
+    ok &= Save(dir, "LockCore", img, 0);
+  }
+  // Arrow: a chevron pointing right, for browsing; the left one is the same turned round.
+  {
+    Image img(128, 128);
+    img.Paint(Polygon({{38, 14}, {62, 14}, {106, 64}, {62, 114}, {38, 114}, {82, 64}}, 4), white);
+    ok &= Save(dir, "Arrow", img, 0);
+  }
+  // Star: five points, for the win menu's title.
+  {
+    Image img(128, 128);
+    std::vector<std::pair<float, float>> pts;
+    for (int i = 0; i < 10; ++i) {
+      const float a = (-90.0f + i * 36.0f) * 3.14159265f / 180.0f, r = i % 2 ? 24.0f : 60.0f;
+      pts.push_back({64 + r * std::cos(a), 68 + r * std::sin(a)});
+    }
+    img.Paint(Polygon(pts, 4), white);
+    ok &= Save(dir, "Star", img, 0);
+  }
   if (!ok && g_check) std::fprintf(stderr, "the sprites differ from the generator: run phonerun-uisprites %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

@@ -98,7 +98,7 @@ TEST_P(SteadyFrameLevel, ASteeredRunAllocatesNothingBetweenItsOpeningAndItsFinis
   game()->SetState(States::Home);
   Step();
   const Run r = RunOnce();
-  ASSERT_EQ(r.end, States::Win) << "level " << n << ": the run must reach its finish to cover the whole road";
+  ASSERT_EQ(r.end, States::Win) << "level " << n << ": the run must reach its finish to cover the whole road (lost at z " << phone().z << ", x " << phone().x << ")";
   ASSERT_GT(r.allocs.size(), static_cast<size_t>(OPENING_FRAMES + FINISH_FRAMES + 600));
   EXPECT_GT(r.maxX - r.minX, 2.0f) << "the finger must have steered the phone across the road";
   std::string offenders;

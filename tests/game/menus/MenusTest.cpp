@@ -7,7 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceServices.h"
 #include "engine/ui/UI.h"
-#include "game/GameFixture.h"
+#include "game/MenuFixture.h"
 #include "game/apps/BonusApp.h"
 #include "game/menus/Menus.h"
 #include "game/player/Character.h"
@@ -22,62 +22,15 @@ using phonerun_test::GameTest;
 
 namespace {
 
-class Menus : public GameTest {
+class Menus : public phonerun_test::MenuTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    engine::UISystem::SetScreenSize({540, 1170});
-    net = &engine::DemoAdNetwork::Get();
-    auto& c = net->config();
-    c.initDelay = 0.1f;
-    c.loadDelay = 0.3f;
-    c.bidDelay = 0.1f;
-    c.interstitialSeconds = 3.0f;
-    c.rewardedSeconds = 5.0f;
-  }
-  void Start() {
-    StartGame();
-    StepSeconds(1.0f);  // the ads are loaded
-    ASSERT_EQ(game()->state(), States::Home);
-  }
-  // A finger down and up at the centre of a button, as a player taps it.
-  void Tap(engine::Button* b) {
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << b->gameObject()->name << " is not on screen";
-    engine::Canvas::ForceUpdateCanvases();
-    engine::Vector3 k[4];
-    b->GetComponent<engine::RectTransform>()->GetWorldCorners(k);
-    const engine::Vector2 at{(k[0].x + k[2].x) * 0.5f, (k[0].y + k[2].y) * 0.5f};
-    auto& es = engine::UISystem::Get().eventSystem;
-    ASSERT_EQ(es.ObjectUnder(at), b->gameObject()) << "something covers " << b->gameObject()->name;
-    es.PointerDown(0, at);
-    es.PointerUp(0, at);
-  }
-  // A fresh launch on a fresh install, for the next case of a table.
-  void Restart() {
-    TearDown();
-    engine::PlayerPrefs::DeleteAll();
-    SetUp();
-  }
   // A loss; the lose menu's buttons answer from its first frame on.
   void LoseRun() {
     game()->Lose();
     ASSERT_TRUE(lose()->isDisplayed());
     Step();
   }
-  MenuHome* home() { return game()->menuHome.get(); }
-  MenuGame* inRun() { return game()->menuGame.get(); }
-  MenuLose* lose() { return game()->menuLose.get(); }
-  Vantro::AdsManager* ads() { return hub()->adsManager.get(); }
-  // From home into a run, past the first (always refused) interstitial request.
-  void Play() {
-    Tap(home()->bPlay.get());
-    ASSERT_EQ(game()->state(), States::Playing);
-    Step();
-  }
   size_t Pops() { return device().CountPlays("UIPop"); }
-
-  engine::DemoAdNetwork* net = nullptr;
 };
 
 TEST_F(Menus, HomeShowsTheBatteryLevelAsCaptionAndGauge) {

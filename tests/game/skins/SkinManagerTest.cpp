@@ -54,10 +54,11 @@ TEST_P(SkinStartUp, UnlocksTheFreeCasesAndWearsAnUnlockedOne) {
   SCOPED_TRACE(c.what);
   Start(c.inSample, c.storedCurrent, c.storedUnlocked);
   ASSERT_NE(skins(), nullptr);
-  ASSERT_EQ(skins()->skinsData.size(), 4u);
+  // The shipped catalogue opens with the four kinds of case the start-up rules tell apart.
+  ASSERT_EQ(skins()->skinsData.size(), 8u);
   EXPECT_EQ(Unlocked(), c.unlocked);
   EXPECT_EQ(data()->GetCurrentSkin(), c.current);
-  std::vector<bool> visible(4, false);
+  std::vector<bool> visible(skins()->skinsData.size(), false);
   visible[static_cast<size_t>(c.current)] = true;
   EXPECT_EQ(Visible(), visible);
   EXPECT_EQ(skins()->GetModel(), skins()->skinsData[static_cast<size_t>(c.current)].modelRef->gameObject());
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartUpCase{"fresh install in the skin-system sample", true, 0, {}, {true, true, true, false}, 0},
         StartUpCase{"fresh install outside the sample", false, 0, {}, {true, false, false, false}, 0},
         StartUpCase{"a stored case that is locked falls back to the first", false, 3, {}, {true, false, false, false}, 0},
-        StartUpCase{"a stored case outside the catalogue falls back to the first", false, 7, {}, {true, false, false, false}, 0},
+        StartUpCase{"a stored case outside the catalogue falls back to the first", false, 99, {}, {true, false, false, false}, 0},
         StartUpCase{"a negative stored case falls back to the first", true, -2, {}, {true, true, true, false}, 0},
         StartUpCase{"an unlocked stored case is worn", false, 3, {3}, {true, false, false, true}, 3},
         StartUpCase{"the sample's free case is worn", true, 2, {}, {true, true, true, false}, 2}));

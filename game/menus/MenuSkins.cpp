@@ -1,7 +1,0 @@
-#include "game/menus/MenuSkins.h"
-
-namespace Tovrin {
-
-PR_REGISTER(MenuSkins)
-
-}  // namespace Tovrin

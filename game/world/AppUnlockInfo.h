@@ -1,0 +1,22 @@
+// One entry of the app unlock schedule: an app's icon and the level template that
+// offers it first. The win menu's road draws the icon beside that level's node.
+#pragma once
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/ui/Sprite.h"
+
+namespace Tovrin {
+
+class Map;
+
+struct AppUnlockInfo {
+  engine::Ref<engine::Sprite> app;
+  engine::Ref<Map> map;
+
+  // The 0-based level of a template named "Map" and a decimal number ("Map7" is 7);
+  // -1 for any other name, which is an authoring error the caller reports.
+  static int LevelIndex(std::string_view templateName);
+};
+
+}  // namespace Tovrin
