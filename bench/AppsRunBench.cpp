@@ -1,8 +1,8 @@
-// A whole run of level 2 (Map1) with both of its apps firing: the look-ahead driver
-// steers through the gates that offer lightning and fire, and a thumb taps each
-// button, through the event system, every time its cooldown lets it. Fire balls fly
-// down the road, lightning strikes the nearest obstacle ahead, obstacles burst; the
-// level is won. One iteration is one run from the start to the win; the time counted
+// A whole run of level 2 (Map1) with lightning and fire firing: the look-ahead driver
+// steers through the gates that offer them, and a thumb taps those two buttons,
+// through the event system, every time their cooldowns let it (another app a gate on
+// the way gives is left alone). Fire balls fly down the road, lightning strikes the
+// nearest obstacle ahead, obstacles burst; the level is won. One iteration is one run from the start to the win; the time counted
 // is the taps and the frame steps (the driver's thinking is left out).
 //
 // Reports median CPU per frame and heap allocations: per steady frame between the
@@ -52,12 +52,14 @@ class Thumb {
       if (dynamic_cast<T*>(b)) return true;
     return false;
   }
-  // The next button whose cooldown is over and that has grown in, taking turns.
+  // The next fire or lightning button whose cooldown is over and that has grown in,
+  // taking turns (the level's other apps are left alone).
   Tovrin::BtApp* Ready() {
     const std::vector<Tovrin::BtApp*> bs = Buttons();
     for (size_t k = 0; k < bs.size(); ++k) {
       Tovrin::BtApp* b = bs[(_turn + k) % bs.size()];
-      if (b->bAction && b->bAction->interactable() && b->transform()->localScale().x > 0.99f) {
+      const bool ours = dynamic_cast<Tovrin::BtFire*>(b) || dynamic_cast<Tovrin::BtElec*>(b);
+      if (ours && b->bAction && b->bAction->interactable() && b->transform()->localScale().x > 0.99f) {
         _turn = (_turn + k + 1) % bs.size();
         return b;
       }
