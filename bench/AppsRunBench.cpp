@@ -16,8 +16,8 @@
 #include <chrono>
 #include <vector>
 
-#include "../tests/e2e/Autopilot.h"
 #include "AllocCounter.h"
+#include "app/play/Autopilot.h"
 #include "RunBench.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -25,6 +25,9 @@
 #include "game/apps/BtFire.h"
 #include "game/apps/Gate.h"
 #include "game/player/Cam.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
+#include "game/world/Map.h"
 
 using namespace engine;
 using phonerun_bench::GameSession;
@@ -125,7 +128,8 @@ void BM_AppsRun(benchmark::State& state) {
   uint64_t tapAllocs[2] = {0, 0}, spawningTaps[2] = {0, 0}, fireTaps = 0, elecTaps = 0, cleared = 0;
   uint64_t totalFrames = 0, runs = 0, lost = 0;
   auto run = [&](bool counted) {
-    phonerun_test::Autopilot pilot;
+    phonerun_play::Autopilot pilot;
+    pilot.tapApps = false;  // steering only: the thumb below taps as the cooldowns allow
     Thumb thumb;
     Tovrin::BtApp* pressing = nullptr;
     game->SetState(Tovrin::States::Playing);

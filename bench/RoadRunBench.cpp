@@ -13,8 +13,8 @@
 #include <chrono>
 #include <vector>
 
-#include "../tests/e2e/Autopilot.h"
 #include "AllocCounter.h"
+#include "app/play/Autopilot.h"
 #include "RunBench.h"
 
 using namespace engine;
@@ -42,7 +42,8 @@ void BM_Map4Run(benchmark::State& state) {
   uint64_t totalFrames = 0, runs = 0, lost = 0;
   // One run from the start line to the win (or a crash); returns the seconds of frame steps.
   auto run = [&](bool counted) {
-    phonerun_test::Autopilot pilot;
+    phonerun_play::Autopilot pilot;
+    pilot.tapApps = false;  // the road itself: the apps' own objects are another benchmark's
     game->SetState(Tovrin::States::Playing);
     log.Clear();
     phonerun_bench::EventWatch watch;

@@ -26,6 +26,8 @@
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/player/CameraFollow.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
 #include "game/world/ResourcesManager.h"
 
 namespace phonerun_bench {
