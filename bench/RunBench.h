@@ -28,6 +28,7 @@
 #include "game/player/CameraFollow.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
+#include "game/world/Map.h"
 #include "game/world/ResourcesManager.h"
 
 namespace phonerun_bench {
