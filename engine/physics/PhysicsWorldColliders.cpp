@@ -264,38 +264,57 @@ void PhysicsWorldImpl::RebuildColliderShape(int idx) {
   delete old;
 }
 
-bool PhysicsWorldImpl::ResizeBoxInPlace(int idx) {
-  // A box that only changes scale (a shrinking piece of debris, a stretched phone
-  // case) keeps its shape object: no new shape, no new pairs, nothing allocated.
+bool PhysicsWorldImpl::ResizeColliderShape(int idx) {
   ColliderProxy& p = colliders[static_cast<size_t>(idx)];
-  if (!p.shape || p.mesh || p.collider->shape().kind != ColliderShapeKind::Box) return false;
-  BodyProxy* b = nullptr;
-  if (p.body >= 0) {
-    b = &bodies[static_cast<size_t>(p.body)];
-    if (b->compound || b->solids.size() != 1 || b->solids[0] != idx) return false;
-  } else if (!p.object) {
+  if (!p.shape) return false;
+  const ColliderShape d = p.collider->shape();
+  const Vector3 s = glm::abs(p.scale);
+  constexpr float kMin = 1e-4f;  // as CreateShape
+  // A body moves on its one solid's frame; a compound keeps child bounds of its own:
+  // rebuild those. A lone solid whose centre moves with the scale (a piece of debris
+  // shrinking about the wall's centre) takes the body's frame along with it.
+  BodyProxy* b = p.body >= 0 && !p.object ? &bodies[static_cast<size_t>(p.body)] : nullptr;
+  if (b && b->body->getCollisionShape() != p.shape) return false;
+  const bool frameMoves = b && !SamePose(RelativePose(p, *b), p.local);
+  if (!b && !p.object) return false;
+  if (d.kind == ColliderShapeKind::Sphere && p.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    static_cast<btSphereShape*>(p.shape)->setUnscaledRadius(std::max(kMin, std::fabs(d.radius) * std::max({s.x, s.y, s.z})));
+  } else if (d.kind == ColliderShapeKind::Box && p.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const Vector3 he = glm::max(glm::abs(d.size * s) * 0.5f, Vector3(kMin));
+    const btScalar margin = std::min(btScalar(0.04), btScalar(0.2) * std::min({he.x, he.y, he.z}));
+    auto* box = static_cast<btBoxShape*>(p.shape);
+    box->setMargin(margin);
+    box->setImplicitShapeDimensions(ToBt(he) - btVector3(margin, margin, margin));
+  } else {
     return false;
   }
-  auto* box = static_cast<btBoxShape*>(p.shape);
-  const Vector3 he = glm::max(glm::abs(p.collider->shape().size * glm::abs(p.scale)) * 0.5f, Vector3(1e-4f));
-  const btScalar old = box->getMargin();
-  box->setImplicitShapeDimensions(ToBt(he) - btVector3(old, old, old));
-  box->setMargin(std::min(btScalar(0.04), btScalar(0.2) * std::min({he.x, he.y, he.z})));
+  // Its kept contact points were measured on the old surface and would hold it where
+  // that surface was; the next step finds the new ones.
+  btCollisionObject* o = p.object ? p.object : b->body;
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getBody0() != o && m->getBody1() != o) continue;
+    const_cast<btCollisionObject*>(m->getBody0() == o ? m->getBody1() : m->getBody0())->activate(true);
+    m->clearManifold();
+  }
   if (p.object) {
     p.object->setWorldTransform(ColliderPose(p));
     world.updateSingleAabb(p.object);
-    WakeTouching(p.object);
-    return true;
-  }
-  if (!b->kinematic) {
-    btVector3 inertia(0, 0, 0);
-    const btScalar mass = std::max(b->rb->_mass, 1e-7f);
-    box->calculateLocalInertia(mass, inertia);
-    b->body->setMassProps(mass, inertia);
-    b->body->updateInertiaTensor();
+  } else {
+    if (frameMoves) {
+      p.local = RelativePose(p, *b);
+      b->offset = p.local;
+      b->hasOffset = !SamePose(b->offset, btTransform::getIdentity());
+      if (!b->hasOffset) b->offset = btTransform::getIdentity();
+      b->body->setWorldTransform(BodyPose(*b));
+      b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+      if (b->motion) b->motion->setWorldTransform(b->body->getWorldTransform());
+    }
+    ApplyBodySettings(p.body);  // the inertia follows the new size
     b->body->activate(true);
+    if (b->inWorld) world.updateSingleAabb(b->body);
   }
-  if (b->inWorld) world.updateSingleAabb(b->body);
   return true;
 }
 

@@ -3,7 +3,7 @@
 // and over every helper's pad, and a thumb taps each app when it makes sense — the
 // call when an obstacle is coming, GPS before the side road, the screens to press a
 // step and close them again. The level is won and every app and helper has acted.
-#include "Autopilot.h"
+#include "app/play/Autopilot.h"
 #include "RunFixture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -22,7 +22,7 @@
 #include <typeindex>
 
 using namespace Tovrin;
-using phonerun_test::Autopilot;
+using phonerun_play::Autopilot;
 using phonerun_test::RunTest;
 
 namespace {
@@ -96,6 +96,7 @@ TEST_F(RoadAndScreenAppsRun, LevelFiveIsWonWithEveryAppTappedAndEveryHelperAtWor
   const size_t obstacles = map()->obstacles.size();
   Play();
   Autopilot pilot;
+  pilot.tapApps = false;  // the thumb here is the test's own
   size_t mostButtons = 0;
   int screenFrames = 0;
   bool rode = false;
