@@ -9,6 +9,12 @@
 //       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it);
 //       --open skins taps the home menu's skins button (skins-next then browses one
 //       case on); --open road, with --state Win, taps the win menu's first button.
+//              [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...
+//       the run script (with --autostart): level N on offer, the phone started Z
+//       metres down the road at S metres per second, the apps taken through their
+//       gates as the run starts, and a thumb tapping the APP button at FRAME (lifted
+//       the frame after), through the event system. Like a run played, --level
+//       writes the save: PHONERUN_DATA_DIR points a shot at a scratch one.
 //   validate
 //       loads every template, scene and asset under assets/, and checks every file
 //       the game loads by name (its start scene, level templates, sound effects),
@@ -31,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ShotScript.h"
 #include "TestScenes.h"
 #include "app/play/Replay.h"
 #include "app/play/Session.h"
@@ -58,6 +65,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
     "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]\n"
+    "                                [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...\n"
     "       phonerun-tool validate\n"
     "       phonerun-tool autoplay --level N [--seed S] [--record F.replay] [--levels M]\n"
     "       phonerun-tool replay F.replay\n"
@@ -72,6 +80,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
   std::string scene, out, state, open;
   int frames = 1, w = 540, h = 1170;
   bool autostart = false;
+  phonerun_tool::ShotPlan plan;
   engine::CommandLine cl("phonerun-tool screenshot", kUsage, args);
   while (cl.Next()) {
     if (cl.Is("--autostart")) autostart = true;
@@ -86,9 +95,10 @@ int Screenshot(const std::vector<std::string_view>& args) {
       if (cl.Text(open) && open != "settings" && open != "nointernet" && open != "skins" && open != "skins-next" &&
           open != "road")
         cl.Fail("--open is settings, nointernet, skins, skins-next or road");
-    } else cl.Unknown();
+    } else if (!plan.Read(cl)) cl.Unknown();
   }
   if (!cl.failed() && scene.empty()) cl.Fail("--scene is required");
+  if (!cl.failed() && !plan.empty() && !autostart) cl.Fail("the run script (--level, --at, --speed, --apps, --tap) needs --autostart");
   if (!cl.failed() && out.empty()) cl.Fail("--out is required");
   if (cl.failed()) return engine::CommandLine::kBadUsage;
 
@@ -102,6 +112,11 @@ int Screenshot(const std::vector<std::string_view>& args) {
   if (!phonerun_tool::BuildTestScene(scene) && !engine::SceneManager::LoadScene(scene)) {
     std::fprintf(stderr, "scene %s did not load\n", scene.c_str());
     return 1;
+  }
+  if (!plan.empty()) {
+    plan.Check(cl);
+    if (cl.failed()) return engine::CommandLine::kBadUsage;
+    phonerun_tool::ShotScript::Add(plan);
   }
   if (autostart) phonerun_app::AutoStart::Add();
   engine::DemoAdOverlay::Install();
