@@ -6,6 +6,7 @@
 // ends the process, and the benchmark with it.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -31,7 +32,12 @@ void BM_Soak(benchmark::State& state) {
   o.runs = SoakRuns();
   phonerun_play::SoakResult r;
   for (auto _ : state) {
-    r = phonerun_play::Soak(o);
+    // A stuck run is worth a line: which run, which map, where the phone was.
+    r = phonerun_play::Soak(o, [](int i, const std::string& map, const phonerun_play::PlayResult& p) {
+      if (p.won || p.end == "lose") return;
+      std::fprintf(stderr, "[soak] run %d on %s: %s after %.1f s at x %.2f, z %.1f\n", i + 1, map.c_str(), p.end.c_str(),
+                   p.seconds, p.endX, p.endZ);
+    });
     state.SetIterationTime(r.seconds);
   }
   engine::Debug::SetConsoleLevel(engine::LogLevel::Info);
