@@ -1,12 +1,13 @@
 // phonerun-tool: developer commands around the game.
 //   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
 //              [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]
-//              [--level N] [--autopilot]
+//              [--level N] [--autopilot] [--seed S]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
 //       --level N offers level N at home (as after winning the ones before it);
-//       --autopilot steers the runs and taps their apps as `autoplay` does, with the
-//       random generator seeded, so a frame of a run is the same on every machine.
+//       --autopilot steers the runs and taps their apps as `autoplay` does. The random
+//       generator starts from seed S (1 unless told), so a frame is the same on every
+//       machine and in every run.
 //       --state puts the game in that state half way through (a loss or a win
 //       ends a run that has just started), to show the menu of that state;
 //       --open settings shows the settings panel after the first frame;
@@ -66,7 +67,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
     "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]\n"
-    "                                [--level N] [--autopilot]\n"
+    "                                [--level N] [--autopilot] [--seed S]\n"
     "       phonerun-tool validate\n"
     "       phonerun-tool autoplay --level N [--seed S] [--record F.replay] [--levels M]\n"
     "       phonerun-tool replay F.replay\n"
@@ -79,13 +80,14 @@ int Usage() {
 
 int Screenshot(const std::vector<std::string_view>& args) {
   std::string scene, out, state, open;
-  int frames = 1, w = 540, h = 1170, level = 1;
+  int frames = 1, w = 540, h = 1170, level = 1, seed = 1;
   bool autostart = false, autopilot = false;
   engine::CommandLine cl("phonerun-tool screenshot", kUsage, args);
   while (cl.Next()) {
     if (cl.Is("--autostart")) autostart = true;
     else if (cl.Is("--autopilot")) autopilot = true;
     else if (cl.Is("--level")) cl.Int(level, 1, 1000000);
+    else if (cl.Is("--seed")) cl.Int(seed, 0, 2147483647);
     else if (cl.Is("--scene")) cl.Text(scene);
     else if (cl.Is("--out")) cl.Text(out);
     else if (cl.Is("--frames")) cl.Int(frames, 1, 100000000);
@@ -109,7 +111,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
   engine::Engine eng;
   auto& rs = eng.GetService<engine::RenderSystem>();
   if (!rs.AttachDevice(w, h) || !rs.SetOffscreenTarget(w, h, 4)) return 1;
-  if (autopilot) engine::Random::InitState(1);
+  engine::Random::InitState(static_cast<uint64_t>(seed));
   engine::RuntimeInitialize::RunBeforeSceneLoad();
   if (!phonerun_tool::BuildTestScene(scene) && !engine::SceneManager::LoadScene(scene)) {
     std::fprintf(stderr, "scene %s did not load\n", scene.c_str());
