@@ -1,10 +1,9 @@
 // phonerun-tool: developer commands around the game.
 //   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
 //              [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]
-//              [--level N] [--autopilot] [--seed S]
+//              [--autopilot] [--seed S]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
-//       --level N offers level N at home (as after winning the ones before it);
 //       --autopilot steers the runs and taps their apps as `autoplay` does. The random
 //       generator starts from seed S (1 unless told), so a frame is the same on every
 //       machine and in every run.
@@ -14,6 +13,12 @@
 //       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it);
 //       --open skins taps the home menu's skins button (skins-next then browses one
 //       case on); --open road, with --state Win, taps the win menu's first button.
+//              [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...
+//       the run script (with --autostart): level N on offer, the phone started Z
+//       metres down the road at S metres per second, the apps taken through their
+//       gates as the run starts, and a thumb tapping the APP button at FRAME (lifted
+//       the frame after), through the event system. Like a run played, --level
+//       writes the save: PHONERUN_DATA_DIR points a shot at a scratch one.
 //   validate
 //       loads every template, scene and asset under assets/, and checks every file
 //       the game loads by name (its start scene, level templates, sound effects),
@@ -36,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ShotScript.h"
 #include "TestScenes.h"
 #include "app/play/Autopilot.h"
 #include "app/play/Replay.h"
@@ -67,7 +73,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
     "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]\n"
-    "                                [--level N] [--autopilot] [--seed S]\n"
+    "                                [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...\n"
+    "                                [--autopilot] [--seed S]\n"
     "       phonerun-tool validate\n"
     "       phonerun-tool autoplay --level N [--seed S] [--record F.replay] [--levels M]\n"
     "       phonerun-tool replay F.replay\n"
@@ -80,13 +87,13 @@ int Usage() {
 
 int Screenshot(const std::vector<std::string_view>& args) {
   std::string scene, out, state, open;
-  int frames = 1, w = 540, h = 1170, level = 1, seed = 1;
+  int frames = 1, w = 540, h = 1170, seed = 1;
   bool autostart = false, autopilot = false;
+  phonerun_tool::ShotPlan plan;
   engine::CommandLine cl("phonerun-tool screenshot", kUsage, args);
   while (cl.Next()) {
     if (cl.Is("--autostart")) autostart = true;
     else if (cl.Is("--autopilot")) autopilot = true;
-    else if (cl.Is("--level")) cl.Int(level, 1, 1000000);
     else if (cl.Is("--seed")) cl.Int(seed, 0, 2147483647);
     else if (cl.Is("--scene")) cl.Text(scene);
     else if (cl.Is("--out")) cl.Text(out);
@@ -99,9 +106,10 @@ int Screenshot(const std::vector<std::string_view>& args) {
       if (cl.Text(open) && open != "settings" && open != "nointernet" && open != "skins" && open != "skins-next" &&
           open != "road")
         cl.Fail("--open is settings, nointernet, skins, skins-next or road");
-    } else cl.Unknown();
+    } else if (!plan.Read(cl)) cl.Unknown();
   }
   if (!cl.failed() && scene.empty()) cl.Fail("--scene is required");
+  if (!cl.failed() && !plan.empty() && !autostart) cl.Fail("the run script (--level, --at, --speed, --apps, --tap) needs --autostart");
   if (!cl.failed() && out.empty()) cl.Fail("--out is required");
   if (cl.failed()) return engine::CommandLine::kBadUsage;
 
@@ -117,10 +125,13 @@ int Screenshot(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "scene %s did not load\n", scene.c_str());
     return 1;
   }
+  if (!plan.empty()) {
+    plan.Check(cl);
+    if (cl.failed()) return engine::CommandLine::kBadUsage;
+    phonerun_tool::ShotScript::Add(plan);
+  }
   if (autostart) phonerun_app::AutoStart::Add();
   engine::DemoAdOverlay::Install();
-  if (auto data = Tovrin::TRBehaviour::dataManager())
-    while (data->GetLevel() < level) data->NextLevel();
   phonerun_play::Autopilot pilot;
   auto run = [&](int n) {
     for (int i = 0; i < n; ++i) {

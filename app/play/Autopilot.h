@@ -81,6 +81,8 @@ class Autopilot {
 
   // The best x for a phone at `pos` (metres).
   float Choose(const engine::Vector3& pos) const;
+  // How far (metres, up to lookAhead) the way ahead of a phone at x stays clear.
+  float Clear(float x, const engine::Vector3& pos) const;
   // Taps a button through the thumb, as Move does for a planned tap (a press now,
   // released on the next Move or Lift).
   void Press(engine::Vector2 screen);
@@ -91,7 +93,6 @@ class Autopilot {
 
  private:
   bool Walkable(float x, float z) const;
-  float Clear(float x, const engine::Vector3& pos) const;
   bool ObstacleAhead(const AppUse& use, const engine::Vector3& pos) const;
   const Tovrin::Gate* WantedGate(const engine::Vector3& pos) const;
   bool Owns(const Tovrin::BtApp& app) const;

@@ -53,6 +53,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
   } else {
     idx = static_cast<int>(bodies.size());
     bodies.emplace_back();
+    freeBodies.reserve(bodies.capacity());
   }
   BodyProxy& b = bodies[static_cast<size_t>(idx)];
   b.rb = rb;

@@ -119,6 +119,8 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
   } else {
     idx = static_cast<int>(colliders.size());
     colliders.emplace_back();
+    // Room to free every slot: removing a collider mid-run never grows the list.
+    freeColliders.reserve(colliders.capacity());
   }
   ColliderProxy& p = colliders[static_cast<size_t>(idx)];
   p.collider = c;
@@ -194,7 +196,19 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
     const auto it = std::find(solids.begin(), solids.end(), idx);
     if (it != solids.end()) {
       solids.erase(it);
-      RebuildBodyShape(p.body);  // before the shape goes: the old compound points at it
+      if (owner.go && owner.go->isDestroyed()) {
+        // The body goes with it: out of the world now, rather than rebuilt and put
+        // back for the rest of the frame (no pairs, no proxies made on the way out).
+        if (owner.inWorld) {
+          world.removeRigidBody(owner.body);
+          owner.inWorld = false;
+        }
+        owner.body->setCollisionShape(&emptyShape);
+        delete owner.compound;
+        owner.compound = nullptr;
+      } else {
+        RebuildBodyShape(p.body);  // before the shape goes: the old compound points at it
+      }
     }
   }
   delete p.shape;
@@ -248,6 +262,60 @@ void PhysicsWorldImpl::RebuildColliderShape(int idx) {
     CreateOwnObject(idx);
   }
   delete old;
+}
+
+bool PhysicsWorldImpl::ResizeColliderShape(int idx) {
+  ColliderProxy& p = colliders[static_cast<size_t>(idx)];
+  if (!p.shape) return false;
+  const ColliderShape d = p.collider->shape();
+  const Vector3 s = glm::abs(p.scale);
+  constexpr float kMin = 1e-4f;  // as CreateShape
+  // A body moves on its one solid's frame; a compound keeps child bounds of its own:
+  // rebuild those. A lone solid whose centre moves with the scale (a piece of debris
+  // shrinking about the wall's centre) takes the body's frame along with it.
+  BodyProxy* b = p.body >= 0 && !p.object ? &bodies[static_cast<size_t>(p.body)] : nullptr;
+  if (b && b->body->getCollisionShape() != p.shape) return false;
+  const bool frameMoves = b && !SamePose(RelativePose(p, *b), p.local);
+  if (!b && !p.object) return false;
+  if (d.kind == ColliderShapeKind::Sphere && p.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    static_cast<btSphereShape*>(p.shape)->setUnscaledRadius(std::max(kMin, std::fabs(d.radius) * std::max({s.x, s.y, s.z})));
+  } else if (d.kind == ColliderShapeKind::Box && p.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const Vector3 he = glm::max(glm::abs(d.size * s) * 0.5f, Vector3(kMin));
+    const btScalar margin = std::min(btScalar(0.04), btScalar(0.2) * std::min({he.x, he.y, he.z}));
+    auto* box = static_cast<btBoxShape*>(p.shape);
+    box->setMargin(margin);
+    box->setImplicitShapeDimensions(ToBt(he) - btVector3(margin, margin, margin));
+  } else {
+    return false;
+  }
+  // Its kept contact points were measured on the old surface and would hold it where
+  // that surface was; the next step finds the new ones.
+  btCollisionObject* o = p.object ? p.object : b->body;
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getBody0() != o && m->getBody1() != o) continue;
+    const_cast<btCollisionObject*>(m->getBody0() == o ? m->getBody1() : m->getBody0())->activate(true);
+    m->clearManifold();
+  }
+  if (p.object) {
+    p.object->setWorldTransform(ColliderPose(p));
+    world.updateSingleAabb(p.object);
+  } else {
+    if (frameMoves) {
+      p.local = RelativePose(p, *b);
+      b->offset = p.local;
+      b->hasOffset = !SamePose(b->offset, btTransform::getIdentity());
+      if (!b->hasOffset) b->offset = btTransform::getIdentity();
+      b->body->setWorldTransform(BodyPose(*b));
+      b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+      if (b->motion) b->motion->setWorldTransform(b->body->getWorldTransform());
+    }
+    ApplyBodySettings(p.body);  // the inertia follows the new size
+    b->body->activate(true);
+    if (b->inWorld) world.updateSingleAabb(b->body);
+  }
+  return true;
 }
 
 void PhysicsWorldImpl::ColliderShapeChanged(Collider* c) {
