@@ -102,7 +102,13 @@ CapsuleBoxAlgorithm::~CapsuleBoxAlgorithm() {
 
 void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                            const btDispatcherInfo&, btManifoldResult* result) {
-  if (!_manifold) return;
+  // A pair that needed no contacts when it met (a kinematic body on a static box) may
+  // need them now.
+  if (!_manifold) {
+    if (!m_dispatcher->needsCollision(body0->getCollisionObject(), body1->getCollisionObject())) return;
+    _manifold = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+    _ownManifold = true;
+  }
   const btCollisionObjectWrapper* boxW = _boxFirst ? body0 : body1;
   const btCollisionObjectWrapper* capW = _boxFirst ? body1 : body0;
   const auto* box = static_cast<const btBoxShape*>(boxW->getCollisionShape());
