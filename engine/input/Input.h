@@ -9,6 +9,7 @@
 // they ask not to (GestureRecognizer::allowTouchesOverUI).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -92,6 +93,11 @@ class Input final : public Service, public System {
     _overUIContext = context;
   }
   bool IsOverUI(Vector2 p) const { return _overUI && _overUI(_overUIContext, p); }
+
+  // Hear every event as it is applied in its frame, and each press of the back
+  // button: a replay recorder keeps them with their frame numbers.
+  std::function<void(const PointerEvent&)> onApply;
+  std::function<void()> onBackButton;
 
   void Run(Phase phase) override;
 

@@ -250,6 +250,49 @@ void PhysicsWorldImpl::RebuildColliderShape(int idx) {
   delete old;
 }
 
+bool PhysicsWorldImpl::ResizeColliderShape(int idx) {
+  ColliderProxy& p = colliders[static_cast<size_t>(idx)];
+  if (!p.shape) return false;
+  const ColliderShape d = p.collider->shape();
+  const Vector3 s = glm::abs(p.scale);
+  constexpr float kMin = 1e-4f;  // as CreateShape
+  // A body moves on its one solid's frame; a compound keeps child bounds of its own,
+  // and a solid whose centre moves with the scale shifts the body's frame: rebuild those.
+  BodyProxy* b = p.body >= 0 && !p.object ? &bodies[static_cast<size_t>(p.body)] : nullptr;
+  if (b && (b->body->getCollisionShape() != p.shape || !SamePose(RelativePose(p, *b), p.local))) return false;
+  if (!b && !p.object) return false;
+  if (d.kind == ColliderShapeKind::Sphere && p.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    static_cast<btSphereShape*>(p.shape)->setUnscaledRadius(std::max(kMin, std::fabs(d.radius) * std::max({s.x, s.y, s.z})));
+  } else if (d.kind == ColliderShapeKind::Box && p.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const Vector3 he = glm::max(glm::abs(d.size * s) * 0.5f, Vector3(kMin));
+    const btScalar margin = std::min(btScalar(0.04), btScalar(0.2) * std::min({he.x, he.y, he.z}));
+    auto* box = static_cast<btBoxShape*>(p.shape);
+    box->setMargin(margin);
+    box->setImplicitShapeDimensions(ToBt(he) - btVector3(margin, margin, margin));
+  } else {
+    return false;
+  }
+  // Its kept contact points were measured on the old surface and would hold it where
+  // that surface was; the next step finds the new ones.
+  btCollisionObject* o = p.object ? p.object : b->body;
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getBody0() != o && m->getBody1() != o) continue;
+    const_cast<btCollisionObject*>(m->getBody0() == o ? m->getBody1() : m->getBody0())->activate(true);
+    m->clearManifold();
+  }
+  if (p.object) {
+    p.object->setWorldTransform(ColliderPose(p));
+    world.updateSingleAabb(p.object);
+  } else {
+    ApplyBodySettings(p.body);  // the inertia follows the new size
+    b->body->activate(true);
+    if (b->inWorld) world.updateSingleAabb(b->body);
+  }
+  return true;
+}
+
 void PhysicsWorldImpl::ColliderShapeChanged(Collider* c) {
   if (c->_proxy < 0) return;
   RebuildColliderShape(c->_proxy);

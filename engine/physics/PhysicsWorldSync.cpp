@@ -98,7 +98,7 @@ void PhysicsWorldImpl::SyncCollider(int idx) {
     const Vector3 scale = p.transform->lossyScale();
     if (scale != p.scale) {
       p.scale = scale;
-      RebuildColliderShape(idx);
+      if (!ResizeColliderShape(idx)) RebuildColliderShape(idx);
     } else if (p.object) {
       p.object->setWorldTransform(ColliderPose(p));
       world.updateSingleAabb(p.object);

@@ -9,6 +9,7 @@
 // flushes the store, as phone players expect; coming back resumes both, without
 // counting the time away as a frame.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -54,12 +55,17 @@ class Application {
   // Pause/resume as when the app goes to the background and back.
   void SetFocus(bool focused);
 
+  // Called after the last frame, while the scene still stands (a replay recorder
+  // takes the game's final state here); the engine shuts down after it.
+  std::function<void()> beforeShutdown;
+
  private:
   int RunHeadless(const AppOptions& o);
   int RunOffscreen(const AppOptions& o);
   int RunWindowed(const AppOptions& o);
   // A windowed run on a machine with no display: headless frames paced to real time.
   int RunWithoutDisplay(const AppOptions& o, const std::string& why);
+  void ShutDownEngine();
 
   static inline Application* _current = nullptr;
   Engine& _engine;

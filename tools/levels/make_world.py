@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the road's authored content under assets/Resources: meshes, materials and
 animations of the world, the obstacle and road-piece templates, and the levels
-Maps/Map0..Map4. Run from the repository root: python3 tools/levels/make_world.py
+Maps/Map0..Map19. Run from the repository root: python3 tools/levels/make_world.py
 The output is deterministic; edit the tables below and run it again."""
 import json
 import os
@@ -615,6 +615,82 @@ def make_levels():
     return maps
 
 
+# --- levels 6 to 20 ----------------------------------------------------------------------
+# Built from rows of the kinds above, each level denser than the one before: the gap
+# between rows shrinks, moving and hard obstacles come more often, water and side
+# roads return. Every row leaves a lane free; a row of moving obstacles leaves the
+# far side.
+def row(kind, free, z, rng):
+    L = LANES
+    other = L[2] if free == 0 else L[0]
+    if kind == "wall":
+        return [(z, "WallBreakable", 1.15 if free == 0 else -1.15)]
+    if kind == "pair":
+        picks = ("Block", "Crate", "Barrier", "Pillar")
+        return [(z, picks[(i + int(z)) % len(picks)], L[i]) for i in range(3) if i != free]
+    if kind == "spinner":
+        return [(z, "Spinner", other)]
+    if kind == "slider":
+        return [(z, "Slider", other)]
+    if kind == "spin_block":
+        return [(z, "Spinner", other), (z + 12, "Block", L[free] if free != 1 else L[2])]
+    if kind == "barriers":
+        return [(z, "Barrier", L[i]) for i in range(3) if i != free]
+    if kind == "single":
+        lanes = [i for i in range(3) if i != free]
+        return [(z, rng.choice(("Block", "Crate", "Pillar")), L[rng.choice(lanes)])]
+    raise ValueError(kind)
+
+
+KIND_STAGES = [
+    ("single", "pair", "spinner", "barriers"),
+    ("pair", "wall", "spinner", "single", "barriers"),
+    ("slider", "pair", "wall", "spin_block", "barriers"),
+    ("slider", "pair", "spin_block", "wall", "pair", "spinner"),
+]
+
+
+def generated_level(index):
+    import random
+    rng = random.Random(1000 + index)
+    step = index - 5  # 0 for level 6, 14 for level 20
+    stage = KIND_STAGES[min(len(KIND_STAGES) - 1, step // 4)]
+    gap = 31.0 - step * 0.45
+    n_rows = 15 + step // 2
+    rows, z, last = [], 45.0, None
+    for k in range(n_rows):
+        # The phone comes off the boost pad in the middle: the first row leaves it free.
+        free = 1 if k == 0 else rng.choice([f for f in range(3) if f != last])
+        last = free
+        rows.extend(row(stage[k % len(stage)], free, z, rng))
+        z += gap
+    with_water = step % 3 == 2
+    side_road = 200.0 if step % 4 == 1 else None
+    if with_water:
+        water_at = z + 10
+        rows.append((water_at + 28, "Block", 0.75 if step % 2 else -0.75))
+        rows.append((water_at + 52, "Block", -0.75 if step % 2 else 0.75))
+        length = water_at + 80
+    else:
+        water_at = None
+        length = z + 30
+    # Gates between rows, away from obstacles: lightning and fire, alone or as choices.
+    choices = (["Fire"], ["Elec"], ["Fire", "Elec"], ["Elec", "Fire", "Elec"], ["Fire", "Elec", "Fire"])
+    gates, gz = [], 28.0
+    taken = [oz for oz, _, _ in rows]
+    for j in range(3 + step // 5):
+        gates.append((gz, choices[(index + j) % len(choices)]))
+        gz = 45.0 + gap * (4 + j * 5) - gap / 2
+        while any(abs(oz - gz) < 6.0 for oz in taken):
+            gz += 1.0
+        if gz > (water_at if water_at else length) - 20:
+            break
+    milestones = tuple(m for m in (250, 500, 750) if m < length - 30)
+    slots = tuple(sz for sz in (130 + step * 7, 380 + step * 5) if sz < length - 40)
+    return level(index, rows, length, water_at=water_at, side_road_at=side_road, slots=slots,
+                 milestones=milestones, gates=tuple(gates))
+
+
 def main():
     for name, desc in MESHES.items():
         write("World/Meshes/%s.mesh" % name, desc, compact=True)
@@ -634,7 +710,7 @@ def main():
     write("Road/MilestoneLine.json", milestone())
     write("Road/EmptyChunk.json", empty_chunk())
     write("Road/Finish.json", finish())
-    for i, m in enumerate(make_levels()):
+    for i, m in enumerate(make_levels() + [generated_level(i) for i in range(5, 20)]):
         write("Maps/Map%d.json" % i, m)
         length = m["children"][-1]["position"][2]
         print("Map%d: %.0f units, %.1f s at %.2f u/s, %d obstacles" % (

@@ -208,6 +208,9 @@ struct PhysicsWorldImpl final : TransformWatcher {
   void CreateOwnObject(int idx);
   void RebuildBodyShape(int b);
   void RebuildColliderShape(int idx);
+  // A new scale for a sphere or box resizes its shape where it stands (no new shape,
+  // no new body shape); false when only a rebuild can follow the change.
+  bool ResizeColliderShape(int idx);
   void ApplyBodySettings(int b);
   void ApplyMaterial(btCollisionObject* o, const Collider* c) const;
   void RefreshMaterials();
