@@ -33,15 +33,21 @@ class WinView : public RunTest {
     return r ? r->worldBounds() : engine::Bounds{};
   }
   // The share of the screen (0..1) that a box covers, as the rectangle around its
-  // corners; a box reaching behind the camera's near plane covers all of it.
+  // corners; a box wholly behind the camera covers none, one reaching across the near
+  // plane is counted as covering all of it.
   static float ScreenShare(const engine::Camera& cam, const engine::Bounds& b) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    int behind = 0;
     for (int i = 0; i < 8; ++i) {
       const engine::Vector3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
       const engine::Vector3 s = cam.WorldToScreenPoint(c);
-      if (s.z < cam.nearClipPlane) return 1.0f;
+      if (s.z < cam.nearClipPlane) {
+        ++behind;
+        continue;
+      }
       x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
     }
+    if (behind) return behind == 8 ? 0.0f : 1.0f;
     const float w = static_cast<float>(cam.pixelWidth()), h = static_cast<float>(cam.pixelHeight());
     const float cw = std::clamp(x1, 0.0f, w) - std::clamp(x0, 0.0f, w);
     const float ch = std::clamp(y1, 0.0f, h) - std::clamp(y0, 0.0f, h);
