@@ -19,6 +19,10 @@ PhysicsWorldImpl::PhysicsWorldImpl()
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   // Static colliders only move when their transform does; those are updated one by one.
   world.setForceUpdateAllAabbs(false);
+  // The broadphase trees keep a search stack each that doubles when a query goes
+  // deeper than it has been; room for a deep level up front keeps a steady frame
+  // from allocating the first time debris or a long road makes a tree deeper.
+  for (btDbvt& tree : broadphase.m_sets) tree.m_stkStack.reserve(1024);
   // Capsules meet boxes through our own contact (see CapsuleBoxAlgorithm.h), in both
   // orders of the pair; the algorithm's pool must hold it, as it holds Bullet's own.
   if (config.getCollisionAlgorithmPool()->getElementSize() >= static_cast<int>(sizeof(CapsuleBoxAlgorithm))) {
