@@ -3,6 +3,8 @@
 // the world lives beside it in PhysicsWorld*.cpp, behind detail/PhysicsWorldImpl.h.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <LinearMath/btPoolAllocator.h>
+
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicMaterial.h"
@@ -17,6 +19,19 @@ PhysicsWorldImpl::PhysicsWorldImpl()
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   // Static colliders only move when their transform does; those are updated one by one.
   world.setForceUpdateAllAabbs(false);
+  // The broadphase trees keep a search stack each that doubles when a query goes
+  // deeper than it has been; room for a deep level up front keeps a steady frame
+  // from allocating the first time debris or a long road makes a tree deeper.
+  for (btDbvt& tree : broadphase.m_sets) tree.m_stkStack.reserve(1024);
+  // Capsules meet boxes through our own contact (see CapsuleBoxAlgorithm.h), in both
+  // orders of the pair; the algorithm's pool must hold it, as it holds Bullet's own.
+  if (config.getCollisionAlgorithmPool()->getElementSize() >= static_cast<int>(sizeof(CapsuleBoxAlgorithm))) {
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
+    dispatcher.registerClosestPointsCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
+  }
   gCalculateCombinedFrictionCallback = &CombinedFriction;
   gCalculateCombinedRestitutionCallback = &CombinedRestitution;
   const ProjectSettings& s = ProjectSettings::Get();
@@ -29,6 +44,8 @@ PhysicsWorldImpl::PhysicsWorldImpl()
   prevPairs.reserve(512);
   curPairs.reserve(512);
   events.reserve(256);
+  sweptMoves.reserve(16);
+  sweptHits.reserve(16);
   queryScratch.reserve(64);
   watched.reserve(512);
   moved.reserve(512);
@@ -64,6 +81,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 }
 
 void PhysicsWorldImpl::ApplyPending(float dt) {
+  sweptMoves.clear();  // a step whose events were never built leaves nothing behind
   for (int bi : liveBodies) {
     BodyProxy& b = bodies[static_cast<size_t>(bi)];
     Rigidbody* rb = b.rb;
@@ -88,6 +106,7 @@ void PhysicsWorldImpl::ApplyPending(float dt) {
     if (rb->_hasMoveRotation) target.setRotation(ToBt(glm::normalize(rb->_moveRotationTarget)));
     rb->_hasMove = rb->_hasMoveRotation = false;
     if (!b.kinematic) target = SweptTarget(b, start, target);
+    sweptMoves.push_back({bi, b.generation, start * b.offset});
     // The transform takes the new pose; the sync below moves the body there (a
     // kinematic one through its motion state, so it pushes what it meets).
     b.transform->SetPositionAndRotation(FromBt(target.getOrigin()), FromBt(target.getRotation()));

@@ -59,8 +59,14 @@ bool TextBase::StateChanged() {
   return true;
 }
 
+// Room for this many characters from the first layout on, so a label whose text
+// grows in play (a count passing 9, a longer word in another language) does not
+// allocate in the frame it changes.
+constexpr size_t kCharsReserved = 48;
+
 void TextBase::Parse() {
   _chars.clear();
+  _chars.reserve(std::max(kCharsReserved, text.size()));
   _builtText = text;
   _parsed = true;
   Font* base = BaseFont();
@@ -115,6 +121,7 @@ void TextBase::Parse() {
 
 float TextBase::Break(float size, float maxWidth, bool wrap) {
   _lines.clear();
+  _lines.reserve(8);  // a few lines up front, for the same reason as the characters
   const float k = size / Font::RASTER_SIZE;
   float widest = 0;
   int lineStart = 0, lastSpace = -1;
@@ -207,6 +214,9 @@ void TextBase::OnPopulateMesh(UIMesh& m, const Rect& r) {
   // The first baseline sits the font's ascent (plus half the extra spacing) below the top.
   const float firstBaseline = top - lineH * 0.5f - (base->ascent() + base->descent()) * k * 0.5f;
 
+  const size_t quads = std::max(kCharsReserved, _chars.size());
+  m.vertices.reserve(4 * quads);
+  m.indices.reserve(6 * quads);
   for (int l = 0; l < shown; ++l) {
     const Line& line = _lines[l];
     const float baseline = firstBaseline - l * lineH;

@@ -271,18 +271,18 @@ def hurdles(zs, free_side):
 
 
 # By map: stretches of road (z from, z to) that the stretch's own rows replace, and the
-# gates of these apps, as in level().
+# gates of these apps, as in level(). The progress road shows one app a level, the
+# first its gates offer that no level before offered: so levels 2 to 4 bring one new
+# app each (lightning, the photo, the chat character) and the movement apps come one a
+# level from level 6 on; level 5 brings the road and screen apps together.
 MOVES_LAYOUT = {
-    1: {"stretches": [((100, 110), hurdles((105,), 1)), ((370, 410), hurdles((375, 405), -1))],
-        "gates": [(90, ["Jump"]), (210, ["Speed", "Jump"]), (330, ["Jump", "Wifi"])]},
+    1: {"stretches": [((100, 110), hurdles((105,), 1)), ((370, 410), hurdles((375, 405), -1))], "gates": []},
     2: {"stretches": [((160, 170), hurdles((165,), -1))],
-        "gates": [(60, ["Photo"]), (150, ["Discord", "Wifi"]), (300, ["Time", "Jump"]), (390, ["Discord"])]},
+        "gates": [(60, ["Photo"]), (300, ["Photo"])]},
     3: {"stretches": [((290, 360), corridor(295, 60, 2))],
-        "gates": [(60, ["Plane", "Snap"]), (170, ["Time", "Photo"]), (275, ["Snap", "Plane", "Snap"]),
-                  (455, ["Discord", "Speed"])]},
+        "gates": [(60, ["Discord"]), (170, ["Photo", "Discord"]), (455, ["Discord"])]},
     4: {"stretches": [],
-        "gates": [(60, ["Music", "ShootingStar"]), (222, ["Plane", "Snap", "Jump"]), (330, ["Music", "Discord"]),
-                  (490, ["ShootingStar", "Time"])]},
+        "gates": [(222, ["Discord"]), (330, ["Photo", "Discord"])]},
 }
 
 
@@ -386,6 +386,12 @@ def empty_chunk():
             "children": [mesh("Surface", "Road", (0, -0.25, 0), (ROAD_WIDTH, 0.5, 20))]}
 
 
+# The banner's centre: its lower edge clears the camera rig's height (5 m) by a metre,
+# so the camera trailing the phone through the arch at the win passes under it and the
+# banner leaves the top of the view a few metres before the line.
+ARCH_HEIGHT = 6.4
+
+
 def finish():
     W = ROAD_WIDTH
     checks = []
@@ -402,10 +408,11 @@ def finish():
             "children": [
                 {"name": "Checks", "children": checks},
                 {"name": "Arch", "children": [
-                    mesh("PostL", "FinishArch", (-W / 2 - 0.3, 2.2, 0), (0.5, 4.4, 0.5), m="Rounded"),
-                    mesh("PostR", "FinishArch", (W / 2 + 0.3, 2.2, 0), (0.5, 4.4, 0.5), m="Rounded"),
-                    mesh("Banner", "Banner", (0, 4.6, 0), (W + 1.6, 0.9, 0.3), m="Rounded"),
-                    label("Title", "FINISH", (0, 4.6, -0.2), size=(700, 120), font=90, color=(0.2, 0.15, 0.05, 1), key="Finish")]},
+                    mesh("PostL", "FinishArch", (-W / 2 - 0.3, ARCH_HEIGHT / 2, 0), (0.5, ARCH_HEIGHT, 0.5), m="Rounded"),
+                    mesh("PostR", "FinishArch", (W / 2 + 0.3, ARCH_HEIGHT / 2, 0), (0.5, ARCH_HEIGHT, 0.5), m="Rounded"),
+                    mesh("Banner", "Banner", (0, ARCH_HEIGHT, 0), (W + 1.6, 0.9, 0.3), m="Rounded"),
+                    label("Title", "FINISH", (0, ARCH_HEIGHT, -0.2), size=(700, 120), font=90, color=(0.2, 0.15, 0.05, 1),
+                          key="Finish")]},
                 {"name": "Board", "position": [W / 2 + 2.2, 0, 4], "children": [
                     mesh("Stand", "Dark", (0, 1.0, 0), (0.2, 2.0, 0.2)),
                     mesh("Panel", "Board", (0, 2.4, 0), (2.4, 1.4, 0.15), m="Rounded"),
@@ -414,8 +421,16 @@ def finish():
 
 
 # --- levels ----------------------------------------------------------------------------
-def decor(length, start=-20.0):
-    kids = [mesh("Grass", "Grass", (0, -0.55, (length + start) / 2), (90, 0.1, length - start + 80))]
+# The grass reaches past everything the camera can see (260 m ahead, and sideways in a
+# window as wide as 2.4:1), so no window shape shows the sky below the horizon; ahead it
+# runs on past the finish as far as the camera sees from there.
+GRASS_HALF_WIDTH = 450.0
+GRASS_PAST_END = 300.0
+
+
+def decor(length, road_end, start=-20.0):
+    z0, z1 = start - 40, max(length, road_end) + GRASS_PAST_END
+    kids = [mesh("Grass", "Grass", (0, -0.55, (z0 + z1) / 2), (2 * GRASS_HALF_WIDTH, 0.1, z1 - z0))]
     z = start + 6
     k = 0
     while z < length + 10:
@@ -478,7 +493,7 @@ def level(index, rows, length, water_at=None, side_road_at=None, slots=(), miles
          "components": [{"type": "MeshFilter", "mesh": "World/Meshes/Cube"},
                         {"type": "MeshRenderer", "materials": ["World/Materials/Road"]},
                         {"type": "BoxCollider"}]},
-        decor(ground_end),
+        decor(ground_end, length + 12),
         {"name": "Obstacles", "children": obstacles},
         {"name": "SideRoads", "children": [] if side_road_at is None else
             [{"template": "Road/SideRoad", "name": "SideRoad0", "position": [0, 0, side_road_at]}]},
@@ -831,9 +846,7 @@ def write_helpers():
 
 # Per level (index): gates as in level() (z, [apps]) and helper pads (z, helper, x).
 ROAD_AND_SCREEN_CONTENT = {
-    2: {"gates": [(150, ["GPS"]), (390, ["Landscape", "Shape"])], "helpers": []},
-    3: {"gates": [(115, ["CallPresident"]), (311, ["Settings", "WhatsPhone"])],
-        "helpers": [(255, "Pirate", 0.0), (479, "Thief", 2.3)]},
+    3: {"gates": [], "helpers": [(255, "Pirate", 0.0), (479, "Thief", 2.3)]},
     # The last level offers each of them on its own; its side road moves to where its
     # entry and its landing are clear of obstacles, a GPS gate before it.
     4: {"sideroad": 272.0, "gates": [(58, ["Landscape"]), (112, ["Shape"]), (220, ["GPS"]), (382, ["Shape", "CallPresident"]),
@@ -915,6 +928,16 @@ KIND_STAGES = [
 ]
 
 
+# The second gate of levels 6 to 20: one new app on each of levels 6 to 13, the road's
+# next nodes, then a choice between two apps met before.
+LATER_APPS = {
+    5: ["Time", "Fire"], 6: ["Jump", "Fire"], 7: ["Wifi", "Fire"], 8: ["Plane", "Fire"], 9: ["Music", "Fire"],
+    10: ["ShootingStar", "Fire"], 11: ["Snap", "Fire"], 12: ["Speed", "Fire"],
+    13: ["Plane", "Music"], 14: ["Jump", "Snap"], 15: ["Time", "Jump"], 16: ["Time", "Photo"],
+    17: ["Discord", "Wifi"], 18: ["Plane", "Snap"], 19: ["Music", "ShootingStar"],
+}
+
+
 def generated_level(index):
     import random
     rng = random.Random(1000 + index)
@@ -939,12 +962,13 @@ def generated_level(index):
     else:
         water_at = None
         length = z + 30
-    # Gates between rows, away from obstacles: lightning and fire, alone or as choices.
+    # Gates between rows, away from obstacles: lightning and fire, alone or as choices;
+    # the second offers the level's new app (or two known ones) beside fire.
     choices = (["Fire"], ["Elec"], ["Fire", "Elec"], ["Elec", "Fire", "Elec"], ["Fire", "Elec", "Fire"])
     gates, gz = [], 28.0
     taken = [oz for oz, _, _ in rows]
     for j in range(3 + step // 5):
-        gates.append((gz, choices[(index + j) % len(choices)]))
+        gates.append((gz, LATER_APPS[index] if j == 1 and index in LATER_APPS else choices[(index + j) % len(choices)]))
         gz = 45.0 + gap * (4 + j * 5) - gap / 2
         while any(abs(oz - gz) < 6.0 for oz in taken):
             gz += 1.0
