@@ -15,7 +15,9 @@
 namespace {
 
 #ifdef PHONERUN_SANITIZE
-constexpr int RUNS = 40;  // the sanitizers' build is about ten times slower: two passes over the levels
+// The sanitizers' build is ten to twenty times slower: a little over one pass, since
+// the level tests already play every level there.
+constexpr int RUNS = 24;
 #else
 constexpr int RUNS = 200;
 #endif
@@ -47,7 +49,8 @@ TEST(Soak, RunAfterRunTheGameNeitherStallsNorGrows) {
   EXPECT_GE(r.wins, RUNS * 9 / 10) << "the autopilot wins most runs; first lost: " << firstBad;
   EXPECT_EQ(r.lastLevel, r.wins + 1) << "each win stored the next level";
   ASSERT_GT(r.levels, 0);
-  for (int l = 0; l < r.levels; ++l) EXPECT_GT(r.maps.count("Map" + std::to_string(l)), 0u) << "Map" << l << " was never played";
+  if (RUNS >= 2 * r.levels)  // room for a few losses on the way
+    for (int l = 0; l < r.levels; ++l) EXPECT_GT(r.maps.count("Map" + std::to_string(l)), 0u) << "Map" << l << " was never played";
 #ifndef PHONERUN_SANITIZE
   // AddressSanitizer keeps freed memory in quarantine, so resident memory grows there
   // without a leak; its leak check at exit stands in for this bound.
