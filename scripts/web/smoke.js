@@ -131,32 +131,74 @@ async function main() {
 
     // 1. The home menu, on a fresh profile: level 1.
     const first = await openGame(page, url, log);
+    const sample = (from) => (log.lines.slice(from).find((l) => /\[AB Testing\] : /.test(l.text)) || {}).text;
+    report.sample = sample(0);
     report.msToHome = first.msToHome;
     if (first.level !== 1) throw new Error('a fresh browser should start at level 1, not ' + first.level);
     await new Promise((r) => setTimeout(r, 1500));  // the menu's entrance tweens
     report.homeFps = await frames(page);
     await page.screenshot({ path: path.join(out, 'home.png') });
 
-    // 2. Play, then steer by dragging across the lower half of the screen.
+    // 2. Play, then steer through level 1 by dragging: the moves that win it in the
+    // native end-to-end test, timed from the start of the run (the phone runs at a
+    // steady speed). The phone slides to the road under the finger's column, and the
+    // camera follows it, so each move is a short drag from the phone's column that
+    // ends in one jump (the phone must not move while the finger does) and lifts.
+    // Seconds into the run, and metres to slide (2.3 m is one lane).
+    const STEER = [[0.15, 2.3], [2.7, -2.3], [3.0, -2.3], [6.0, 2.3], [7.2, 2.3], [9.35, -2.3], [9.65, -2.3],
+                   [11.45, 2.3], [13.6, 2.3]];
+    // One lane at the phone's row is 149 of the screen's 390 CSS pixels.
+    const PX_PER_M = (149 / 2.3) * (PHONE.width / 390);
+    const FINGER_Y = PHONE.height * 0.72;
     const beforePlay = log.mark();
     await page.touchscreen.tap(PLAY.x, PLAY.y);
-    await log.wait(/\[Game\] state Home -> Playing/, 10e3, beforePlay, 'the run to start');
-    const cx = PHONE.width / 2, cy = PHONE.height * 0.75;
-    await page.touchscreen.touchStart(cx, cy);
-    for (let i = 1; i <= 12; ++i) await page.touchscreen.touchMove(cx - 6 * i, cy);
-    for (let i = 1; i <= 24; ++i) await page.touchscreen.touchMove(cx - 72 + 6 * i, cy);
-    await page.touchscreen.touchEnd();
-    report.runFps = await frames(page);
-    await page.screenshot({ path: path.join(out, 'run.png') });
-    const end = await log.wait(/\[Game\] state Playing -> (Win|Lose)/, RUN_TIMEOUT, beforePlay, 'the run to end');
+    const play = await log.wait(/\[Game\] state Home -> Playing/, 10e3, beforePlay, 'the run to start');
+    const runStart = log.t0 + play.t;
+    // Frames the page draws during the run, counted in the page.
+    await page.evaluate(() => {
+      window.__frames = 0;
+      window.__since = performance.now();
+      const tick = () => { window.__frames++; if (!window.__stopFrames) requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
+    let ended = null;
+    const endWait = log.wait(/\[Game\] state Playing -> (Win|Lose)/, RUN_TIMEOUT, beforePlay, 'the run to end')
+      .then((l) => (ended = l));
+    const cx = PHONE.width / 2;
+    for (const [at, metres] of STEER) {
+      while (!ended && Date.now() < runStart + at * 1000) {
+        await new Promise((r) => setTimeout(r, 10));
+      }
+      if (ended) break;
+      const d = metres * PX_PER_M;
+      await page.touchscreen.touchStart(cx, FINGER_Y);
+      await page.touchscreen.touchMove(cx + d, FINGER_Y);
+      await page.touchscreen.touchMove(cx + d + Math.sign(d), FINGER_Y);
+      await page.touchscreen.touchEnd();
+    }
+    // The run's picture comes after the last move: taking it stalls the page for
+    // longer than the game's longest frame, which would put the moves out of time.
+    await new Promise((r) => setTimeout(r, 600));
+    if (!ended) await page.screenshot({ path: path.join(out, 'run.png') });
+    const end = await endWait;
+    report.runFps = await page.evaluate(() => {
+      window.__stopFrames = true;
+      return window.__frames / ((performance.now() - window.__since) / 1000);
+    });
     report.result = /-> (\w+)/.exec(end.text)[1];
-    await new Promise((r) => setTimeout(r, 1000));
+    report.runSeconds = (end.t - play.t) / 1000;
+    await new Promise((r) => setTimeout(r, 1500));
     await page.screenshot({ path: path.join(out, 'end.png') });
 
     // 3. A reload keeps progress: the level the run left behind comes back.
-    const expected = report.result === 'Win' ? 2 : 1;
+    if (report.result !== 'Win') throw new Error('the scripted drags should win level 1; the run ended in a ' + report.result);
+    const expected = 2;
     await new Promise((r) => setTimeout(r, 500));  // the store's write-back to IndexedDB
+    const reloadFrom = log.mark();
     const second = await openGame(page, url, log);
+    // The player's test group is drawn once and stored: the reload must find it.
+    if (sample(reloadFrom) !== report.sample)
+      throw new Error('the stored test group did not survive the reload: ' + report.sample + ' then ' + sample(reloadFrom));
     report.msToHomeReload = second.msToHome;
     report.levelAfterReload = second.level;
     if (second.level !== expected) throw new Error('after a ' + report.result + ' the reload should open level ' + expected + ', not ' + second.level);
@@ -180,7 +222,8 @@ async function main() {
   console.log('  files: wasm ' + kb(files['phonerun.wasm']) + ', data ' + kb(files['phonerun.data']) + ', js ' +
               kb(files['phonerun.js']) + ', html ' + kb(files['index.html']));
   console.log('  page open to home menu: ' + report.msToHome + ' ms (reload: ' + report.msToHomeReload + ' ms)');
-  console.log('  frames per second: home ' + report.homeFps.toFixed(1) + ', run ' + report.runFps.toFixed(1));
+  console.log('  frames per second: home ' + report.homeFps.toFixed(1) + ', the run ' + report.runFps.toFixed(1) +
+              ' (' + report.runSeconds.toFixed(1) + ' s)');
   console.log('  screenshots: ' + out);
 }
 
