@@ -33,9 +33,14 @@ for p in "${packages[@]}"; do
 done
 
 # The sources come from the same archive and suites as the binary packages.
+# (only needed while a library is still to be built).
 src_list=/etc/apt/sources.list.d/phonerun-web-src.sources
 need_src=0
-[[ -f "$src_list" ]] || need_src=1
+for lib in "sqlite3 libsqlite3-dev" "bullet libbullet-dev" "libsdl2 libsdl2-dev"; do
+  read -r name dev <<< "$lib"
+  [[ -f "$sysroot/.built-$name-$(dpkg-query -W -f='${Version}' "$dev" 2>/dev/null)" ]] || need_src=1
+done
+[[ -f "$src_list" ]] && need_src=0
 
 if [[ ${#missing[@]} -gt 0 || $need_src -eq 1 ]]; then
   if [[ "$(id -u)" -ne 0 ]]; then
@@ -91,7 +96,12 @@ fetch_source() {  # source package, version -> extracted directory on stdout
   echo "$dir"
 }
 built() { [[ -f "$sysroot/.built-$1-$2" ]]; }
-mark() { touch "$sysroot/.built-$1-$2"; }
+# Once a library is in the sysroot its sources and build tree go: they are a few
+# hundred megabytes, and a new version fetches its own.
+mark() {
+  touch "$sysroot/.built-$1-$2"
+  rm -rf "$src/$1-$2" "$deps/build"
+}
 mkdir -p "$sysroot/include" "$sysroot/lib"
 common_flags="-O2"
 

@@ -128,6 +128,9 @@ async function main() {
     await page.emulate({ viewport: PHONE, userAgent: PHONE_UA });
     page.on('console', (m) => log.add(m.text()));
     page.on('pageerror', (e) => errors.push(e.message));
+    page.on('response', (r) => {
+      if (r.status() >= 400) errors.push('HTTP ' + r.status() + ' for ' + r.url());
+    });
 
     // 1. The home menu, on a fresh profile: level 1.
     const first = await openGame(page, url, log);
