@@ -71,9 +71,11 @@ void Application::SetFocus(bool focused) {
   if (_focused == focused) return;
   _focused = focused;
   if (!focused) {
+    Debug::Log("[App] in the background: the game is paused");
     _engine.SetPaused(true);
     PlayerPrefs::Save();
   } else {
+    Debug::Log("[App] in front again: the game goes on");
     _engine.SetPaused(false);
     _skipFrameTime = true;  // the time away is not a frame
   }

@@ -142,6 +142,20 @@ async function main() {
     report.homeFps = await frames(page);
     await page.screenshot({ path: path.join(out, 'home.png') });
 
+    // Hiding the tab is going to the background: the game pauses, and showing it
+    // again resumes. (Headless, the page never really hides: its state is set.)
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    let mark = log.mark();
+    await setHidden(true);
+    await log.wait(/\[App\] in the background/, 5e3, mark, 'the pause when the tab is hidden');
+    mark = log.mark();
+    await setHidden(false);
+    await log.wait(/\[App\] in front again/, 5e3, mark, 'the game to go on when the tab shows again');
+
     // 2. Play, then steer through level 1 by dragging: the moves that win it in the
     // native end-to-end test, timed from the start of the run (the phone runs at a
     // steady speed). The phone slides to the road under the finger's column, and the
@@ -168,16 +182,19 @@ async function main() {
     const endWait = log.wait(/\[Game\] state Playing -> (Win|Lose)/, RUN_TIMEOUT, beforePlay, 'the run to end')
       .then((l) => (ended = l));
     const cx = PHONE.width / 2;
+    const cdp = await page.createCDPSession();
     for (const [at, metres] of STEER) {
       while (!ended && Date.now() < runStart + at * 1000) {
         await new Promise((r) => setTimeout(r, 10));
       }
       if (ended) break;
+      // The four touch events go out together: awaiting each one's answer would
+      // spread the drag over several of the page's frames.
       const d = metres * PX_PER_M;
-      await page.touchscreen.touchStart(cx, FINGER_Y);
-      await page.touchscreen.touchMove(cx + d, FINGER_Y);
-      await page.touchscreen.touchMove(cx + d + Math.sign(d), FINGER_Y);
-      await page.touchscreen.touchEnd();
+      const touch = (type, x) => cdp.send('Input.dispatchTouchEvent',
+        { type, touchPoints: x === undefined ? [] : [{ x, y: FINGER_Y, id: 1 }] });
+      await Promise.all([touch('touchStart', cx), touch('touchMove', cx + d), touch('touchMove', cx + d + Math.sign(d)),
+                         touch('touchEnd')]);
     }
     // The run's picture comes after the last move: taking it stalls the page for
     // longer than the game's longest frame, which would put the moves out of time.
