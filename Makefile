@@ -34,9 +34,16 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-# The game opens on its home menu; tap PLAY to start level 1.
+# The game opens on its home menu; tap PLAY to start level 1. On a machine with no
+# display the autopilot plays the first levels headless instead and prints each result.
+PLAY_LEVELS ?= 5
 play: build
-	$(BUILD)/bin/phonerun $(ARGS)
+	@if $(BUILD)/bin/phonerun-tool display > $(BUILD)/.display-why; then \
+	  $(BUILD)/bin/phonerun $(ARGS); \
+	else \
+	  echo "make play: $$(cat $(BUILD)/.display-why); the autopilot plays the first $(PLAY_LEVELS) levels headless"; \
+	  ALSOFT_DRIVERS=null $(BUILD)/bin/phonerun-tool autoplay --level 1 --levels $(PLAY_LEVELS); \
+	fi
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)

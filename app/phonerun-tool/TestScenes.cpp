@@ -6,6 +6,7 @@
 #include "engine/core/Core.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/SceneManager.h"
 #include "engine/resources/TemplateLoader.h"
 #include "game/apps/BtApp.h"
 #include "game/apps/Gate.h"

@@ -9,10 +9,27 @@
 //       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it);
 //       --open skins taps the home menu's skins button (skins-next then browses one
 //       case on); --open road, with --state Win, taps the win menu's first button.
+//              [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...
+//       the run script (with --autostart): level N on offer, the phone started Z
+//       metres down the road at S metres per second, the apps taken through their
+//       gates as the run starts, and a thumb tapping the APP button at FRAME (lifted
+//       the frame after), through the event system. Like a run played, --level
+//       writes the save: PHONERUN_DATA_DIR points a shot at a scratch one.
 //   validate
 //       loads every template, scene and asset under assets/, and checks every file
 //       the game loads by name (its start scene, level templates, sound effects),
 //       listing what is broken or missing with the file that refers to it.
+//   autoplay --level N [--seed S] [--record F] [--levels M]
+//       plays level N headless with the autopilot, as a player would (touches into
+//       the input, taps on the buttons), and prints the result, the game time and the
+//       apps it tapped; --levels M plays M levels from N on. --record writes the
+//       session as a replay. Exit status 1 when a level is not won.
+//   display
+//       exit status 0 when this machine has a display to open the game's window on,
+//       1 (after one line saying why) when it has none; `make play` asks it.
+//   replay F
+//       plays a replay back headless and prints the hash of the final game state;
+//       exit status 1 when it differs from the recorded one.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,18 +37,22 @@
 #include <string_view>
 #include <vector>
 
+#include "ShotScript.h"
 #include "TestScenes.h"
+#include "app/play/Replay.h"
+#include "app/play/Session.h"
 #include "../phonerun/AutoStart.h"
 #include "../phonerun/StartScene.h"
 #include "engine/ads/DemoAdOverlay.h"
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/TemplateLoader.h"
+#include "engine/resources/SceneManager.h"
 #include "engine/resources/Validate.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/DisplayProbe.h"
 #include "engine/ui/Button.h"
 #include "game/flow/Game.h"
 #include "game/menus/Menus.h"
@@ -44,7 +65,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
     "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]\n"
-    "       phonerun-tool validate";
+    "                                [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...\n"
+    "       phonerun-tool validate\n"
+    "       phonerun-tool autoplay --level N [--seed S] [--record F.replay] [--levels M]\n"
+    "       phonerun-tool replay F.replay\n"
+    "       phonerun-tool display";
 
 int Usage() {
   std::fprintf(stderr, "%s\n", kUsage);
@@ -55,6 +80,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
   std::string scene, out, state, open;
   int frames = 1, w = 540, h = 1170;
   bool autostart = false;
+  phonerun_tool::ShotPlan plan;
   engine::CommandLine cl("phonerun-tool screenshot", kUsage, args);
   while (cl.Next()) {
     if (cl.Is("--autostart")) autostart = true;
@@ -69,9 +95,10 @@ int Screenshot(const std::vector<std::string_view>& args) {
       if (cl.Text(open) && open != "settings" && open != "nointernet" && open != "skins" && open != "skins-next" &&
           open != "road")
         cl.Fail("--open is settings, nointernet, skins, skins-next or road");
-    } else cl.Unknown();
+    } else if (!plan.Read(cl)) cl.Unknown();
   }
   if (!cl.failed() && scene.empty()) cl.Fail("--scene is required");
+  if (!cl.failed() && !plan.empty() && !autostart) cl.Fail("the run script (--level, --at, --speed, --apps, --tap) needs --autostart");
   if (!cl.failed() && out.empty()) cl.Fail("--out is required");
   if (cl.failed()) return engine::CommandLine::kBadUsage;
 
@@ -85,6 +112,11 @@ int Screenshot(const std::vector<std::string_view>& args) {
   if (!phonerun_tool::BuildTestScene(scene) && !engine::SceneManager::LoadScene(scene)) {
     std::fprintf(stderr, "scene %s did not load\n", scene.c_str());
     return 1;
+  }
+  if (!plan.empty()) {
+    plan.Check(cl);
+    if (cl.failed()) return engine::CommandLine::kBadUsage;
+    phonerun_tool::ShotScript::Add(plan);
   }
   if (autostart) phonerun_app::AutoStart::Add();
   engine::DemoAdOverlay::Install();
@@ -142,12 +174,100 @@ int Validate(const std::vector<std::string_view>& args) {
   return r.ok() ? 0 : 1;
 }
 
+int Autoplay(const std::vector<std::string_view>& args) {
+  int level = 1, levels = 1;
+  long long seed = 1;
+  std::string record;
+  engine::CommandLine cl("phonerun-tool autoplay", kUsage, args);
+  while (cl.Next()) {
+    if (cl.Is("--level")) cl.Int(level, 1, 1000000);
+    else if (cl.Is("--levels")) cl.Int(levels, 1, 1000);
+    else if (cl.Is("--seed")) {
+      int s = 0;
+      if (cl.Int(s, 0, 2147483647)) seed = s;
+    } else if (cl.Is("--record")) cl.Text(record);
+    else cl.Unknown();
+  }
+  if (!cl.failed() && !record.empty() && levels != 1) cl.Fail("--record records one level");
+  if (cl.failed()) return engine::CommandLine::kBadUsage;
+  engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
+  int lost = 0;
+  for (int n = level; n < level + levels; ++n) {
+    phonerun_play::Session session;
+    phonerun_play::SessionOptions o;
+    o.level = n;
+    o.seed = static_cast<uint64_t>(seed);
+    if (!session.Begin(o)) return 1;
+    phonerun_play::ReplayRecorder rec(o.seed, n);
+    const phonerun_play::PlayResult r = phonerun_play::PlayLevel(session, 60.0f, record.empty() ? nullptr : &rec);
+    std::printf("level %d: %s in %.2f s, apps %s, hash %s\n", n, r.end.c_str(), r.seconds,
+                phonerun_play::AppsText(r).c_str(), phonerun_play::HashText(r.hash).c_str());
+    std::fflush(stdout);
+    if (!r.won) {
+      ++lost;
+      if (r.started) std::printf("  the phone stopped at x %.2f, z %.1f\n", r.endX, r.endZ);
+    }
+    if (!record.empty()) {
+      std::string err;
+      if (!phonerun_play::SaveReplay(record, rec.replay(), &err)) {
+        std::fprintf(stderr, "phonerun-tool autoplay: %s\n", err.c_str());
+        return 1;
+      }
+      std::printf("recorded %d frames, %zu touches: %s\n", rec.replay().frames, rec.replay().touches.size(),
+                  record.c_str());
+    }
+  }
+  if (levels > 1) std::printf("autoplay: %d of %d levels won\n", levels - lost, levels);
+  return lost ? 1 : 0;
+}
+
+int Replay(const std::vector<std::string_view>& args) {
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
+    std::fprintf(stderr, "phonerun-tool replay: one replay file is required\n");
+    return Usage();
+  }
+  const std::string file(args[0]);
+  phonerun_play::Replay rp;
+  std::string err;
+  if (!phonerun_play::LoadReplay(file, rp, &err)) {
+    std::fprintf(stderr, "phonerun-tool replay: %s\n", err.c_str());
+    return 1;
+  }
+  engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
+  phonerun_play::Session session;
+  phonerun_play::SessionOptions o;
+  o.level = rp.level;
+  o.seed = rp.seed;
+  o.width = rp.width;
+  o.height = rp.height;
+  o.start = rp.start;
+  o.adOverlay = rp.adOverlay;
+  if (!session.Begin(o)) return 1;
+  phonerun_play::ReplayPlayer player(rp);
+  while (!player.done()) player.Step(session.engine());
+  const uint64_t h = phonerun_play::GameStateHash();
+  const bool same = h == rp.hash;
+  std::printf("replay: level %d, %d frames, %zu touches, hash %s (%s %s)\n", rp.level, rp.frames, rp.touches.size(),
+              phonerun_play::HashText(h).c_str(), same ? "equal to the recorded" : "recorded",
+              phonerun_play::HashText(rp.hash).c_str());
+  return same ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::vector<std::string_view> args(argv + 2, argv + argc);
   const std::string_view cmd = argv[1];
   if (cmd == "screenshot") return Screenshot(args);
   if (cmd == "validate") return Validate(args);
+  if (cmd == "autoplay") return Autoplay(args);
+  if (cmd == "replay") return Replay(args);
+  if (cmd == "display") {
+    if (!args.empty()) return Usage();
+    const engine::DisplayChoice d = engine::ChooseDisplay(engine::DisplayEnvironment::Process());
+    if (d.kind != engine::DisplayKind::None) return 0;
+    std::printf("no display here (%s)\n", d.reason.c_str());
+    return 1;
+  }
   if (cmd == "--help" || cmd == "-h") {
     std::printf("%s\n", kUsage);
     return 0;

@@ -1,6 +1,9 @@
 // phonerun: the game. Loads the project settings, runs the start-up hooks, loads
 // the game scene and runs frames: headless (`--headless --frames N`, for tests and
 // simulation) or in a window once the platform's window loop is available.
+// `--record F` plays from a fresh install of its own (the player's progress is left
+// alone) on `--level N` with `--seed S`, and writes every touch to the replay F, for
+// `phonerun-tool replay F` to play back to the same end.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +13,14 @@
 #include "engine/core/Core.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/TemplateLoader.h"
+#include "engine/resources/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "AutoStart.h"
 #include "StartScene.h"
+#include "app/play/Replay.h"
+#include "app/play/Session.h"
 
 namespace {
 
@@ -31,11 +36,15 @@ struct Options {
   std::string assets;
   std::string scene = phonerun_app::START_SCENE;
   bool autostart = false;
+  std::string record;
+  int level = 1;
+  int seed = 1;
 };
 
 constexpr const char* kUsage =
     "usage: phonerun [--headless | --offscreen [--screenshot F.png]] [--size WxH] [--msaa N] [--no-vsync]\n"
-    "                [--frames N] [--scene NAME] [--assets DIR] [--autostart]";
+    "                [--frames N] [--scene NAME] [--assets DIR] [--autostart]\n"
+    "                [--record F.replay [--level N] [--seed S]]";
 
 bool Parse(int argc, char** argv, Options& o) {
   engine::CommandLine cl("phonerun", kUsage, argc - 1, argv + 1);
@@ -50,12 +59,63 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (cl.Is("--frames")) cl.Int(o.frames, 0, 100000000);
     else if (cl.Is("--assets")) cl.Text(o.assets);
     else if (cl.Is("--scene")) cl.Text(o.scene);
+    else if (cl.Is("--record")) cl.Text(o.record);
+    else if (cl.Is("--level")) cl.Int(o.level, 1, 1000000);
+    else if (cl.Is("--seed")) cl.Int(o.seed, 0, 2147483647);
     else if (cl.Is("--help") || cl.Is("-h")) {
       std::printf("%s\n", kUsage);
       std::exit(0);
     } else cl.Unknown();
   }
+  if (!cl.failed() && !o.record.empty() && o.scene != phonerun_app::START_SCENE) cl.Fail("--record records the game scene");
   return !cl.failed();
+}
+
+engine::AppOptions AppOptionsOf(const Options& opt) {
+  engine::AppOptions ao;
+  ao.mode = opt.offscreen ? engine::AppMode::Offscreen : engine::AppMode::Windowed;
+  ao.width = opt.width;
+  ao.height = opt.height;
+  ao.frames = opt.frames;
+  ao.screenshot = opt.screenshot;
+  ao.msaa = opt.msaa;
+  ao.vsync = opt.vsync;
+  return ao;
+}
+
+// A recorded session: the game on a scratch store, every applied touch kept.
+int Record(const Options& opt) {
+  phonerun_play::Session session;
+  phonerun_play::SessionOptions so;
+  so.level = opt.level;
+  so.seed = static_cast<uint64_t>(opt.seed);
+  so.width = opt.width;
+  so.height = opt.height;
+  so.start = opt.autostart ? "auto" : "none";
+  so.adOverlay = !opt.headless;
+  if (!session.Begin(so)) return 1;
+  phonerun_play::ReplayRecorder rec(so.seed, so.level);
+  rec.Attach();
+  int rc = 0;
+  phonerun_play::Replay r;
+  if (!opt.headless) {
+    engine::Application app(session.engine());
+    app.beforeShutdown = [&] { r = rec.Finish(); };
+    rc = app.Run(AppOptionsOf(opt));
+  } else {
+    session.engine().StepFrames(opt.frames >= 0 ? opt.frames : 600, 1.0f / 60.0f);
+    r = rec.Finish();
+  }
+  r.start = so.start;
+  r.adOverlay = so.adOverlay;
+  std::string err;
+  if (!phonerun_play::SaveReplay(opt.record, r, &err)) {
+    std::fprintf(stderr, "phonerun: %s\n", err.c_str());
+    return 1;
+  }
+  std::printf("phonerun: recorded level %d, %d frames, %zu touches, hash %s: %s\n", r.level, r.frames, r.touches.size(),
+              phonerun_play::HashText(r.hash).c_str(), opt.record.c_str());
+  return rc;
 }
 
 size_t CountObjects(const engine::GameObject* g) {
@@ -70,6 +130,7 @@ int main(int argc, char** argv) {
   Options opt;
   if (!Parse(argc, argv, opt)) return engine::CommandLine::kBadUsage;
   if (!opt.assets.empty()) engine::Resources::SetAssetsRoot(opt.assets);
+  if (!opt.record.empty()) return Record(opt);
   engine::LoadProjectSettings();
 
   engine::Engine eng;
@@ -83,15 +144,7 @@ int main(int argc, char** argv) {
     // On screen the player closes ads with their close control; headless, they close themselves.
     engine::DemoAdOverlay::Install();
     engine::Application app(eng);
-    engine::AppOptions ao;
-    ao.mode = opt.offscreen ? engine::AppMode::Offscreen : engine::AppMode::Windowed;
-    ao.width = opt.width;
-    ao.height = opt.height;
-    ao.frames = opt.frames;
-    ao.screenshot = opt.screenshot;
-    ao.msaa = opt.msaa;
-    ao.vsync = opt.vsync;
-    const int rc = app.Run(ao);
+    const int rc = app.Run(AppOptionsOf(opt));
     std::printf("phonerun: %d frames in %.1f s, %.1f fps\n", app.stats().frames, app.stats().seconds, app.stats().fps());
     return rc;
   }

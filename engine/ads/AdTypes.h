@@ -46,7 +46,7 @@ struct SdkConfiguration {
 struct BidResponse {
   std::string slotId;
   std::string bidId;
-  int width = 0;
+  int width = 0;   // the slot's size as the network names ad sizes (a banner is 320 x 50)
   int height = 0;
   double pricePerMille = 0;  // dollars per thousand impressions
 };

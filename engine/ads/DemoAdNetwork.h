@@ -27,20 +27,20 @@ namespace engine {
 struct DemoAdConfig {
   float initDelay = 0.3f;  // seconds from InitializeSdk to initialised
   float loadDelay = 1.0f;  // seconds from a load to loaded (or failed)
-  float bidDelay = 0.2f;
+  float bidDelay = 0.2f;   // seconds from a bid request to its answer
   bool fillInterstitial = true;
   bool fillRewarded = true;
   bool fillBanner = true;
   bool fillBids = true;
   float interstitialSeconds = 5.0f;
-  float interstitialCloseAfter = 2.0f;  // the close control appears after this long
+  float interstitialCloseAfter = 2.0f;  // seconds before the close control appears
   float rewardedSeconds = 15.0f;        // watch this long to earn the reward
-  float rewardedCloseAfter = 0.0f;      // closing before the end forfeits the reward
+  float rewardedCloseAfter = 0.0f;      // seconds; closing before the end forfeits the reward
   bool autoClose = true;                // close at the end by itself (no UI yet)
   float bannerRefreshSeconds = 30.0f;
   float bannerRetrySeconds = 10.0f;
   double minRevenue = 0.00002;  // dollars per impression, drawn log-uniformly
-  double maxRevenue = 0.004;
+  double maxRevenue = 0.004;    // dollars per impression
   std::string countryCode = "US";
   ConsentFlowUserGeography geography = ConsentFlowUserGeography::Other;
   uint64_t seed = 0x5EEDAD5ull;
@@ -55,11 +55,11 @@ struct DemoAdScreen {
   AdFormat format = AdFormat::Interstitial;
   std::string adUnit;
   std::string placement;
-  float elapsed = 0;
-  float duration = 0;
-  float closeAfter = 0;
+  float elapsed = 0;     // seconds of real time on screen
+  float duration = 0;    // seconds
+  float closeAfter = 0;  // seconds before the close control appears
   bool rewardGranted = false;
-  float remaining() const { return duration > elapsed ? duration - elapsed : 0.0f; }
+  float remaining() const { return duration > elapsed ? duration - elapsed : 0.0f; }  // seconds
   bool closeAvailable() const { return elapsed >= closeAfter; }
 };
 

@@ -30,6 +30,7 @@ class HeaderBidding {
   virtual bool IsBidderInitialized() const = 0;
   virtual void SetMediationNetwork(std::string_view network) = 0;
   virtual void SetGeolocationEnabled(bool enabled) = 0;
+  // `width` x `height`: the slot's size as the network names ad sizes (a banner is 320 x 50).
   virtual RequestId RequestVideoBid(const std::string& slotId, int width, int height, OnBid onSuccess,
                                     OnBidError onFailure) = 0;
   virtual RequestId RequestBannerBid(const std::string& slotId, int width, int height, OnBid onSuccess,

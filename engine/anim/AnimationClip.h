@@ -26,8 +26,8 @@ struct EnumNames<CurveInterpolation> {
 };
 
 struct Keyframe {
-  float time = 0;
-  Vector3 value{0, 0, 0};
+  float time = 0;          // seconds into the clip
+  Vector3 value{0, 0, 0};  // local metres (parent's units), Euler degrees, or scale factors
   static void DeclareFields(FieldBuilder<Keyframe>& f) { f.Field("time", &Keyframe::time).Field("value", &Keyframe::value); }
 };
 
@@ -37,6 +37,7 @@ struct AnimationCurve {
   CurveInterpolation interpolation = CurveInterpolation::Linear;
   std::vector<Keyframe> keys;  // in time order
 
+  // The value at `t` seconds into the clip.
   Vector3 Evaluate(float t) const;
   static void DeclareFields(FieldBuilder<AnimationCurve>& f) {
     f.Field("path", &AnimationCurve::path)
@@ -53,6 +54,7 @@ class AnimationClip : public Object {
   bool loop = true;
   std::vector<AnimationCurve> curves;
 
+  // Seconds: length, or the last key's time when length is 0.
   float duration() const;
   // Sorts keys, checks paths; false (with a log line naming the clip) if unusable.
   bool Validate(std::string_view what);

@@ -23,7 +23,7 @@ class Animator : public Behaviour {
   ~Animator() override;
 
   Ref<AnimatorController> runtimeAnimatorController;
-  float speed = 1.0f;
+  float speed = 1.0f;  // playback rate multiplier (1 = the clips' own seconds)
   bool applyRootMotion = false;  // kept for authored data; root motion is not applied
 
   void SetBool(std::string_view name, bool v);
@@ -37,13 +37,15 @@ class Animator : public Behaviour {
   bool HasParameter(std::string_view name) const;
 
   void Rebind();
+  // Advances by `deltaTime` seconds (the animator system passes the frame's game time).
   void Update(float deltaTime);
-  // Jumps to a state by name (no cross-fade) at a normalised time.
+  // Jumps to a state by name (no cross-fade) at a normalised time (0 start, 1 end of the clip).
   void Play(std::string_view stateName, float normalizedTime = 0.0f);
 
   // Name of the state playing now ("" without a controller).
   std::string_view currentStateName() const;
   bool IsInState(std::string_view name) const { return currentStateName() == name; }
+  // Time in the current state as a fraction of its clip's duration (past 1 when it has looped).
   float normalizedTime() const;
   bool isInTransition() const { return _fadeFrom >= 0; }
 

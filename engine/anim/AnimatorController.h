@@ -75,7 +75,7 @@ struct AnimatorStateTransition {
 struct AnimatorState {
   std::string name;
   Ref<AnimationClip> clip;
-  float speed = 1.0f;
+  float speed = 1.0f;  // playback rate multiplier of this state
   static void DeclareFields(FieldBuilder<AnimatorState>& f) {
     f.Field("name", &AnimatorState::name).Field("clip", &AnimatorState::clip).Field("speed", &AnimatorState::speed);
   }

@@ -18,10 +18,10 @@ class AudioClip;
 // roll-off, mute), pitch, loop, and the position relative to the listener in
 // listener axes (x right, y up, z forward), scaled down by the spatial blend.
 struct VoiceMix {
-  float gain = 1.0f;
-  float pitch = 1.0f;
+  float gain = 1.0f;          // linear, 0..1
+  float pitch = 1.0f;         // playback speed (1 = as recorded)
   bool loop = false;
-  Vector3 position{0, 0, 0};
+  Vector3 position{0, 0, 0};  // metres
   bool operator==(const VoiceMix&) const = default;
 };
 
@@ -30,12 +30,12 @@ struct PlayInfo {
   const AudioClip* clip = nullptr;
   std::string_view source;  // the source's object name
   float volume = 1.0f;      // source volume × one-shot scale, before roll-off
-  float pitch = 1.0f;
+  float pitch = 1.0f;  // playback speed
   bool loop = false;
   bool oneShot = false;
   float spatialBlend = 0.0f;
-  float maxDistance = 500.0f;
-  Vector3 worldPosition{0, 0, 0};
+  float maxDistance = 500.0f;      // metres
+  Vector3 worldPosition{0, 0, 0};  // metres
 };
 
 class AudioBackend {
@@ -52,7 +52,7 @@ class AudioBackend {
   virtual bool IsActive(int voice) const = 0;
   // Playback position in seconds of clip time.
   virtual float Time(int voice) const = 0;
-  // Once per frame with the frame's real time.
+  // Once per frame with the frame's real time, in seconds.
   virtual void Advance(float /*unscaledDt*/) {}
   // The whole device stops while the application is in the background.
   virtual void SetDevicePaused(bool /*paused*/) {}

@@ -30,9 +30,11 @@ class AudioClip : public Object {
   static constexpr size_t kMaxWavBytes = 64u << 20;
 
   int channels() const { return _channels; }
+  // Sample frames per second (hertz).
   int frequency() const { return _frequency; }
   // Sample frames (one value per channel each).
   int samples() const { return static_cast<int>(_data.size() / (_channels > 0 ? _channels : 1)); }
+  // Seconds.
   float length() const { return _frequency > 0 ? static_cast<float>(samples()) / static_cast<float>(_frequency) : 0.0f; }
   const std::vector<int16_t>& data() const { return _data; }
 

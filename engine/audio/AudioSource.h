@@ -37,8 +37,8 @@ class AudioSource : public Behaviour {
   bool mute = false;
   bool playOnAwake = true;
   float spatialBlend = 0.0f;  // 0 = flat 2D, 1 = fully placed in 3D
-  float minDistance = 1.0f;
-  float maxDistance = 500.0f;
+  float minDistance = 1.0f;    // metres from the listener within which the gain is full
+  float maxDistance = 500.0f;  // metres from the listener where the roll-off ends
   AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
   std::vector<RolloffKey> customRolloff{{0.0f, 1.0f}, {1.0f, 0.0f}};
 
@@ -57,6 +57,7 @@ class AudioSource : public Behaviour {
   }
 
   void Play();
+  // `volumeScale` multiplies the source's volume (no unit).
   void PlayOneShot(AudioClip* oneShotClip, float volumeScale = 1.0f);
   void Stop();
   void Pause();
@@ -69,7 +70,7 @@ class AudioSource : public Behaviour {
   // Playback position of the main clip in seconds.
   float time() const;
 
-  // Gain of the roll-off at `distance` from the listener (before volume and blend).
+  // Gain 0..1 of the roll-off at `distance` metres from the listener (before volume and blend).
   float RolloffGain(float distance) const;
 
  protected:

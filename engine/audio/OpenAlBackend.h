@@ -22,7 +22,7 @@ class OpenAlBackend : public AudioBackend {
   // The named device, or the system's default for "". Null when it cannot be
   // opened; `error` then says why.
   static std::unique_ptr<OpenAlBackend> OpenDevice(const std::string& deviceName, std::string& error);
-  // The loopback device: stereo float samples at `frequency`, mixed by Render.
+  // The loopback device: stereo float samples at `frequency` frames per second, mixed by Render.
   static std::unique_ptr<OpenAlBackend> OpenLoopback(int frequency, std::string& error);
 
   std::string_view name() const override { return _name; }

@@ -33,8 +33,8 @@ class SilentAudioBackend : public AudioBackend {
   struct Voice {
     bool active = false;
     bool paused = false;
-    float length = 0;
-    float time = 0;
+    float length = 0;  // seconds of clip time
+    float time = 0;    // seconds of clip time played
     VoiceMix mix;
   };
   bool Valid(int v) const { return v >= 0 && v < static_cast<int>(_voices.size()); }
@@ -52,8 +52,8 @@ class RecordingAudioBackend : public SilentAudioBackend {
     bool loop;
     bool oneShot;
     float spatialBlend;
-    float maxDistance;
-    Vector3 worldPosition;
+    float maxDistance;      // metres
+    Vector3 worldPosition;  // metres
     int voice;
   };
   enum class Action { Pause, UnPause, Stop };

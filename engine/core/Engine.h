@@ -63,6 +63,7 @@ class Engine {
 
   // One frame of `frameDt` real seconds.
   void Step(float frameDt);
+  // `frames` frames of `frameDt` real seconds each.
   void StepFrames(int frames, float frameDt = 1.0f / 60.0f) {
     for (int i = 0; i < frames; ++i) Step(frameDt);
   }

@@ -149,6 +149,7 @@ void Component::GetComponentsInChildren(std::vector<T*>& out, bool includeInacti
 // Clones: a live copy in the active scene (Awake/OnEnable run), references that point
 // inside the original tree remapped to the copy, others kept.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+// The same, placed at a world `position` in metres with a world `rotation`.
 GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
 template <class T>

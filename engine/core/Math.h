@@ -50,8 +50,8 @@ inline constexpr Vector3 left{-1, 0, 0};
 
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979323846f;
-inline constexpr float Deg2Rad = PI / 180.0f;
-inline constexpr float Rad2Deg = 180.0f / PI;
+inline constexpr float Deg2Rad = PI / 180.0f;  // radians per degree
+inline constexpr float Rad2Deg = 180.0f / PI;  // degrees per radian
 inline constexpr float Epsilon = 1e-6f;
 inline float Clamp(float v, float a, float b) { return v < a ? a : (v > b ? b : v); }
 inline int Clamp(int v, int a, int b) { return v < a ? a : (v > b ? b : v); }
@@ -76,10 +76,11 @@ inline float Sign(float f) { return f >= 0 ? 1.0f : -1.0f; }
 
 // A half-line: cameras make them from screen points, physics casts them.
 struct Ray {
-  Vector3 origin{0, 0, 0};
+  Vector3 origin{0, 0, 0};     // world position, metres
   Vector3 direction{0, 0, 1};  // unit length
   Ray() = default;
   Ray(const Vector3& o, const Vector3& d) : origin(o), direction(glm::length(d) > 0 ? glm::normalize(d) : Vector3(0, 0, 1)) {}
+  // The point `distance` metres along the ray.
   Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
@@ -92,8 +93,11 @@ Vector3 QuatToEuler(const Quaternion& q);
 // Rotation whose forward (+z) points along `forward`, with `up` as the up hint.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vec3::up);
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
+// Steps from `cur` toward `target` by at most `maxDistance`, in the vectors' own unit.
 Vector3 MoveTowards(const Vector3& cur, const Vector3& target, float maxDistance);
+// Distance between two points, in their own unit (metres for world positions).
 float Distance(const Vector3& a, const Vector3& b);
+// `v` shortened to at most `maxLength`, in the vector's own unit.
 Vector3 ClampMagnitude(const Vector3& v, float maxLength);
 Vector3 NormalizedOrZero(const Vector3& v);
 

@@ -18,9 +18,9 @@ struct ProjectSettings {
   std::array<std::string, 32> layers{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
   // collides[a] bit b: layers a and b collide.
   std::array<uint32_t, 32> collides;
-  Vector3 gravity{0, -9.81f, 0};
-  float fixedDeltaTime = 0.02f;
-  Vector2 referenceResolution{1248, 2688};
+  Vector3 gravity{0, -9.81f, 0};            // metres per second squared
+  float fixedDeltaTime = 0.02f;             // seconds per physics step
+  Vector2 referenceResolution{1248, 2688};  // pixels of the screen the UI is laid out for
 
   ProjectSettings() { collides.fill(0xFFFFFFFFu); }
   static ProjectSettings& Get();

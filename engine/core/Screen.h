@@ -7,14 +7,17 @@ namespace engine {
 
 class Screen {
  public:
+  // Size of the drawable area, in pixels.
   static int width() { return _width; }
   static int height() { return _height; }
   // Pixels per inch of the display the game is shown on.
   static float dpi() { return _dpi; }
+  // Width and height in pixels; anything below 1 becomes 1.
   static void SetSize(int w, int h) {
     _width = w > 0 ? w : 1;
     _height = h > 0 ? h : 1;
   }
+  // Pixels per inch; a non-positive value gives 160.
   static void SetDpi(float d) { _dpi = d > 0 ? d : 160.0f; }
 
  private:

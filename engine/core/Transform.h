@@ -43,24 +43,31 @@ class Transform final : public Component {
   void SetAsLastSibling();
   bool IsChildOf(const Transform* other) const;
 
+  // Position in the parent's space, in the parent's units (metres under an unscaled parent).
   const Vector3& localPosition() const { return _localPosition; }
   void SetLocalPosition(const Vector3& v);
   const Quaternion& localRotation() const { return _localRotation; }
   void SetLocalRotation(const Quaternion& q);
+  // Scale factors relative to the parent (1 = unscaled).
   const Vector3& localScale() const { return _localScale; }
   void SetLocalScale(const Vector3& v);
+  // Local rotation as Euler angles in degrees (z, x, y order), each in [0, 360).
   Vector3 localEulerAngles() const { return QuatToEuler(_localRotation); }
   void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(EulerToQuat(deg)); }
+  // Local position (parent's units) and rotation in one write.
   void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
 
+  // World position, in metres.
   Vector3 position() const;
   void SetPosition(const Vector3& v);
   Quaternion rotation() const;
   void SetRotation(const Quaternion& q);
+  // World rotation as Euler angles in degrees (z, x, y order), each in [0, 360).
   Vector3 eulerAngles() const { return QuatToEuler(rotation()); }
   void SetEulerAngles(const Vector3& deg) { SetRotation(EulerToQuat(deg)); }
+  // World position (metres) and rotation in one write.
   void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
-  // World scale, ignoring any shear from rotated non-uniform parents.
+  // World scale factors, ignoring any shear from rotated non-uniform parents.
   Vector3 lossyScale() const;
 
   Vector3 forward() const { return rotation() * Vec3::forward; }
@@ -70,13 +77,17 @@ class Transform final : public Component {
 
   const Matrix4x4& localToWorldMatrix() const;
   Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  // Local point to world metres, and back.
   Vector3 TransformPoint(const Vector3& p) const;
   Vector3 InverseTransformPoint(const Vector3& p) const;
   Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
   Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+  // Local vector to world, scaled and rotated (a local offset to world metres).
   Vector3 TransformVector(const Vector3& v) const;
 
+  // Moves by `delta` metres along the axes of `relativeTo`.
   void Translate(const Vector3& delta, Space relativeTo = Space::Self);
+  // Turns by Euler angles in degrees about the axes of `relativeTo`.
   void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
   void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vec3::up);
 

@@ -22,6 +22,8 @@ class GestureRecognizer {
   // Called on each state change, on the main thread during Phase::Events.
   std::function<void(GestureRecognizer&)> StateUpdated;
 
+  // Screen pixels: where the finger is, its move since the last report, and its move
+  // since it went down.
   float focusX() const { return _focus.x; }
   float focusY() const { return _focus.y; }
   Vector2 focus() const { return _focus; }
@@ -56,6 +58,7 @@ class PanGestureRecognizer : public GestureRecognizer {
   // Distance the finger must move before the pan executes, in inches of the
   // screen (Screen::dpi converts to pixels).
   float thresholdUnits = 0.1f;
+  // The threshold in screen pixels.
   float thresholdPixels() const;
 
   void OnEvent(const PointerEvent& e, bool overUI) override;

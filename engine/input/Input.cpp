@@ -178,11 +178,13 @@ void Input::Run(Phase phase) {
   if (!_pointer.held) _pointer.fingerId = -1;
   _backDown = _backQueued;
   _backQueued = false;
+  if (_backDown && onBackButton) onBackButton();
 
   _batch.swap(_queue);
   _queue.clear();
   ++_dispatching;
   for (const PointerEvent& e : _batch) {
+    if (onApply) onApply(e);
     Apply(e);
     const bool overUI = e.action == PointerAction::Down && IsOverUI(e.position);
     for (size_t i = 0; i < _gestures.size(); ++i)

@@ -9,6 +9,7 @@
 // they ask not to (GestureRecognizer::allowTouchesOverUI).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -24,9 +25,9 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
   int fingerId = 0;
-  Vector2 position{0, 0};
-  Vector2 deltaPosition{0, 0};  // since the last frame
-  Vector2 startPosition{0, 0};
+  Vector2 position{0, 0};       // screen pixels
+  Vector2 deltaPosition{0, 0};  // screen pixels, since the last frame
+  Vector2 startPosition{0, 0};  // screen pixels, where the finger went down
   TouchPhase phase = TouchPhase::Began;
   bool isMouse = false;
 };
@@ -36,7 +37,7 @@ enum class PointerAction { Down, Move, Up, Cancel };
 struct PointerEvent {
   PointerAction action;
   int fingerId;
-  Vector2 position;
+  Vector2 position;  // screen pixels
   bool isMouse;
 };
 
@@ -46,8 +47,8 @@ struct PointerState {
   bool held = false;  // is down now
   bool up = false;    // was released this frame
   bool moved = false;
-  Vector2 position{0, 0};
-  Vector2 pressPosition{0, 0};
+  Vector2 position{0, 0};       // screen pixels
+  Vector2 pressPosition{0, 0};  // screen pixels
   int fingerId = -1;
 };
 
@@ -61,7 +62,7 @@ class Input final : public Service, public System {
   static Input& Get();
   static Input* Find();
 
-  // Queue events (tests script touches this way; the window calls them too).
+  // Queue events at screen pixels (tests script touches this way; the window calls them too).
   void PushDown(int fingerId, Vector2 position, bool isMouse = false);
   void PushMove(int fingerId, Vector2 position, bool isMouse = false);
   void PushUp(int fingerId, Vector2 position, bool isMouse = false);
@@ -78,20 +79,25 @@ class Input final : public Service, public System {
   bool GetMouseButtonDown(int button) const { return button == 0 && _pointer.down; }
   bool GetMouseButton(int button) const { return button == 0 && _pointer.held; }
   bool GetMouseButtonUp(int button) const { return button == 0 && _pointer.up; }
-  Vector2 mousePosition() const { return _pointer.position; }
+  Vector2 mousePosition() const { return _pointer.position; }  // screen pixels
   // The back button went down this frame.
   bool backButtonDown() const { return _backDown; }
 
   // Gestures hear every event in order (non-owning; remove before destroying).
   void AddGesture(GestureRecognizer* g);
   void RemoveGesture(GestureRecognizer* g);
-  // Asked when a touch begins: does a UI element lie under this point?
+  // Asked when a touch begins: does a UI element lie under this point (screen pixels)?
   using OverUIQuery = bool (*)(void* context, Vector2 screenPoint);
   void SetOverUIQuery(OverUIQuery query, void* context) {
     _overUI = query;
     _overUIContext = context;
   }
   bool IsOverUI(Vector2 p) const { return _overUI && _overUI(_overUIContext, p); }
+
+  // Hear every event as it is applied in its frame, and each press of the back
+  // button: a replay recorder keeps them with their frame numbers.
+  std::function<void(const PointerEvent&)> onApply;
+  std::function<void()> onBackButton;
 
   void Run(Phase phase) override;
 

@@ -6,8 +6,10 @@ namespace engine {
 
 class BoxCollider : public Collider {
   PR_OBJECT(BoxCollider, Collider)
+  // Local units (metres before the object's scale).
   const Vector3& center() const { return _center; }
   void SetCenter(const Vector3& c);
+  // Edge lengths in local units (metres before the object's scale).
   const Vector3& size() const { return _size; }
   void SetSize(const Vector3& s);
 

@@ -9,10 +9,13 @@ namespace engine {
 
 class CapsuleCollider : public Collider {
   PR_OBJECT(CapsuleCollider, Collider)
+  // Local units (metres before the object's scale).
   const Vector3& center() const { return _center; }
   void SetCenter(const Vector3& c);
+  // Local units (metres before the object's scale).
   float radius() const { return _radius; }
   void SetRadius(float r);
+  // End to end, in local units (metres before the object's scale).
   float height() const { return _height; }
   void SetHeight(float h);
   int direction() const { return _direction; }

@@ -19,15 +19,16 @@ class Rigidbody;
 
 enum class ColliderShapeKind { Box, Sphere, Capsule, Mesh };
 
-// The shape of a collider in its object's local space, before the object's scale.
+// The shape of a collider in its object's local space, before the object's scale;
+// lengths in local units (metres under an unscaled object).
 struct ColliderShape {
   ColliderShapeKind kind = ColliderShapeKind::Box;
   Vector3 center{0, 0, 0};
-  Vector3 size{1, 1, 1};  // box
+  Vector3 size{1, 1, 1};  // box, edge lengths
   float radius = 0.5f;    // sphere, capsule
   float height = 2.0f;    // capsule, end to end
   int direction = 1;      // capsule axis: 0 x, 1 y, 2 z
-  const std::vector<Vector3>* vertices = nullptr;  // mesh
+  const std::vector<Vector3>* vertices = nullptr;  // mesh, local positions
   const std::vector<int>* triangles = nullptr;     // mesh, three indices per triangle
 };
 

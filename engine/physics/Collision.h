@@ -13,10 +13,10 @@ class Rigidbody;
 class Transform;
 
 struct ContactPoint {
-  Vector3 point{0, 0, 0};
-  // Points from the other collider towards this one.
+  Vector3 point{0, 0, 0};  // world metres
+  // Unit length, from the other collider towards this one.
   Vector3 normal{0, 1, 0};
-  // Negative when the two overlap.
+  // Gap between the two, in metres; negative when they overlap.
   float separation = 0;
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;
@@ -31,8 +31,9 @@ struct Collision {
   Rigidbody* rigidbody = nullptr;
   GameObject* gameObject = nullptr;
   Transform* transform = nullptr;
-  // Velocity of the other body relative to this one at the touch.
+  // Velocity of the other body relative to this one at the touch, in metres per second.
   Vector3 relativeVelocity{0, 0, 0};
+  // Total impulse of the first touch's contacts, in newton-seconds.
   Vector3 impulse{0, 0, 0};
   int contactCount = 0;
   std::array<ContactPoint, MAX_CONTACTS> contacts{};

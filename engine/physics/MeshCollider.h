@@ -10,6 +10,7 @@ namespace engine {
 
 class MeshCollider : public Collider {
   PR_OBJECT(MeshCollider, Collider)
+  // Local positions (metres before the object's scale).
   const std::vector<Vector3>& vertices() const { return _vertices; }
   const std::vector<int>& triangles() const { return _triangles; }
   void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles);

@@ -22,10 +22,13 @@ class PhysicMaterial : public Object {
   PR_OBJECT(PhysicMaterial, Object)
   PhysicMaterial() = default;
 
+  // Friction coefficient while sliding (no unit; 0 slides freely).
   float dynamicFriction() const { return _dynamicFriction; }
   void SetDynamicFriction(float v);
+  // Friction coefficient at rest (no unit).
   float staticFriction() const { return _staticFriction; }
   void SetStaticFriction(float v);
+  // Share of the approach speed kept after a bounce, 0..1.
   float bounciness() const { return _bounciness; }
   void SetBounciness(float v);
   PhysicMaterialCombine frictionCombine() const { return _frictionCombine; }

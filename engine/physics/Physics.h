@@ -20,9 +20,9 @@ class Transform;
 enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
 
 struct RaycastHit {
-  Vector3 point{0, 0, 0};
-  Vector3 normal{0, 0, 0};
-  float distance = 0;
+  Vector3 point{0, 0, 0};   // world metres
+  Vector3 normal{0, 0, 0};  // unit length, out of the surface hit
+  float distance = 0;       // metres from the ray's origin
   Collider* collider = nullptr;
   Rigidbody* rigidbody() const;
   Transform* transform() const;
@@ -35,13 +35,14 @@ class Physics {
   static constexpr uint32_t AllLayers = 0xFFFFFFFFu;
   static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-  // Gravity of the current world (starts from the project settings).
+  // Gravity of the current world in metres per second squared (starts from the project settings).
   static Vector3 gravity();
   static void SetGravity(const Vector3& g);
   // Whether queries hit triggers unless told otherwise.
   static inline bool queriesHitTriggers = true;
 
-  // The first collider on a layer of `layerMask` along the ray, within maxDistance.
+  // The first collider on a layer of `layerMask` along the ray from `origin` (world
+  // metres), within `maxDistance` metres.
   static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo,
                       float maxDistance = Infinity, uint32_t layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
@@ -49,7 +50,8 @@ class Physics {
                       uint32_t layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
-  // Every collider touching or inside the sphere, each once, in a stable order.
+  // Every collider touching or inside the sphere at `position` (world metres) of
+  // `radius` metres, each once, in a stable order.
   static std::vector<Collider*> OverlapSphere(const Vector3& position, float radius, uint32_t layerMask = AllLayers,
                                               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   // The same into `results`; returns how many were written (at most its size).

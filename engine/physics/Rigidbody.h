@@ -13,11 +13,13 @@ namespace engine {
 
 class PhysicsWorld;
 
+// What the vector given to AddForce means; AddTorque reads the same modes with
+// newton-metres, newton-metre-seconds, radians per second and radians per second squared.
 enum class ForceMode {
-  Force = 0,           // velocity change F × step ÷ mass
-  Impulse = 1,         // velocity change F ÷ mass
-  VelocityChange = 2,  // velocity change F
-  Acceleration = 5,    // velocity change F × step
+  Force = 0,           // F in newtons: velocity change F × step ÷ mass
+  Impulse = 1,         // F in newton-seconds: velocity change F ÷ mass
+  VelocityChange = 2,  // F in metres per second: velocity change F
+  Acceleration = 5,    // F in metres per second squared: velocity change F × step
 };
 
 // Axes locked in world space.
@@ -51,10 +53,13 @@ class Rigidbody : public Component {
   PR_OBJECT(Rigidbody, Component)
   ~Rigidbody() override;
 
+  // Kilograms.
   float mass() const { return _mass; }
   void SetMass(float m);
+  // Linear drag, per second: each step divides the velocity by 1 + drag × step.
   float drag() const { return _drag; }
   void SetDrag(float d);
+  // Angular drag, per second, applied to the angular velocity as drag is to the velocity.
   float angularDrag() const { return _angularDrag; }
   void SetAngularDrag(float d);
   bool useGravity() const { return _useGravity; }
@@ -68,33 +73,42 @@ class Rigidbody : public Component {
   }
   void SetFreezeRotation(bool v);
 
+  // World velocity, in metres per second.
   Vector3 velocity() const;
   void SetVelocity(const Vector3& v);
+  // World angular velocity, in radians per second about each axis (Euler angles
+  // elsewhere are degrees).
   Vector3 angularVelocity() const;
   void SetAngularVelocity(const Vector3& w);
 
-  // The body's pose in the simulation; setting it teleports the body.
+  // The body's pose in the simulation (position in world metres); setting it teleports the body.
   Vector3 position() const;
   void SetPosition(const Vector3& p);
   Quaternion rotation() const;
   void SetRotation(const Quaternion& q);
-  // Centre of the body's colliders in world space (the body's position without any).
+  // Centre of the body's colliders in world metres (the body's position without any).
   Vector3 worldCenterOfMass() const;
 
+  // Newtons for Force, newton-seconds for Impulse, velocity change in metres per second
+  // for VelocityChange, metres per second squared for Acceleration (see ForceMode).
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
   void AddForce(float x, float y, float z, ForceMode mode = ForceMode::Force) { AddForce(Vector3(x, y, z), mode); }
+  // Newton-metres for Force, newton-metre-seconds for Impulse, radians per second for
+  // VelocityChange, radians per second squared for Acceleration.
   void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
-  // A force applied at a world point: it also turns the body unless its rotation is frozen.
+  // A force (unit by `mode`, as AddForce) applied at a world point in metres: it also
+  // turns the body unless its rotation is frozen.
   void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
-  // A push away from `explosionPosition` that falls off linearly to nothing at
-  // `explosionRadius` (a radius of 0 gives the full force at any distance).
-  // `upwardsModifier` lowers the centre for the direction, lifting the body more.
+  // A push away from `explosionPosition` (world metres) of `explosionForce` (unit by
+  // `mode`, as AddForce) that falls off linearly to nothing at `explosionRadius` metres
+  // (a radius of 0 gives the full force at any distance). `upwardsModifier` (metres)
+  // lowers the centre for the direction, lifting the body more.
   void AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float explosionRadius,
                          float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
   // Physics-aware moves, done in the next physics step: a dynamic body is swept to
-  // the target and stops at the first solid in the way (its velocity still moves it
-  // too); a kinematic one goes there and pushes what it meets.
+  // the target (world metres) and stops at the first solid in the way (its velocity
+  // still moves it too); a kinematic one goes there and pushes what it meets.
   void MovePosition(const Vector3& position);
   void MoveRotation(const Quaternion& rotation);
 

@@ -7,8 +7,10 @@ namespace engine {
 
 class SphereCollider : public Collider {
   PR_OBJECT(SphereCollider, Collider)
+  // Local units (metres before the object's scale).
   const Vector3& center() const { return _center; }
   void SetCenter(const Vector3& c);
+  // Local units (metres before the object's scale).
   float radius() const { return _radius; }
   void SetRadius(float r);
 

@@ -151,10 +151,15 @@ int Application::RunWithoutDisplay(const AppOptions& o, const std::string& why) 
     WaitFor(pacer.FramePresented(Now()));
   }
   _stats.seconds = Now() - t0;
-  _engine.Shutdown();
+  ShutDownEngine();
   PlayerPrefs::Save();
   if (events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
   return 0;
+}
+
+void Application::ShutDownEngine() {
+  if (beforeShutdown) beforeShutdown();
+  _engine.Shutdown();
 }
 
 int Application::RunHeadless(const AppOptions& o) {
@@ -166,7 +171,7 @@ int Application::RunHeadless(const AppOptions& o) {
     ++_stats.frames;
   }
   _stats.seconds = Now() - t0;
-  _engine.Shutdown();
+  ShutDownEngine();
   PlayerPrefs::Save();
   return 0;
 }
@@ -189,7 +194,7 @@ int Application::RunOffscreen(const AppOptions& o) {
     int w = 0, h = 0;
     if (!rs.ReadPixels(px, w, h) || !WritePng(o.screenshot, px.data(), w, h)) rc = 1;
   }
-  _engine.Shutdown();
+  ShutDownEngine();
   PlayerPrefs::Save();
   rs.DetachDevice();
   return rc;
@@ -262,7 +267,7 @@ bool Application::WindowedFrame() {
 
 void Application::EndWindowed() {
   _stats.seconds = Now() - _loop->t0;
-  _engine.Shutdown();
+  ShutDownEngine();
   PlayerPrefs::Save();
   _engine.GetService<RenderSystem>().DetachDevice();
   _window = nullptr;

@@ -10,6 +10,7 @@
 // flushes the store, as phone players expect; coming back resumes both, without
 // counting the time away as a frame.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,8 @@ enum class AppMode { Windowed, Headless, Offscreen };
 
 struct AppOptions {
   AppMode mode = AppMode::Windowed;
-  int width = 468;
-  int height = 1008;
+  int width = 468;    // pixels
+  int height = 1008;  // pixels
   int frames = -1;  // -1: until quit (windowed); headless/offscreen default to 600
   bool vsync = true;  // windowed: false runs as fast as it can
   int msaa = 0;       // windowed: multisampling of the window
@@ -34,7 +35,7 @@ struct AppOptions {
 struct AppStats {
   int frames = 0;
   double seconds = 0;  // wall time of the loop
-  double fps() const { return seconds > 0 ? frames / seconds : 0; }
+  double fps() const { return seconds > 0 ? frames / seconds : 0; }  // frames per second
 };
 
 class Application {
@@ -56,6 +57,10 @@ class Application {
   // Pause/resume as when the app goes to the background and back.
   void SetFocus(bool focused);
 
+  // Called after the last frame, while the scene still stands (a replay recorder
+  // takes the game's final state here); the engine shuts down after it.
+  std::function<void()> beforeShutdown;
+
  private:
   int RunHeadless(const AppOptions& o);
   int RunOffscreen(const AppOptions& o);
@@ -66,6 +71,7 @@ class Application {
   void EndWindowed();
   // A windowed run on a machine with no display: headless frames paced to real time.
   int RunWithoutDisplay(const AppOptions& o, const std::string& why);
+  void ShutDownEngine();
 
   static inline Application* _current = nullptr;
   Engine& _engine;

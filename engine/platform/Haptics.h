@@ -21,16 +21,17 @@ const char* HapticPresetName(HapticPreset p);
 // One motor pulse: strengths of the low- and high-frequency motors (0..1), its
 // length, and when it starts after the preset was played.
 struct RumblePulse {
-  float low;
-  float high;
-  int milliseconds;
-  float start;
+  float low;         // 0..1
+  float high;        // 0..1
+  int milliseconds;  // length
+  float start;       // seconds after the preset was played
 };
 
 class RumbleDevice {
  public:
   virtual ~RumbleDevice() = default;
   virtual std::string_view name() const = 0;
+  // Motor strengths 0..1 for `milliseconds`.
   virtual bool Rumble(float low, float high, int milliseconds) = 0;
 };
 
@@ -47,7 +48,7 @@ class Haptics final : public Service, public System {
 
   struct Played {
     HapticPreset preset;
-    float realtime;  // realtimeSinceStartup when played
+    float realtime;  // realtimeSinceStartup when played, seconds
     bool felt;       // sent to a rumble device
   };
   // The latest plays, oldest first (the record keeps the last kRecordSize).

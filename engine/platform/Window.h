@@ -9,8 +9,8 @@ struct SDL_Window;
 namespace engine {
 
 struct WindowOptions {
-  int width = 468;  // the shape of the 1248 x 2688 reference screen
-  int height = 1008;
+  int width = 468;    // pixels, the shape of the 1248 x 2688 reference screen
+  int height = 1008;  // pixels
   bool resizable = true;
   bool vsync = true;
   // Multisampling of the window's framebuffer: cheap on phone GPUs, costly on a

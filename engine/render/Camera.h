@@ -11,22 +11,23 @@ class Camera : public Behaviour {
   PR_OBJECT(Camera, Behaviour)
   Camera() = default;
 
-  float fieldOfView = 60.0f;  // vertical, degrees
-  float nearClipPlane = 0.3f;
-  float farClipPlane = 1000.0f;
+  float fieldOfView = 60.0f;      // vertical, degrees
+  float nearClipPlane = 0.3f;     // metres in front of the camera
+  float farClipPlane = 1000.0f;   // metres in front of the camera
   bool orthographic = false;
-  float orthographicSize = 5.0f;  // half the view height in world units
+  float orthographicSize = 5.0f;  // half the view height, metres
   Color backgroundColor{0.55f, 0.78f, 0.95f, 1.0f};
   float depth = 0.0f;
 
   // The enabled camera tagged "MainCamera", else the first enabled one; none if none.
   static Camera* main();
 
-  // The size being rendered to: the screen, unless a target overrides it.
+  // The size being rendered to, in pixels: the screen, unless a target overrides it.
   int pixelWidth() const;
   int pixelHeight() const;
+  // Width over height (no unit).
   float aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
-  // Set by the render system while it renders into an image of another size.
+  // Set by the render system (in pixels) while it renders into an image of another size.
   void SetTargetSize(int w, int h) {
     _targetW = w;
     _targetH = h;
@@ -35,13 +36,15 @@ class Camera : public Behaviour {
   Matrix4x4 worldToCameraMatrix() const;  // OpenGL view convention (looks along -z)
   Matrix4x4 projectionMatrix() const;
 
+  // World points are metres; screen points are pixels in x and y, viewport points
+  // 0..1; z is the distance in front of the camera in metres for both.
   Vector3 WorldToScreenPoint(const Vector3& world) const;
   Vector3 WorldToViewportPoint(const Vector3& world) const;
   Vector3 ScreenToWorldPoint(const Vector3& screen) const;
   Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
   Vector3 ScreenToViewportPoint(const Vector3& screen) const;
   Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
-  // From the near plane through the point.
+  // From the near plane through the point (screen: pixels; viewport: 0..1).
   Ray ScreenPointToRay(const Vector3& screen) const;
   Ray ViewportPointToRay(const Vector3& viewport) const;
 
@@ -74,7 +77,7 @@ class Light : public Behaviour {
   PR_OBJECT(Light, Behaviour)
   LightType type = LightType::Directional;
   Color color{1.0f, 0.97f, 0.9f, 1.0f};
-  float intensity = 1.0f;
+  float intensity = 1.0f;  // multiplier of the colour (no unit)
 
   static void DeclareFields(FieldBuilder<Light>& f) {
     f.Field("type", &Light::type).Field("color", &Light::color).Field("intensity", &Light::intensity);
@@ -89,9 +92,9 @@ class Light : public Behaviour {
 // what casual games show. It fades and shrinks as the body rises.
 class BlobShadow : public Behaviour {
   PR_OBJECT(BlobShadow, Behaviour)
-  float size = 1.0f;      // diameter on the ground, world units
-  float opacity = 0.5f;  // darkness when the body stands on the ground
-  float fadeHeight = 6.0f;  // height above the ground where it has faded out
+  float size = 1.0f;        // diameter on the ground, metres
+  float opacity = 0.5f;     // darkness 0..1 when the body stands on the ground
+  float fadeHeight = 6.0f;  // metres above the ground where it has faded out
 
   static void DeclareFields(FieldBuilder<BlobShadow>& f) {
     f.Field("size", &BlobShadow::size).Field("opacity", &BlobShadow::opacity).Field("fadeHeight", &BlobShadow::fadeHeight);
@@ -109,8 +112,8 @@ struct RenderSettings {
   Color ambientGroundColor{0.42f, 0.38f, 0.36f, 1};
   bool fog = true;
   Color fogColor{0.80f, 0.90f, 0.98f, 1};
-  float fogStartDistance = 35.0f;
-  float fogEndDistance = 140.0f;
+  float fogStartDistance = 35.0f;  // metres from the camera where fog begins
+  float fogEndDistance = 140.0f;   // metres from the camera where fog is full
   Color skyTopColor{0.36f, 0.62f, 0.95f, 1};
 
   static void DeclareFields(FieldBuilder<RenderSettings>& f) {

@@ -30,7 +30,7 @@ class Material : public Object {
   RenderMode renderMode = RenderMode::Opaque;
   // Drawn without the light (sky cards, effects).
   bool unlit = false;
-  // 0 = matte, 1 = a tight bright highlight.
+  // 0 = matte, 1 = a tight bright highlight (no unit).
   float smoothness = 0.3f;
 
   void EnableKeyword(std::string_view keyword);

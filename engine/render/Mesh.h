@@ -13,6 +13,7 @@
 
 namespace engine {
 
+// An axis-aligned box, in metres of the space it was measured in.
 struct Bounds {
   Vector3 min{0, 0, 0};
   Vector3 max{0, 0, 0};
@@ -24,9 +25,9 @@ struct Bounds {
 };
 
 struct Vertex {
-  Vector3 position;
-  Vector3 normal;
-  Vector2 uv;
+  Vector3 position;  // mesh space, metres before the object's scale
+  Vector3 normal;    // unit length
+  Vector2 uv;        // texture coordinates, 1 = one texture width or height
 };
 
 struct SubMesh {
@@ -50,6 +51,7 @@ class Mesh : public Object {
   // One entry per material slot; empty means the whole index list is one.
   std::vector<SubMesh> subMeshes;
 
+  // Box around the vertices, mesh space (metres before the object's scale).
   const Bounds& bounds() const { return _bounds; }
   void RecalculateBounds();
   // After editing vertices or indices: new bounds, and a new upload on the next draw.
@@ -62,7 +64,8 @@ class Mesh : public Object {
   // (diameter 1), cylinder and capsule of height 2 and radius 0.5, a 10 x 10 plane
   // facing up, a unit quad facing -z.
   static Mesh* CreatePrimitive(PrimitiveType type);
-  // Box of `size` with edges rounded by `radius` (clamped to half the smallest side).
+  // Box of `size` metres with edges rounded by `radius` metres (clamped to half the
+  // smallest side).
   static Mesh* CreateRoundedBox(const Vector3& size, float radius, int segments = 3);
   // Shared, never-destroyed instances of the plain primitives.
   static Mesh* Builtin(PrimitiveType type);
@@ -80,7 +83,8 @@ class Mesh : public Object {
   uint32_t _version = 1;
 };
 
-// Fills `mesh` with a shape (used by CreatePrimitive and the .mesh loader).
+// Fills `mesh` with a shape of `size` and `radius` in metres (used by CreatePrimitive
+// and the .mesh loader).
 void BuildPrimitive(Mesh& mesh, PrimitiveType type, const Vector3& size, float radius, int segments);
 
 }  // namespace engine

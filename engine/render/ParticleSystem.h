@@ -31,7 +31,7 @@ struct EnumNames<ParticleStopAction> {
 };
 
 struct ParticleBurst {
-  float time = 0;
+  float time = 0;  // seconds into the system's loop, after the start delay
   int count = 10;
   static void DeclareFields(FieldBuilder<ParticleBurst>& f) {
     f.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
@@ -39,12 +39,12 @@ struct ParticleBurst {
 };
 
 struct Particle {
-  Vector3 position;
-  Vector3 velocity;
-  float age;
-  float lifetime;
-  float size;
-  float rotation;
+  Vector3 position;  // metres, in the system's simulation space
+  Vector3 velocity;  // metres per second, in the same space
+  float age;         // seconds
+  float lifetime;    // seconds
+  float size;        // metres across
+  float rotation;    // radians, about the view axis
   Color color;
 };
 
@@ -52,23 +52,23 @@ class ParticleSystem : public Behaviour {
   PR_OBJECT(ParticleSystem, Behaviour)
   ParticleSystem() = default;
 
-  float duration = 2.0f;
+  float duration = 2.0f;  // seconds of one loop
   bool looping = true;
   bool playOnAwake = true;
-  float startDelay = 0.0f;
+  float startDelay = 0.0f;            // seconds
   Vector2 startLifetime{1.0f, 1.0f};  // min, max seconds
-  Vector2 startSpeed{2.0f, 4.0f};
-  Vector2 startSize{0.2f, 0.4f};
+  Vector2 startSpeed{2.0f, 4.0f};     // min, max metres per second
+  Vector2 startSize{0.2f, 0.4f};      // min, max metres across
   Color startColor = Color::white();
   Color startColor2 = Color::white();  // each particle picks between the two
-  float gravityModifier = 0.0f;
+  float gravityModifier = 0.0f;  // multiple of 9.81 metres per second squared, downwards
   float damping = 0.0f;  // fraction of speed lost per second
   ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
   int maxParticles = 200;
-  float rateOverTime = 10.0f;
+  float rateOverTime = 10.0f;  // particles per second
   std::vector<ParticleBurst> bursts;
   ParticleShape shape = ParticleShape::Cone;
-  float shapeRadius = 0.2f;
+  float shapeRadius = 0.2f;  // metres
   float shapeAngle = 25.0f;  // cone half-angle, degrees
   bool colorOverLifetime = false;
   Color endColor{1, 1, 1, 0};  // multiplies the start colour at the end of life
@@ -89,6 +89,7 @@ class ParticleSystem : public Behaviour {
   bool IsAlive() const { return _playing || _count > 0; }
   int particleCount() const { return _count; }
   const Particle* particles() const { return _particles.data(); }
+  // Seconds into the current loop, the start delay included.
   float time() const { return _time; }
 
   // One simulation step of `dt` seconds (the render system calls it every frame).
@@ -120,19 +121,22 @@ class TrailRenderer : public Renderer {
   PR_OBJECT(TrailRenderer, Renderer)
   TrailRenderer() = default;
 
-  float time = 0.5f;
-  float startWidth = 0.4f;
-  float endWidth = 0.0f;
+  float time = 0.5f;        // seconds a point stays in the trail
+  float startWidth = 0.4f;  // metres, at the object
+  float endWidth = 0.0f;    // metres, at the oldest point
   Color startColor = Color::white();
   Color endColor{1, 1, 1, 0};
-  float minVertexDistance = 0.1f;
+  float minVertexDistance = 0.1f;  // metres between fixed points
   bool emitting = true;
 
   void Clear() { _count = 0; }
   int positionCount() const { return _count; }
+  // World position in metres of point i (0: the newest).
   Vector3 GetPosition(int i) const;
+  // Seconds since point i was recorded.
   float PointAge(int i) const;
-  // Records the object's position (the render system calls it every frame).
+  // Records the object's position at game time `now`, in seconds (the render system
+  // calls it every frame).
   void Record(float now);
 
   static constexpr int kCapacity = 256;

@@ -42,18 +42,19 @@ class RenderSystem final : public Service, public System {
   RenderSettings settings;
 
   // A GL ES 3.0 context is current: make shaders and buffers, then draw into the
-  // default framebuffer of width x height. False (with a log line) if the context
+  // default framebuffer of width x height pixels. False (with a log line) if the context
   // cannot run our shaders.
   bool AttachDevice(int width, int height);
   void DetachDevice();
   bool hasDevice() const { return _gl != nullptr; }
-  // The window's drawable changed size.
+  // The window's drawable changed size (pixels).
   void SetFramebufferSize(int width, int height);
-  // Draw into an image of width x height instead (screenshots, image tests);
+  // Draw into an image of width x height pixels instead (screenshots, image tests);
   // `samples` > 1 smooths edges. Width 0 goes back to the framebuffer.
   bool SetOffscreenTarget(int width, int height, int samples = 4);
-  // The last frame of the offscreen target, RGBA, top row first.
+  // The last frame of the offscreen target, RGBA, top row first; its size in pixels.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+  // Size of what is drawn into, in pixels.
   int targetWidth() const { return _width; }
   int targetHeight() const { return _height; }
   const std::string& deviceName() const { return _deviceName; }
@@ -85,8 +86,8 @@ class RenderSystem final : public Service, public System {
   const std::vector<ParticleSystem*>& particleSystems() const { return _particleSystems; }
   Light* sun() const { return _lights.empty() ? nullptr : _lights.front(); }
 
-  // Height of the top of the shadow-receiving surface below `p` (ignoring `self`'s
-  // own objects); false when nothing lies below.
+  // World height in metres of the top of the shadow-receiving surface below `p` (world
+  // metres, ignoring `self`'s own objects); false when nothing lies below.
   bool GroundHeightBelow(const Vector3& p, const Transform* self, float& height) const;
 
   struct Gl;
@@ -123,8 +124,5 @@ class RenderSystem final : public Service, public System {
   int _width = 0, _height = 0;
   RenderStats _stats;
 };
-
-// Writes RGBA pixels (top row first) as a PNG; false with a log line on failure.
-bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height);
 
 }  // namespace engine

@@ -40,7 +40,7 @@ class Renderer : public Behaviour {
   // Hidden from every camera but still enabled (effects that only want bounds).
   bool forceRenderingOff = false;
 
-  // World-space box of what this renderer draws.
+  // World-space box of what this renderer draws, in metres.
   virtual Bounds worldBounds() const { return {}; }
   bool isVisible() const { return isActiveAndEnabled() && !forceRenderingOff; }
 

@@ -1,10 +1,12 @@
 #include "engine/render/Texture2D.h"
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <cstring>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/render/GpuDevice.h"
 
 namespace engine {
@@ -142,6 +144,14 @@ bool Texture2D::LoadImage(const uint8_t* data, size_t size, std::string* why) {
 Texture2D* Texture2D::white() {
   static Texture2D* t = new Texture2D(2, 2, Color::white());
   return t;
+}
+
+bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height) {
+  if (!rgba || width <= 0 || height <= 0 || !stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4)) {
+    Debug::LogError("[Render] cannot write image " + path);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace engine

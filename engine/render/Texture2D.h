@@ -1,5 +1,6 @@
 // Textures: RGBA8 pixels on the CPU, uploaded on first use. Loaded from ".png"
 // files under Resources; the game's pictures are PNG, and only PNG is decoded.
+// Screenshots are written back out as PNG.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +15,17 @@ namespace engine {
 class Texture2D : public Object {
   PR_OBJECT(Texture2D, Object)
   Texture2D() = default;
-  Texture2D(int w, int h, Color fill = Color::white());
+  Texture2D(int w, int h, Color fill = Color::white());  // w x h pixels of `fill`
   ~Texture2D() override;
 
-  int width = 0;
-  int height = 0;
+  int width = 0;   // pixels
+  int height = 0;  // pixels
   std::vector<uint8_t> pixels;  // rows bottom-up, 4 bytes each
   bool linearFilter = true;
   bool repeat = true;
 
+  // Pixel coordinates from the bottom-left; outside the texture, writes are ignored
+  // and reads give clear.
   void SetPixel(int x, int y, const Color& c);
   Color GetPixel(int x, int y) const;
   // After editing pixels: upload again on the next draw.
@@ -50,5 +53,9 @@ class Texture2D : public Object {
  private:
   uint32_t _version = 1;
 };
+
+// Writes RGBA pixels (top row first, width x height pixels) as a PNG; false with a log
+// line on failure.
+bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height);
 
 }  // namespace engine

@@ -30,12 +30,4 @@ class TemplateLoader {
                             std::string& sceneName);
 };
 
-class SceneManager {
- public:
-  // Destroys the active scene's objects (not those kept across loads) and builds
-  // assets/Scenes/<name>.json in their place. False, with one log line, when the
-  // file is missing or broken (the old scene is kept then).
-  static bool LoadScene(std::string_view name);
-};
-
 }  // namespace engine

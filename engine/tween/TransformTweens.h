@@ -3,6 +3,8 @@
 // Each tween's target is the transform; a missing transform logs one line and gives
 // an inactive handle. "Local" variants work in the parent's space; Move/Rotate/Path/
 // Jump without "Local" work in world space. Punch, shake and scale are local.
+// Positions are metres (in the parent's units for "Local"), durations seconds, scales
+// factors.
 #pragma once
 #include <span>
 
@@ -33,14 +35,17 @@ Tween DOScaleX(Transform* t, float to, float duration);
 Tween DOScaleY(Transform* t, float to, float duration);
 Tween DOScaleZ(Transform* t, float to, float duration);
 
-// Punches of the local scale / local position (see Tweens::Punch); end on the start value.
+// Punches of the local scale (factors) / local position (parent's units); `vibrato`
+// swings per second (see Tweens::Punch); end on the start value.
 Tween DOPunchScale(Transform* t, const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
 Tween DOPunchPosition(Transform* t, const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
-// A shake of the local position (see Tweens::Shake); ends on the start value.
+// A shake of the local position by up to `strength` in the parent's units, `vibrato`
+// shakes per second, `randomness` in degrees (see Tweens::Shake); ends on the start value.
 Tween DOShakePosition(Transform* t, float duration, float strength = 1.0f, int vibrato = 10, float randomness = 90.0f,
                       bool fadeOut = true, ShakeRandomnessMode mode = ShakeRandomnessMode::Full);
 
-// Jumps to a world (or local) position in `numJumps` arcs of `jumpPower`.
+// Jumps to a world (or local) position in `numJumps` arcs rising `jumpPower` metres
+// (parent's units for the local one).
 Tween DOJump(Transform* t, const Vector3& to, float jumpPower, int numJumps, float duration);
 Tween DOLocalJump(Transform* t, const Vector3& to, float jumpPower, int numJumps, float duration);
 

@@ -56,9 +56,11 @@ class TweenHandle {
   // Active and not paused.
   bool IsPlaying() const;
   bool IsSequenced() const;
-  // Duration of one loop or, with includeLoops, of all of them (infinite loops: -1).
+  // Seconds of one loop or, with includeLoops, of all of them (infinite loops: -1).
   float Duration(bool includeLoops = true) const;
+  // Seconds played, of this loop or, with includeLoops, of all of them (delay excluded).
   float Elapsed(bool includeLoops = true) const;
+  // Elapsed as a share of Duration, 0..1.
   float ElapsedPercentage(bool includeLoops = true) const;
   int CompletedLoops() const;
 
@@ -96,7 +98,8 @@ class TweenSetters : public TweenHandle {
  public:
   using TweenHandle::TweenHandle;
 
-  // Ease of the tween (default OutQuad; sequences: Linear, applied to their timeline).
+  // Ease of the tween (default OutQuad; sequences: Linear, applied to their timeline);
+  // the elastic period is a fraction of the duration, not seconds.
   Self& SetEase(Ease ease, float overshootOrAmplitude = Eases::DEFAULT_OVERSHOOT,
                 float period = Eases::DEFAULT_PERIOD) {
     DoSetEase(ease, overshootOrAmplitude, period);
@@ -176,9 +179,11 @@ class Sequence : public TweenSetters<Sequence> {
 
   Sequence& Append(const Tween& t);
   Sequence& Join(const Tween& t);
+  // At `atPosition` seconds into the sequence.
   Sequence& Insert(float atPosition, const Tween& t);
   Sequence& AppendInterval(float seconds);
   Sequence& AppendCallback(TweenCallback cb);
+  // At `atPosition` seconds into the sequence.
   Sequence& InsertCallback(float atPosition, TweenCallback cb);
 };
 

@@ -33,8 +33,8 @@ namespace engine {
 namespace tween_detail {
 
 struct SeqItem {
-  double start = 0;
-  double end = 0;
+  double start = 0;  // seconds into the sequence's loop
+  double end = 0;    // seconds into the sequence's loop
   uint32_t child = 0;
   uint32_t childSerial = 0;  // 0: a callback
   bool done = false;         // reached (callback run, tween at its end) in this loop
@@ -68,20 +68,20 @@ struct Slot : TweenState {
   LoopType loopType = LoopType::Restart;
   int loops = 1;  // -1: forever
   int completedLoops = 0;
-  float duration = 0;  // of one loop
-  float delay = 0;
-  float elapsedDelay = 0;
-  float createdFixedTime = 0;
+  float duration = 0;  // seconds, of one loop
+  float delay = 0;     // seconds
+  float elapsedDelay = 0;      // seconds
+  float createdFixedTime = 0;  // seconds (Time::fixedTime when made)
   uint64_t createdFrame = 0;
-  double elapsed = 0;  // over all loops
-  int64_t loop = 0;    // the loop it is in, and how far into it (last rendered)
+  double elapsed = 0;  // seconds, over all loops
+  int64_t loop = 0;    // the loop it is in, and how far into it in seconds (last evaluated)
   double inner = 0;
   Driver* driver = nullptr;
   alignas(16) unsigned char driverBuffer[DRIVER_BUFFER];
   RefBase target;
   int64_t loopIndex = 0;  // sequences: the loop their items are in
-  double seqPos = 0;      // sequences: the timeline position last applied
-  double lastInsert = 0;  // sequences: where Join puts the next item
+  double seqPos = 0;      // sequences: the timeline position last applied, seconds
+  double lastInsert = 0;  // sequences: where Join puts the next item, seconds
   uint32_t parent = 0;
   uint32_t parentSerial = 0;
   TweenCallback onStart, onUpdate, onStepComplete, onComplete;
@@ -128,7 +128,8 @@ class TweenManager final : public Service, public System {
   void Kill(const TweenHandle& h, bool complete);
   void Complete(const TweenHandle& h);
   void SetUpdate(const TweenHandle& h, UpdateType type, bool unscaled);
-  // Sequence building; false (with a log line) when the item cannot be placed.
+  // Sequence building, `at` and `seconds` in seconds of the sequence's timeline; false
+  // (with a log line) when the item cannot be placed.
   bool Insert(const TweenHandle& seq, double at, const TweenHandle& child, bool join);
   bool InsertCallback(const TweenHandle& seq, double at, TweenCallback&& cb);
   bool AppendInterval(const TweenHandle& seq, float seconds);
@@ -144,6 +145,8 @@ class TweenManager final : public Service, public System {
 
  private:
   static constexpr uint32_t BLOCK = 256;
+  // Float time steps add up with rounding: a tween this close to its end has ended.
+  static constexpr double END_TOLERANCE = 1e-6;
   struct Entry {
     uint32_t index;
     uint32_t serial;
@@ -162,12 +165,12 @@ class TweenManager final : public Service, public System {
   void Advance(uint32_t index, float dt);
   bool Start(uint32_t index);
   static void Locate(const tween_detail::Slot& s, double total, int64_t& loop, double& inner);
-  bool Render(uint32_t index, double total);
-  bool RenderLoop(uint32_t index, int64_t loop, double inner, bool ended);
-  bool RenderBody(uint32_t index, int64_t loop, double inner, bool ended);
-  bool RenderSequence(uint32_t index, int64_t loop, double inner);
+  bool Evaluate(uint32_t index, double total);
+  bool EvaluateLoop(uint32_t index, int64_t loop, double inner, bool ended);
+  bool EvaluateBody(uint32_t index, int64_t loop, double inner, bool ended);
+  bool EvaluateSequence(uint32_t index, int64_t loop, double inner);
   bool SequenceGoto(uint32_t index, double position);
-  bool RenderNested(uint32_t index, double local);
+  bool EvaluateNested(uint32_t index, double local);
   void Finish(uint32_t index);
   void CompleteSlot(uint32_t index);
   void Release(uint32_t index);

@@ -41,7 +41,8 @@ void BuildShake(std::vector<Vector4>& out, float duration, float strength, int v
 size_t SegmentCount(int vibrato, float duration);
 }  // namespace detail
 
-// A value through a free getter/setter pair (no target unless SetTarget names one).
+// A value through a free getter/setter pair over `duration` seconds (no target unless
+// SetTarget names one).
 template <class G, class S>
 Tween To(G getter, S setter, const detail::ValueOf<G>& end, float duration) {
   using T = detail::ValueOf<G>;
@@ -51,7 +52,7 @@ Tween To(G getter, S setter, const detail::ValueOf<G>& end, float duration) {
   return m->Create<tween_detail::ValueDriver<T, Acc>>(duration, nullptr, Acc{std::move(getter), std::move(setter)}, end);
 }
 
-// A value of `target` through getter(Obj&) and setter(Obj&, value).
+// A value of `target` through getter(Obj&) and setter(Obj&, value), over `duration` seconds.
 template <class Obj, class G, class S>
   requires std::is_base_of_v<Object, Obj>
 Tween To(Obj* target, G getter, S setter, const detail::ValueOf<G, Obj&>& end, float duration) {
@@ -67,13 +68,14 @@ Tween To(Obj* target, G getter, S setter, const detail::ValueOf<G, Obj&>& end, f
                                                       Acc{Ref<Obj>(target), std::move(getter), std::move(setter)}, end);
 }
 
-// A value running from `from` to `to`; onVirtualUpdate(value) gets each step's value.
+// A value running from `from` to `to` over `duration` seconds; onVirtualUpdate(value)
+// gets each step's value.
 template <class F>
 Tween Float(float from, float to, float duration, F onVirtualUpdate) {
   return To([from] { return from; }, std::move(onVirtualUpdate), to, duration);
 }
 
-// A rotation (getter/setter of a Quaternion) to Euler angles in degrees.
+// A rotation (getter/setter of a Quaternion) to Euler angles in degrees, over `duration` seconds.
 template <class Obj, class G, class S>
 Tween Rotate(Obj* target, G getter, S setter, const Vector3& endEuler, float duration, RotateMode mode = RotateMode::Fast) {
   if (!target) {
@@ -106,9 +108,10 @@ Tween OffsetsTween(Obj* target, G getter, S setter, float duration, int vibrato,
 }
 }  // namespace detail
 
-// A punch of a Vector3 value toward `punch` and back: max(2, vibrato × duration)
-// segments of decaying swings (elasticity 1 swings as far to the opposite side, 0
-// not at all), each eased by the tween's ease. Ends exactly on the start value.
+// A punch of a Vector3 value toward `punch` (the value's own unit) and back over
+// `duration` seconds: max(2, vibrato × duration) segments of decaying swings (vibrato
+// is swings per second; elasticity 1 swings as far to the opposite side, 0 not at
+// all), each eased by the tween's ease. Ends exactly on the start value.
 template <class Obj, class G, class S>
 Tween Punch(Obj* target, G getter, S setter, const Vector3& punch, float duration, int vibrato = 10,
             float elasticity = 1.0f) {
@@ -117,10 +120,11 @@ Tween Punch(Obj* target, G getter, S setter, const Vector3& punch, float duratio
   });
 }
 
-// A shake of a Vector3 value: max(2, vibrato × duration) random offsets of up to
-// `strength`, each turning by up to `randomness` degrees from the opposite of the
-// last, shrinking (and slowing) toward the end with fadeOut. Directions come from
-// engine::Random, so seeded runs repeat. Ends exactly on the start value.
+// A shake of a Vector3 value over `duration` seconds: max(2, vibrato × duration)
+// random offsets (vibrato per second) of up to `strength` (the value's own unit), each
+// turning by up to `randomness` degrees from the opposite of the last, shrinking (and
+// slowing) toward the end with fadeOut. Directions come from engine::Random, so seeded
+// runs repeat. Ends exactly on the start value.
 template <class Obj, class G, class S>
 Tween Shake(Obj* target, G getter, S setter, float duration, float strength = 1.0f, int vibrato = 10,
             float randomness = 90.0f, bool fadeOut = true, ShakeRandomnessMode mode = ShakeRandomnessMode::Full) {
@@ -130,7 +134,8 @@ Tween Shake(Obj* target, G getter, S setter, float duration, float strength = 1.
 }
 
 // Along waypoints (the start position comes first) at an even speed over the whole
-// path; the ease shapes the progress along it. Motion is free in all three axes.
+// path in `duration` seconds; the ease shapes the progress along it. Motion is free in
+// all three axes.
 // `resolution` is the sampling of curved path types; straight segments need none.
 template <class Obj, class G, class S>
 Tween Path(Obj* target, G getter, S setter, std::span<const Vector3> points, float duration,
@@ -152,7 +157,8 @@ Tween Path(Obj* target, G getter, S setter, std::span<const Vector3> points, flo
   return t;
 }
 
-// To `end` in `jumps` arcs of `power` height; the ease runs over the whole jump.
+// To `end` in `jumps` arcs of `power` height (the value's own unit) over `duration`
+// seconds; the ease runs over the whole jump.
 template <class Obj, class G, class S>
 Tween Jump(Obj* target, G getter, S setter, const Vector3& end, float power, int jumps, float duration) {
   if (!target) {

@@ -27,7 +27,7 @@ class Canvas final : public Behaviour {
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
 
-  // Pixels per reference unit, set by the canvas's scaler each layout (1 without one).
+  // Screen pixels per canvas unit, set by the canvas's scaler each layout (1 without one).
   float scaleFactor() const { return _scaleFactor; }
   bool isRootCanvas() const;
   bool isWorldSpace() const { return renderMode == CanvasRenderMode::WorldSpace; }

@@ -9,7 +9,7 @@ namespace engine {
 
 class CanvasGroup final : public Behaviour {
   PR_OBJECT(CanvasGroup, Behaviour)
-  float alpha = 1.0f;
+  float alpha = 1.0f;  // 0..1, multiplies the subtree's opacity
   bool interactable = true;
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;

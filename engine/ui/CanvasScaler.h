@@ -24,11 +24,12 @@ class CanvasScaler final : public Behaviour {
   CanvasScaler();
 
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
-  float scaleFactor = 1.0f;  // ConstantPixelSize
-  Vector2 referenceResolution{1248, 2688};
+  float scaleFactor = 1.0f;  // ConstantPixelSize: screen pixels per canvas unit
+  Vector2 referenceResolution{1248, 2688};  // pixels of the screen the layout was made for
   ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
-  float matchWidthOrHeight = 0.0f;
+  float matchWidthOrHeight = 0.0f;  // 0 fits the width, 1 the height
 
+  // Screen pixels per canvas unit for a screen of `screen` pixels.
   float ComputeScaleFactor(Vector2 screen) const;
 
   static void DeclareFields(FieldBuilder<CanvasScaler>& f) {

@@ -22,8 +22,8 @@ class UISystem;
 
 struct UIRaycastHit {
   Graphic* graphic = nullptr;
-  Vector2 local{0, 0};  // in the graphic's rect space
-  float distance = 0;   // along the camera ray (world-space canvases)
+  Vector2 local{0, 0};  // in the graphic's rect space, canvas units
+  float distance = 0;   // metres along the camera ray (world-space canvases)
 };
 
 class EventSystem {
@@ -34,6 +34,7 @@ class EventSystem {
   // gesture's own threshold, so a touch on a button is a click exactly when it
   // has not started steering.
   float dragThreshold = 0.1f;
+  // The drag threshold in screen pixels, from the screen's dpi.
   float pixelDragThreshold() const;
 
   // A ray from the camera through a screen point, for world-space canvases. Unset,
@@ -41,6 +42,7 @@ class EventSystem {
   std::function<bool(Vector2 screen, Ray& ray)> screenRay;
 
   static constexpr int MAX_POINTERS = 10;
+  // Pointer positions are screen pixels, origin bottom-left.
   void PointerDown(int id, Vector2 screen);
   void PointerMove(int id, Vector2 screen);
   void PointerUp(int id, Vector2 screen);
@@ -53,7 +55,8 @@ class EventSystem {
   GameObject* ObjectUnder(Vector2 screen) const;
   // Whether the pointer (down) is over a UI raycast target.
   bool IsPointerOverGameObject(int id) const;
-  // A screen point into a rect's own space (through the camera for world canvases).
+  // A screen point (pixels) into a rect's own space, canvas units (through the camera
+  // for world canvases).
   bool ScreenToLocal(const RectTransform* rt, Vector2 screen, Vector2& local) const;
 
  private:

@@ -22,6 +22,7 @@ class Font final : public Object {
   Font();
   ~Font() override;
 
+  // Atlas pixels from descender to ascender that glyphs are rasterised at.
   static constexpr float RASTER_SIZE = 48.0f;
   // The atlas holds signed distance fields (edge at alpha 0.5) with this many
   // raster pixels of margin around each glyph; the UI shader turns them into ink.
@@ -30,9 +31,11 @@ class Font final : public Object {
   struct Glyph {
     int index = 0;        // glyph index in the face (0: missing)
     float advance = 0;    // pen advance, raster pixels
-    Vector2 bmin{0, 0};   // quad (ink plus the field's margin) relative to the pen on the baseline, y up
-    Vector2 bmax{0, 0};
-    Rect uv;              // in the shared atlas
+    // Lower-left corner of the quad (ink plus the field's margin) from the pen on the
+    // baseline, raster pixels, y up.
+    Vector2 bmin{0, 0};
+    Vector2 bmax{0, 0};   // the opposite corner, the same way
+    Rect uv;              // in the shared atlas, 0..1
     bool visible = false;
   };
 
@@ -50,8 +53,9 @@ class Font final : public Object {
 
   bool valid() const { return _valid; }
   const Glyph& GetGlyph(uint32_t codepoint);
+  // Pen adjustment between two glyphs, raster pixels.
   float Kerning(const Glyph& a, const Glyph& b) const;
-  // Vertical metrics at RASTER_SIZE; descent is negative.
+  // Vertical metrics in raster pixels (at RASTER_SIZE); descent is negative.
   float ascent() const { return _ascent; }
   float descent() const { return _descent; }
   float lineGap() const { return _lineGap; }

@@ -34,7 +34,7 @@ class Graphic : public Behaviour {
   // Forces a rebuild at the next draw (after editing a sprite's pixels, say).
   void SetVerticesDirty() { _dirty = true; }
   virtual const Texture2D* mainTexture() const;
-  // Whether a point (in the rect's space) counts as a hit; the rect test is done.
+  // Whether a point (in the rect's space, canvas units) counts as a hit; the rect test is done.
   virtual bool IsRaycastLocationValid(Vector2 /*local*/) const { return true; }
 
   static void DeclareFields(FieldBuilder<Graphic>& f) {

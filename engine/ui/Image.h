@@ -28,8 +28,9 @@ class Image : public Graphic {
   int fillOrigin = 0;
   bool fillClockwise = true;
   bool preserveAspect = false;
-  float pixelsPerUnitMultiplier = 1.0f;
+  float pixelsPerUnitMultiplier = 1.0f;  // multiplies the sprite's pixelsPerUnit (thinner slices)
 
+  // Share of the image drawn when filled, 0..1.
   float fillAmount() const { return Mathf::Clamp01(_fillAmount); }
   // Clamped to [0, 1].
   void SetFillAmount(float v) { _fillAmount = Mathf::Clamp01(v); }

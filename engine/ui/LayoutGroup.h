@@ -14,6 +14,7 @@ namespace engine {
 
 class RectTransform;
 
+// Inner margins, canvas units.
 struct RectOffset {
   float left = 0, right = 0, top = 0, bottom = 0;
   static void DeclareFields(FieldBuilder<RectOffset>& f) {
@@ -24,8 +25,8 @@ struct RectOffset {
 class LayoutElement final : public Behaviour {
   PR_OBJECT(LayoutElement, Behaviour)
   bool ignoreLayout = false;
-  float preferredWidth = -1;  // -1: the rect's own size
-  float preferredHeight = -1;
+  float preferredWidth = -1;   // canvas units; -1: the rect's own size
+  float preferredHeight = -1;  // canvas units; -1: the rect's own size
 
   static void DeclareFields(FieldBuilder<LayoutElement>& f) {
     f.Field("ignoreLayout", &LayoutElement::ignoreLayout)
@@ -37,7 +38,7 @@ class LayoutElement final : public Behaviour {
 class HorizontalOrVerticalLayoutGroup : public Behaviour {
   PR_OBJECT_INLINE(HorizontalOrVerticalLayoutGroup, Behaviour)
   RectOffset padding;
-  float spacing = 0;
+  float spacing = 0;  // between children, canvas units
   TextAnchor childAlignment = TextAnchor::UpperLeft;
   bool reverseArrangement = false;
   // Whether the group sets its children's size on each axis (else they keep theirs),
@@ -51,7 +52,7 @@ class HorizontalOrVerticalLayoutGroup : public Behaviour {
   virtual int axis() const = 0;
   // Places the children of `self` (called by the layout pass).
   void SetLayout(RectTransform& self) const;
-  // What the children need along `a`, padding included.
+  // What the children need along `a`, padding included, canvas units.
   float PreferredSize(const RectTransform& self, int a) const;
 
   static void DeclareFields(FieldBuilder<HorizontalOrVerticalLayoutGroup>& f) {

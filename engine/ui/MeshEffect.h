@@ -19,7 +19,7 @@ class MeshEffect : public Behaviour {
 class Shadow : public MeshEffect {
   PR_OBJECT(Shadow, MeshEffect)
   Color effectColor{0, 0, 0, 0.5f};
-  Vector2 effectDistance{1, -1};
+  Vector2 effectDistance{1, -1};  // offset of the copy, canvas units
 
   void ModifyMesh(UIMesh& mesh) override;
   bool StateChanged() override;

@@ -13,11 +13,11 @@ class GameObject;
 struct PointerEventData {
   int pointerId = 0;
   Vector2 position{0, 0};       // screen pixels, origin bottom-left
-  Vector2 pressPosition{0, 0};
-  Vector2 delta{0, 0};          // since the previous event
+  Vector2 pressPosition{0, 0};  // screen pixels
+  Vector2 delta{0, 0};          // screen pixels, since the previous event
   bool dragging = false;
-  // Where the pointer crossed the drag threshold: drags measure from here, so the
-  // content neither jumps nor loses a quick first move.
+  // Where the pointer crossed the drag threshold, in screen pixels: drags measure
+  // from here, so the content neither jumps nor loses a quick first move.
   Vector2 dragOrigin{0, 0};
   GameObject* pointerPress = nullptr;  // valid during the call only
 };

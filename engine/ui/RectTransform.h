@@ -6,6 +6,8 @@
 // the anchored position the next time either side is read, so a button punched or
 // moved by a tween stays where the tween left it after a layout pass. Parent sizes reach children in the layout
 // pass (every frame, or at once with Canvas::ForceUpdateCanvases()).
+// Lengths are canvas units: pixels of the reference screen on a scaled overlay canvas
+// (times the canvas's scaleFactor gives screen pixels), local units on a world-space one.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
@@ -20,10 +22,13 @@ class RectTransform final : public Component {
   // Adds a RectTransform to `go` (or returns the one it has).
   static RectTransform* Ensure(GameObject* go);
 
+  // Anchors and pivot are fractions of the parent's rect (of this rect for the pivot), 0..1.
   Vector2 anchorMin() const { return _anchorMin; }
   Vector2 anchorMax() const { return _anchorMax; }
   Vector2 pivot() const { return _pivot; }
+  // Pivot's offset from the anchors' reference point, canvas units.
   Vector2 anchoredPosition() const;
+  // Size beyond the span between the anchors, canvas units.
   Vector2 sizeDelta() const { return _sizeDelta; }
   void SetAnchorMin(Vector2 v);
   void SetAnchorMax(Vector2 v);
@@ -32,30 +37,31 @@ class RectTransform final : public Component {
   void SetAnchoredPosition(Vector2 v);
   void SetSizeDelta(Vector2 v);
 
-  // Lower-left and upper-right edges relative to their anchors.
+  // Lower-left and upper-right edges relative to their anchors, canvas units.
   Vector2 offsetMin() const;
   Vector2 offsetMax() const;
   void SetOffsetMin(Vector2 v);
   void SetOffsetMax(Vector2 v);
 
   enum class Axis { Horizontal = 0, Vertical = 1 };
-  // Keeps the anchors and pivot, sets the rect's size along one axis.
+  // Keeps the anchors and pivot, sets the rect's size (canvas units) along one axis.
   void SetSizeWithCurrentAnchors(Axis axis, float size);
 
   enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
   // Pins this rect to one edge of its parent, `inset` from it and `size` long
-  // across it (the layout groups place their children this way).
+  // across it, both canvas units (the layout groups place their children this way).
   void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
-  // The rectangle in this object's own space (the pivot at the origin). Always
-  // current: it is computed from the parents' rects, not cached.
+  // The rectangle in this object's own space (the pivot at the origin), canvas units.
+  // Always current: it is computed from the parents' rects, not cached.
   Rect rect() const;
   Vector2 size() const;
 
-  // Corners in world space: bottom-left, top-left, top-right, bottom-right.
+  // Corners in world space (screen pixels on an overlay canvas, metres on a world-space
+  // one): bottom-left, top-left, top-right, bottom-right. Local corners: canvas units.
   void GetWorldCorners(Vector3 out[4]) const;
   void GetLocalCorners(Vector3 out[4]) const;
-  // A world point into this rect's own 2D space (the rect's plane).
+  // A world point into this rect's own 2D space (the rect's plane), canvas units.
   Vector2 WorldToLocal(const Vector3& world) const;
 
   RectTransform* parentRect() const;

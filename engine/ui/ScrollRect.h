@@ -24,12 +24,13 @@ class ScrollRect : public PointerHandler {
   bool horizontal = false;
   bool vertical = true;
   MovementType movementType = MovementType::Elastic;
-  float elasticity = 0.1f;
+  float elasticity = 0.1f;          // seconds an overstretched end takes to ease back
   bool inertia = true;
-  float decelerationRate = 0.135f;
-  Vector2 velocity{0, 0};
+  float decelerationRate = 0.135f;  // share of the speed kept after one second
+  Vector2 velocity{0, 0};           // of the content, canvas units per second
   Event<Vector2> onValueChanged;
 
+  // Where the view rests, 0..1 (0 bottom or left, 1 top or right).
   float verticalNormalizedPosition() const { return NormalizedPosition(1); }
   void SetVerticalNormalizedPosition(float v) { SetNormalizedPosition(v, 1); }
   float horizontalNormalizedPosition() const { return NormalizedPosition(0); }

@@ -19,7 +19,7 @@ struct ColorBlock {
   Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-  float colorMultiplier = 1.0f;
+  float colorMultiplier = 1.0f;  // multiplies the state colours (no unit)
   float fadeDuration = 0.1f;  // seconds of real time
   static void DeclareFields(FieldBuilder<ColorBlock>& f) {
     f.Field("normalColor", &ColorBlock::normalColor)

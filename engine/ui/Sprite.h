@@ -22,6 +22,8 @@ class Sprite final : public Object {
   Rect rect;                       // in texture pixels
   Vector2 pivot{0.5f, 0.5f};       // normalised within rect
   Vector4 border{0, 0, 0, 0};      // left, bottom, right, top, in pixels
+  // Border pixels per 100 canvas units: at 100 a border pixel spans one canvas unit,
+  // at 200 half of one.
   float pixelsPerUnit = 100.0f;
 
   // Texture coordinates of the sprite's rect.

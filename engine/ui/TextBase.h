@@ -43,22 +43,23 @@ class TextBase : public Graphic {
   PR_OBJECT_INLINE(TextBase, Graphic)
   std::string text;
   Ref<Font> font;  // none: DejaVu Sans
-  int fontSize = 40;
+  int fontSize = 40;  // canvas units from the deepest descender to the highest ascender
   FontStyle fontStyle = FontStyle::Normal;
-  float lineSpacing = 1.0f;
+  float lineSpacing = 1.0f;  // multiple of the font's line height
   TextAnchor alignment = TextAnchor::UpperLeft;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
   bool resizeTextForBestFit = false;
-  int resizeTextMinSize = 10;
-  int resizeTextMaxSize = 40;
+  int resizeTextMinSize = 10;  // canvas units
+  int resizeTextMaxSize = 40;  // canvas units
 
   const Texture2D* mainTexture() const override { return Font::Atlas(); }
 
-  // The size the last layout used (best fit picks it), and its line count.
+  // The size the last layout used (canvas units; best fit picks it), and its line count.
   int cachedFontSize() const { return _usedSize; }
   int lineCount() const { return static_cast<int>(_lines.size()); }
-  // Size of the text laid out at fontSize: unwrapped width, and height wrapped to the rect.
+  // Size of the text laid out at fontSize, canvas units: unwrapped width, and height
+  // wrapped to the rect.
   float preferredWidth();
   float preferredHeight();
 

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-// Axis-aligned rectangle: (x, y) is the lower-left corner, y grows upward.
+// Axis-aligned rectangle: (x, y) is the lower-left corner, y grows upward; in the
+// units of the space it lies in (canvas units for a rect's own space).
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
   constexpr Rect() = default;
@@ -40,7 +41,7 @@ struct Rect {
 // text colours its runs with it). Vertices with `ownColor` (a shadow's copies)
 // keep their colour and only take the graphic's alpha.
 struct UIVertex {
-  Vector2 position;
+  Vector2 position;  // canvas units
   Vector2 uv;
   Color color;
   bool ownColor = false;
@@ -74,7 +75,8 @@ class UIMesh {
     AddTriangle(i, i + 1, i + 2);
     AddTriangle(i + 2, i + 3, i);
   }
-  // Total area covered by the triangles (fill and layout tests read it).
+  // Total area covered by the triangles, in squared position units (fill and layout
+  // tests read it).
   float Area() const {
     float a = 0;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {

@@ -26,7 +26,7 @@ class TypeInfo;
 class Texture2D;
 
 struct UIDrawVertex {
-  Vector3 position;  // screen pixels (overlay) or world units (world space)
+  Vector3 position;  // screen pixels (overlay) or world metres (world space)
   Vector2 uv;
   uint32_t color;    // RGBA8, red in the lowest byte
 };

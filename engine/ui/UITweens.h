@@ -2,6 +2,7 @@
 // DOFade(image, 0, 1).SetEase(Ease::InQuad), DOFillAmount(gauge, 0.4f, 0.5f),
 // DOAnchorPosY(shackle, 15, 0.4f), DOVerticalNormalizedPos(scroll, 0.5f, 1.6f).
 // The tween's target is the component; a destroyed one ends its tweens quietly.
+// Durations are seconds; positions and sizes canvas units.
 #pragma once
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"

@@ -33,10 +33,11 @@ class SoundManager : public BaseManager {
 
   // Every effect the game plays, by clip name under "Sounds/Effects". Validation
   // checks that each has its clip; a call with a name missing here goes unchecked.
-  static constexpr std::array<std::string_view, 21> GAME_EFFECTS = {
+  static constexpr std::array<std::string_view, 22> GAME_EFFECTS = {
       "UIPop", "Woosh",  "WooshSmall", "GateTaken", "BubblePop", "Fire",  "GPS",
       "Jump",  "Landscape", "Woosh2", "Plane",     "Photo",     "Shape", "Wind",
-      "TimeStop", "TimeResume", "Shoot", "Nuke", "Death", "BreakableWall", "Fireworks"};
+      "TimeStop", "TimeResume", "Shoot", "Nuke", "Death", "BreakableWall", "Fireworks",
+      "CharaBurst"};
   // The music clips the game plays by name under "Sounds/Musics": none.
   static constexpr std::array<std::string_view, 0> GAME_MUSICS = {};
 

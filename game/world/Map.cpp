@@ -1,6 +1,10 @@
 #include "game/world/Map.h"
 
+#include <cctype>
+
 #include "engine/core/Log.h"
+#include "engine/resources/Validate.h"
+#include "game/world/End.h"
 #include "game/flow/Game.h"
 #include "game/player/Cam.h"
 #include "game/player/Player.h"
@@ -8,6 +12,39 @@
 namespace Tovrin {
 
 PR_REGISTER(Map)
+
+namespace {
+
+// The contract of a level template: the loader finds it as "Map<N>", the game reads
+// its containers, the unlock schedule its "Gates" child, and a level without a
+// finish can never be won.
+const bool g_validation = [] {
+  engine::Validation::OnComponent(Map::StaticType(), [](const engine::Component& c, engine::ValidationContext& v) {
+    const auto& m = static_cast<const Map&>(c);
+    const std::string& name = m.gameObject()->name;
+    bool numbered = name.size() > 3 && name.compare(0, 3, "Map") == 0;
+    for (size_t i = 3; numbered && i < name.size(); ++i) numbered = std::isdigit(static_cast<unsigned char>(name[i])) != 0;
+    if (!numbered) v.Problem("name: the level is called \"" + name + "\", not Map<N>");
+    const struct {
+      const char* field;
+      bool set;
+    } fields[] = {{"ground", bool(m.ground)},
+                  {"obstaclesParent", bool(m.obstaclesParent)},
+                  {"sideroadsParent", bool(m.sideroadsParent)},
+                  {"gatesParent", bool(m.gatesParent)}};
+    for (const auto& f : fields)
+      if (!f.set) v.Problem(std::string("Map.") + f.field + ": the container is not set");
+    const engine::Transform* gates = m.transform()->Find("Gates");
+    if (!gates) v.Problem("Gates: the level has no \"Gates\" child");
+    else if (m.gatesParent && m.gatesParent.get() != gates) v.Problem("Map.gatesParent: does not name the \"Gates\" child");
+    std::vector<End*> ends;
+    m.gameObject()->GetComponentsInChildren(ends, true);
+    if (ends.empty()) v.Problem("Finish: the level has no finish (no End component)");
+  });
+  return true;
+}();
+
+}  // namespace
 
 void Map::Awake() {
   TRBehaviour::Awake();

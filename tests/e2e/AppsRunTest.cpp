@@ -2,7 +2,7 @@
 // offer an app the phone lacks, and a thumb taps lightning or fire, through the event
 // system, whenever an obstacle is coming in the phone's lane. The level is won and
 // the apps have cleared part of the road.
-#include "Autopilot.h"
+#include "app/play/Autopilot.h"
 #include "RunFixture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -11,7 +11,7 @@
 #include "game/apps/Gate.h"
 
 using namespace Tovrin;
-using phonerun_test::Autopilot;
+using phonerun_play::Autopilot;
 using phonerun_test::RunTest;
 
 namespace {
@@ -76,6 +76,7 @@ TEST_F(AppsRun, LevelTwoIsWonWithLightningAndFireClearingTheWay) {
   const size_t obstacles = map()->obstacles.size();
   Play();
   Autopilot pilot;
+  pilot.tapApps = false;  // this test's thumb taps the apps itself
   int elecTaps = 0, fireTaps = 0;
   const float start = engine::Time::time();
   while (state() == States::Playing && engine::Time::time() - start < 40.0f) {

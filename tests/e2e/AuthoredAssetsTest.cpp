@@ -31,6 +31,8 @@ TEST(AuthoredAssets, EveryShippedFileLoads) {
 // A file the game loads by name, taken out of a copy of the shipped assets: validate
 // fails, naming the file (or part of the program) that needs it and the missing path.
 TEST(AuthoredAssets, ValidateNamesEveryFileTheGameWouldMiss) {
+  // A level template that keeps none of the contract a level has with the game.
+  static constexpr const char* kBareMap = R"({"name": "Level7", "components": [{"type": "Map"}]})";
   struct Case {
     const char* removed;  // under assets/
     const char* line;     // the problem line validate prints
@@ -41,12 +43,16 @@ TEST(AuthoredAssets, ValidateNamesEveryFileTheGameWouldMiss) {
       {"Resources/Sounds/Effects/Death.wav",
        "Resources/TRManager.json: missing Resources/Sounds/Effects/Death.wav (the effect \"Death\" the game plays)"},
       {"Resources/Sprites/UI/Panel.png", "Resources/Sprites/UI/Panel.sprite: missing Resources/Sprites/UI/Panel.png"},
-      {"Resources/Maps/Map3.json", "Scenes/Game.json: missing Resources/Maps/Map3.json (numberMaps is 5)"},
+      {"Resources/Maps/Map3.json", "Scenes/Game.json: missing Resources/Maps/Map3.json (numberMaps is 20)"},
       {"Resources/TRManager.json", "TRBootstrapper: missing Resources/TRManager.json"},
       {"ProjectSettings.json", "the engine: missing ProjectSettings.json"},
       {"Resources/I18n/NL.json", "Resources/I18n/NL.json: missing Resources/Sprites/I18n/NL.png", R"({"Select": "Kiezen"})"},
       {"Resources/I18n/FR.json", "Resources/I18n/FR.json: the text of \"Select\" is not a string", R"({"Select": 3})"},
       {"Resources/I18nBase/FR.json", "Resources/I18nBase/FR.json: a text table must be a JSON object", "[]"},
+      {"Resources/Maps/Map7.json", "Resources/Maps/Map7.json: name: the level is called \"Level7\", not Map<N>", kBareMap},
+      {"Resources/Maps/Map7.json", "Resources/Maps/Map7.json: Map.obstaclesParent: the container is not set", kBareMap},
+      {"Resources/Maps/Map7.json", "Resources/Maps/Map7.json: Gates: the level has no \"Gates\" child", kBareMap},
+      {"Resources/Maps/Map7.json", "Resources/Maps/Map7.json: Finish: the level has no finish (no End component)", kBareMap},
   };
   char tmpl[] = "/tmp/phonerun-assets-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -39,6 +39,18 @@ TEST(CommandLine, BadValuesAreRefusedWithTheUsageLineAndStatusTwo) {
       {"phonerun-tool", screenshot({"--frames", ""}), "bad --frames ''"},
       {"phonerun-tool", screenshot({"--size", "100x100junk"}), "bad --size"},
       {"phonerun-tool", {"screenshot", "--scene", "Game"}, "--out is required"},
+      {"phonerun-tool", screenshot({"--autostart", "--level", "0"}), "bad --level '0'"},
+      {"phonerun-tool", screenshot({"--autostart", "--at", "-1"}), "bad --at '-1'"},
+      {"phonerun-tool", screenshot({"--autostart", "--speed", "fast"}), "bad --speed 'fast'"},
+      {"phonerun-tool", screenshot({"--autostart", "--apps", "Fire,,Elec"}), "--apps is a comma list"},
+      {"phonerun-tool", screenshot({"--autostart", "--apps", "Fire,"}), "--apps is a comma list"},
+      {"phonerun-tool", screenshot({"--autostart", "--tap", "Fire"}), "--tap is APP@FRAME"},
+      {"phonerun-tool", screenshot({"--autostart", "--tap", "Fire@0"}), "--tap is APP@FRAME"},
+      {"phonerun-tool", screenshot({"--autostart", "--tap", "@30"}), "--tap is APP@FRAME"},
+      {"phonerun-tool", screenshot({"--autostart", "--tap", "Fire@30x"}), "--tap is APP@FRAME"},
+      {"phonerun-tool", screenshot({"--apps", "Fire"}), "needs --autostart"},
+      {"phonerun-tool", screenshot({"--autostart", "--apps", "Fire,Nope"}), "no gate offers the app 'Nope'"},
+      {"phonerun-tool", screenshot({"--autostart", "--tap", "../Fire@3"}), "there is no app '../Fire' to tap"},
       {"phonerun-tool", {"validate", "--strict"}, "unknown option '--strict'"},
       {"phonerun-tool", {"shoot"}, "unknown command 'shoot'"},
       {"phonerun-tool", {}, "usage:"},
@@ -58,6 +70,13 @@ TEST(CommandLine, GoodValuesRun) {
   const auto r = RunProgram("phonerun", {"--headless", "--frames", "0", "--size", "100x200", "--msaa", "4"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("phonerun: 0 frames"), std::string::npos) << r.out;
+  // The run script of a screenshot: apps through their gates, a tap that finds its button.
+  const std::string out = ::testing::TempDir() + "/phonerun-shot-script.png";
+  const auto shot = RunProgram("phonerun-tool", {"screenshot", "--scene", "Game", "--autostart", "--level", "2", "--at", "60",
+                                                 "--apps", "Fire,Elec", "--tap", "Elec@3", "--frames", "6", "--size",
+                                                 "108x234", "--out", out});
+  EXPECT_EQ(shot.status, 0) << shot.err;
+  EXPECT_EQ((shot.out + shot.err).find("[Shot]"), std::string::npos) << shot.out << shot.err;
   const auto help = RunProgram("phonerun", {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: phonerun"), std::string::npos);

@@ -1,13 +1,18 @@
 // The authored levels, played through: level 1 by a fixed drag sequence, every
 // level by the look-ahead driver. Each must be won, in 15 to 30 s of running.
-#include "Autopilot.h"
+#include "app/play/Autopilot.h"
 #include "RunFixture.h"
 
+#include <cstdio>
+#include <string>
+
 using namespace Tovrin;
-using phonerun_test::Autopilot;
+using phonerun_play::Autopilot;
 using phonerun_test::RunTest;
 
 namespace {
+
+constexpr int LEVELS = 20;  // the game scene's numberMaps
 
 class Levels : public RunTest {};
 
@@ -35,10 +40,11 @@ TEST_F(Levels, LevelOneIsWonByAScriptOfDrags) {
 
 class EveryLevel : public RunTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(EveryLevel, IsWonByALookAheadDriverInFifteenToThirtySeconds) {
+// The autopilot steers and taps the apps the gates hand out, as `phonerun-tool
+// autoplay` does; each level's row (time and apps) is printed for the level table.
+TEST_P(EveryLevel, IsWonByTheAutopilotInFifteenToThirtySeconds) {
   const int level = GetParam();
   Boot(level);
-  const size_t obstacles = map()->obstacles.size();
   Play();
   const float start = engine::Time::time();
   Autopilot pilot;
@@ -52,10 +58,35 @@ TEST_P(EveryLevel, IsWonByALookAheadDriverInFifteenToThirtySeconds) {
   EXPECT_EQ(Plays("Death"), 0u);
   EXPECT_GE(took, 15.0f);
   EXPECT_LE(took, 30.0f);
+  std::string apps;
+  for (const std::string& a : pilot.appsUsed()) apps += (apps.empty() ? "" : ", ") + a + " x" + std::to_string(pilot.taps().at(a));
+  std::printf("| %d | %.1f s | %s |\n", level, took, apps.empty() ? "none" : apps.c_str());
+}
+
+// A steering finger alone, without the apps, still wins the first levels: they are
+// the ones a new player meets before knowing what an app does.
+class FirstLevels : public EveryLevel {};
+
+TEST_P(FirstLevels, AreWonBySteeringAlone) {
+  const int level = GetParam();
+  Boot(level);
+  const size_t obstacles = map()->obstacles.size();
+  Play();
+  const float start = engine::Time::time();
+  Autopilot pilot;
+  pilot.tapApps = false;
+  while (state() == States::Playing && engine::Time::time() - start < 40.0f) {
+    pilot.Drive();
+    Step();
+  }
+  pilot.Lift();
+  ASSERT_EQ(state(), States::Win) << "level " << level << " lost at z " << phone().z << ", x " << phone().x;
   EXPECT_EQ(map()->obstacles.size(), obstacles) << "nothing was destroyed on the way";
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, EveryLevel, ::testing::Values(1, 2, 3, 4, 5),
+INSTANTIATE_TEST_SUITE_P(Maps, EveryLevel, ::testing::Range(1, LEVELS + 1),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Maps, FirstLevels, ::testing::Values(1, 2),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/VirtualAudioBackend.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/TemplateLoader.h"
+#include "engine/resources/SceneManager.h"
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/TRBootstrapper.h"

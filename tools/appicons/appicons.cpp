@@ -2,8 +2,9 @@
 // (discs, rounded boxes, capsules, polygons, arcs), anti-aliased, as 256 x 256 PNGs.
 // An icon is a rounded tile with a two-colour gradient and a white glyph; the
 // upgraded one glows, wears a gold frame and a gold star, and the fire and lightning
-// glyphs come three at a time, as their apps then strike. Also the tutorial finger
-// and the bonus offer's ad badge. Deterministic: the same build writes the same pixels.
+// glyphs come three at a time, as their apps then strike. Also the tutorial finger,
+// the bonus offer's ad badge, the icons of the helpers on the road and the pictures
+// of the president's call. Deterministic: the same build writes the same pixels.
 //
 //   phonerun-appicons <out-dir>           writes the set
 //   phonerun-appicons --check <dir>       fails unless <dir> holds exactly what it would write
@@ -334,6 +335,83 @@ Image AdBadge() {
   return img;
 }
 
+// --- the helpers on the road and the president's call ----------------------------
+
+Sdf Crosshair() {  // the hunter: a scope's cross
+  return Union({Arc(0, 0, 0.46f, 0.07f, -kPi, kPi), Stroke(0, 0.62f, 0, 0.2f, 0.06f), Stroke(0, -0.62f, 0, -0.2f, 0.06f),
+                Stroke(0.62f, 0, 0.2f, 0, 0.06f), Stroke(-0.62f, 0, -0.2f, 0, 0.06f), Disc(0, 0, 0.08f)});
+}
+Sdf Ship() {  // the pirate: a hull with a mast and a sail
+  const Sdf hull = Polygon({{-0.62f, -0.2f}, {0.62f, -0.2f}, {0.42f, -0.52f}, {-0.42f, -0.52f}});
+  const Sdf sail = Polygon({{-0.02f, 0.66f}, {-0.02f, -0.08f}, {-0.5f, -0.08f}});
+  const Sdf flag = Polygon({{0.06f, 0.66f}, {0.36f, 0.56f}, {0.06f, 0.46f}});
+  return Union({hull, sail, flag, Box(0.02f, 0.24f, 0.035f, 0.44f)});
+}
+Sdf Sprinter() {  // the runner: a figure mid-stride
+  return Union({Disc(0.16f, 0.5f, 0.14f), Stroke(0.08f, 0.3f, -0.06f, -0.08f, 0.09f), Stroke(-0.06f, -0.08f, 0.26f, -0.3f, 0.08f),
+                Stroke(0.26f, -0.3f, 0.22f, -0.62f, 0.07f), Stroke(-0.06f, -0.08f, -0.34f, -0.36f, 0.08f),
+                Stroke(-0.34f, -0.36f, -0.56f, -0.3f, 0.07f), Stroke(0.06f, 0.22f, 0.38f, 0.06f, 0.07f),
+                Stroke(0.06f, 0.22f, -0.26f, 0.22f, 0.07f), Stroke(-0.26f, 0.22f, -0.4f, 0.0f, 0.06f)});
+}
+Sdf Mask() {  // the thief: a bandit's eye mask
+  const Sdf band = Smooth(Disc(-0.28f, 0.02f, 0.26f), Disc(0.28f, 0.02f, 0.26f), 0.2f);
+  const Sdf eyes = Union(Place(Box(0, 0, 0.11f, 0.06f, 0.06f), -0.26f, 0.04f, 1.0f, -8.0f),
+                         Place(Box(0, 0, 0.11f, 0.06f, 0.06f), 0.26f, 0.04f, 1.0f, 8.0f));
+  return Union(Minus(band, eyes), Union(Stroke(-0.5f, 0.04f, -0.7f, -0.22f, 0.05f), Stroke(0.5f, 0.04f, 0.7f, -0.22f, 0.05f)));
+}
+
+const App kHelpers[] = {
+    {"HelperHunter", 0x8CC152, 0x3B6E22, Crosshair, 0xFFFFFF},
+    {"HelperPirate", 0x4FC1E9, 0x1A4E8A, Ship, 0xFFFFFF},
+    {"HelperRunner", 0xFFCE54, 0xE9573F, Sprinter, 0xFFFFFF},
+    {"HelperThief", 0x656D78, 0x2B2D42, Mask, 0xFFFFFF},
+};
+
+Image President() {
+  // The caller's portrait: a round frame, a stern face with grey hair and a red tie.
+  Image img(kSize, kSize);
+  img.Paint(Disc(0, 0, 0.96f), Rgba{0, 0, 0, 0.25f}, 6.0f);
+  img.Paint(Disc(0, 0, 0.94f), Gradient(Hex(0xFFFFFF), Hex(0xD9DEE8)));
+  img.Paint(Disc(0, 0, 0.84f), Gradient(Hex(0x7FB2FF), Hex(0x3B5BDB)));
+  const Sdf suit = Box(0, -0.86f, 0.62f, 0.4f, 0.3f), inside = Disc(0, 0, 0.84f);
+  img.Paint([suit, inside](float x, float y) { return std::max(suit(x, y), inside(x, y)); }, Hex(0x212842));
+  img.Paint(Polygon({{-0.16f, -0.4f}, {0.16f, -0.4f}, {0, -0.72f}}), Hex(0xFFFFFF));
+  img.Paint(Polygon({{-0.06f, -0.42f}, {0.06f, -0.42f}, {0.09f, -0.7f}, {0, -0.8f}, {-0.09f, -0.7f}}), Hex(0xE03131));
+  img.Paint(Box(0, 0.06f, 0.36f, 0.44f, 0.34f), Hex(0xF6C9A4));  // face
+  img.Paint(Smooth(Box(0, 0.46f, 0.42f, 0.14f, 0.12f), Union(Disc(-0.36f, 0.3f, 0.12f), Disc(0.36f, 0.3f, 0.12f)), 0.08f),
+            Hex(0xE9ECEF));  // hair
+  img.Paint(Union(Disc(-0.14f, 0.12f, 0.05f), Disc(0.14f, 0.12f, 0.05f)), Hex(0x212529));
+  img.Paint(Union(Stroke(-0.22f, 0.24f, -0.06f, 0.21f, 0.025f), Stroke(0.22f, 0.24f, 0.06f, 0.21f, 0.025f)), Hex(0x868E96));
+  img.Paint(Stroke(-0.1f, -0.14f, 0.1f, -0.14f, 0.025f), Hex(0xA6554A));
+  return img;
+}
+
+Sdf SpeechBubble() {
+  return Smooth(Box(0, 0.12f, 0.92f, 0.62f, 0.4f), Polygon({{-0.5f, -0.4f}, {-0.62f, -0.92f}, {-0.1f, -0.4f}}), 0.06f);
+}
+
+Image RedButtonBubble() {
+  // "Press the red button?": a white speech bubble holding a big red push button.
+  Image img(kSize, kSize);
+  const Sdf b = SpeechBubble();
+  img.Paint(Place(b, 0, -0.04f), Rgba{0, 0, 0, 0.3f}, 6.0f);
+  img.Paint(b, Hex(0xFFFFFF));
+  img.Paint(Box(0, -0.04f, 0.46f, 0.1f, 0.08f), Hex(0x495057));  // the base
+  img.Paint(Minus(Disc(0, 0.12f, 0.36f), Box(0, -0.6f, 1.0f, 0.66f)), Gradient(Hex(0xFF6B6B), Hex(0xC92A2A)));
+  img.Paint(Disc(-0.12f, 0.3f, 0.08f), Rgba{1, 1, 1, 0.6f});
+  return img;
+}
+
+Image AnswerBubble() {
+  // The president's answer: a golden bubble; the words are a label over it.
+  Image img(kSize, kSize);
+  const Sdf b = Place(SpeechBubble(), 0, 0, 1.0f, 0.0f);
+  const Sdf mirrored = [b](float x, float y) { return b(-x, y); };
+  img.Paint(Place(mirrored, 0, -0.04f), Rgba{0, 0, 0, 0.3f}, 6.0f);
+  img.Paint(mirrored, Gradient(Hex(0xFFF3BF), Hex(0xFFD43B)));
+  return img;
+}
+
 bool g_check = false;
 
 bool Save(const std::string& dir, const std::string& name, const Image& img) {
@@ -371,6 +449,10 @@ int main(int argc, char** argv) {
   }
   ok &= Save(dir, "Finger", Finger());
   ok &= Save(dir, "AdBadge", AdBadge());
+  for (const App& helper : kHelpers) ok &= Save(dir, helper.name, Icon(helper, false));
+  ok &= Save(dir, "President", President());
+  ok &= Save(dir, "BubbleRedButton", RedButtonBubble());
+  ok &= Save(dir, "BubbleAnswer", AnswerBubble());
   if (!ok && g_check) std::fprintf(stderr, "the icons differ from the generator: run phonerun-appicons %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

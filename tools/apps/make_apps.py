@@ -27,12 +27,12 @@ APPS = [
     ("Speed", "BtApp", 1.6, (1.0, 0.83, 0.23), {}),
     ("ShootingStar", "BtApp", 2.5, (0.62, 0.42, 1.0), {}),
     ("Snap", "BtApp", 3.2, (1.0, 0.95, 0.48), {}),
-    ("CallPresident", "BtApp", 4.0, (0.32, 0.85, 0.54), {}),
-    ("GPS", "BtApp", 1.0, (0.44, 0.89, 0.63), {}),
-    ("Landscape", "BtApp", 1.0, (1.0, 0.72, 0.42), {}),
-    ("Shape", "BtApp", 1.0, (1.0, 0.55, 0.88), {}),
-    ("Settings", "BtApp", 0.5, (0.72, 0.76, 0.8), {}),
-    ("WhatsPhone", "BtApp", 0.5, (0.36, 0.9, 0.52), {}),
+    ("CallPresident", "BtCallPresident", 2.0, (0.32, 0.85, 0.54), {"Template_CallPresident": "Apps/CallPresident"}),
+    ("GPS", "BtGPS", 1.0, (0.44, 0.89, 0.63), {}),
+    ("Landscape", "BtLandscape", 1.0, (1.0, 0.72, 0.42), {}),
+    ("Shape", "BtShape", 1.0, (1.0, 0.55, 0.88), {}),
+    ("Settings", "BtSettings", 0.5, (0.72, 0.76, 0.8), {}),
+    ("WhatsPhone", "BtWhatsPhone", 0.5, (0.36, 0.9, 0.52), {}),
 ]
 BUTTON_SIZE = 250  # canvas units on the phone's 660 x 1360 screen
 GATE_WIDE = 3.4    # one door, or two side by side across the road
@@ -240,6 +240,294 @@ def bonus_app():
                 {"type": "Image", "sprite": "Sprites/Apps/AdBadge", "raycastTarget": False, "preserveAspect": True}]}]}
 
 
+# --- the president's call and the phone's own screens -----------------------------
+# (kept together, apart from the other apps' content, so that each group of apps
+# edits its own part of this file)
+def ui(name, size=(0, 0), pos=(0, 0), anchors=((0.5, 0.5), (0.5, 0.5)), comps=(), children=(), **extra):
+    o = {"name": name, "components": [
+        {"type": "RectTransform", "anchorMin": list(anchors[0]), "anchorMax": list(anchors[1]),
+         "sizeDelta": list(size), "anchoredPosition": list(pos)}] + list(comps)}
+    if children:
+        o["children"] = list(children)
+    o.update(extra)
+    return o
+
+
+def image(sprite=None, color=(1, 1, 1, 1), raycast=False, sliced=False):
+    c = {"type": "Image", "color": list(color), "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = sprite
+    if sliced:
+        c["imageType"] = "Sliced"
+    return c
+
+
+def text(t, size, color=(1, 1, 1, 1), align="MiddleCenter", bold=False):
+    c = {"type": "Text", "text": t, "fontSize": size, "alignment": align, "color": list(color),
+         "horizontalOverflow": "Overflow", "raycastTarget": False}
+    if bold:
+        c["fontStyle"] = "Bold"
+    return c
+
+
+FULL = ((0, 0), (1, 1))
+
+
+def call_scene():
+    # Floats above the phone's top, read from behind: the ask bubble on the left, the
+    # president in the middle, his answer on the right.
+    canvas = ui("Canvas", size=(320, 220), comps=[{"type": "Canvas", "renderMode": "WorldSpace"}], children=[
+        ui("BubbleAskRedButton", size=(120, 120), pos=(-105, 95), comps=[image("Sprites/Apps/BubbleRedButton")]),
+        ui("PresidentIcon", size=(130, 130), pos=(0, 40), comps=[image("Sprites/Apps/President")]),
+        ui("AnswerBubble", size=(150, 120), pos=(110, 105), comps=[image("Sprites/Apps/BubbleAnswer")]),
+        ui("AnswerText", size=(140, 60), pos=(110, 112), comps=[text("NUKE IT!", 30, (0.45, 0.2, 0.05, 1), bold=True)])])
+    canvas["scale"] = [0.01, 0.01, 0.01]
+    canvas["position"] = [0, 1.1, 0]
+    return {"name": "CallPresident", "components": [
+        {"type": "Standalone_CallPresident", "_presidentIcon": "#Canvas/PresidentIcon",
+         "_presidentAnswerBubble": "#Canvas/AnswerBubble", "_presidentAnswerText": "#Canvas/AnswerText",
+         "_BubbleAskRedButton": "#Canvas/BubbleAskRedButton", "_templateNuke": "Apps/Nuke"}],
+        "children": [canvas]}
+
+
+CALL_MATERIALS = {
+    "NukeBody": {"color": [0.33, 0.42, 0.3, 1], "smoothness": 0.55},
+    "NukeFin": {"color": [0.2, 0.24, 0.2, 1], "smoothness": 0.4},
+    "NukeStripe": {"color": [1.0, 0.83, 0.1, 1], "emissionColor": [0.3, 0.22, 0.0, 1], "shaderKeywords": ["_EMISSION"]},
+    "Shockwave": {"color": [1.0, 0.85, 0.55, 0.55], "renderMode": "Transparent", "emissionColor": [1.0, 0.6, 0.2, 1],
+                  "shaderKeywords": ["_EMISSION"]},
+}
+NUKE_HEIGHT = 14.0  # metres it falls
+
+
+def nuke():
+    m = "Apps/Materials/"
+    bomb = {"name": "Bomb", "position": [0, NUKE_HEIGHT, 0], "children": [
+        {"name": "Mesh", "children": [
+            mesh("Body", m + "NukeBody", (0, 0.9, 0), (0.8, 1.5, 0.8), m="Sphere"),
+            mesh("Stripe", m + "NukeStripe", (0, 0.75, 0), (0.82, 0.12, 0.82), m="Cylinder"),
+            mesh("FinA", m + "NukeFin", (0, 1.75, 0), (1.1, 0.5, 0.08), m="Rounded"),
+            mesh("FinB", m + "NukeFin", (0, 1.75, 0), (0.08, 0.5, 1.1), m="Rounded")]}]}
+    blast = {"name": "Blast", "active": False, "components": [
+        {"type": "ParticleSystem", "duration": 1.2, "looping": False, "playOnAwake": True,
+         "startLifetime": [0.6, 1.2], "startSpeed": [8, 18], "startSize": [0.8, 1.8],
+         "startColor": "#FFE08A", "startColor2": "#FF5A1F", "damping": 2.6, "gravityModifier": -0.4,
+         "simulationSpace": "World", "maxParticles": 120, "rateOverTime": 0, "bursts": [{"time": 0, "count": 110}],
+         "shape": "Hemisphere", "shapeRadius": 1.0, "colorOverLifetime": True, "endColor": [0.35, 0.1, 0.05, 0],
+         "sizeOverLifetime": True, "endSize": 0.4},
+        {"type": "FxSound", "effect": "Nuke", "volume": 1.0, "minPitch": 0.8, "maxPitch": 0.9}],
+        "children": [
+            {"name": "Mushroom", "position": [0, 1.5, 0], "components": [
+                {"type": "ParticleSystem", "duration": 1.0, "looping": False, "playOnAwake": True,
+                 "startLifetime": [1.2, 2.0], "startSpeed": [2, 5], "startSize": [1.6, 2.8],
+                 "startColor": "#8C7B70", "startColor2": "#4A4048", "damping": 1.2, "gravityModifier": -0.9,
+                 "simulationSpace": "World", "maxParticles": 40, "rateOverTime": 0,
+                 "bursts": [{"time": 0.05, "count": 30}], "shape": "Sphere", "shapeRadius": 0.8,
+                 "colorOverLifetime": True, "endColor": [1, 1, 1, 0], "sizeOverLifetime": True, "endSize": 3.5}]},
+            mesh("Shockwave", m + "Shockwave", (0, 0.1, 0), (6.0, 0.05, 6.0), m="Cylinder"),
+            {"name": "Flash", "components": [
+                {"type": "ParticleSystem", "duration": 0.3, "looping": False, "playOnAwake": True,
+                 "startLifetime": [0.25, 0.35], "startSpeed": [0, 0], "startSize": [9.0, 11.0],
+                 "startColor": "#FFF6D0", "startColor2": "#FFFFFF", "simulationSpace": "World",
+                 "maxParticles": 2, "rateOverTime": 0, "bursts": [{"time": 0, "count": 2}], "shape": "Point",
+                 "colorOverLifetime": True, "endColor": [1, 1, 1, 0]}]}]}
+    return {"name": "Nuke", "components": [
+        {"type": "Nuke", "TimeToFall": 0.3, "AreaOfEffect": 3.0, "_vfxExplosionNuke": "#Blast", "_nuke": "#Bomb",
+         "_nukeMesh": "#Bomb/Mesh", "_vfxExplose": "Fx/NukeHit"}],
+        "children": [bomb, blast]}
+
+
+def nuke_hit():
+    return {"name": "NukeHit", "components": [
+        {"type": "ParticleSystem", "duration": 0.8, "looping": False, "playOnAwake": True,
+         "startLifetime": [0.4, 0.8], "startSpeed": [4, 9], "startSize": [0.4, 0.9],
+         "startColor": "#FFC94D", "startColor2": "#FF3D1F", "damping": 2.0, "gravityModifier": -0.2,
+         "simulationSpace": "World", "maxParticles": 30, "rateOverTime": 0, "bursts": [{"time": 0, "count": 26}],
+         "shape": "Sphere", "shapeRadius": 0.6, "colorOverLifetime": True, "endColor": [0.3, 0.1, 0.05, 0],
+         "sizeOverLifetime": True, "endSize": 0.2}]}
+
+
+# The phone's screen is 660 x 1360 canvas units; both screens cover it and swallow
+# the taps meant for the apps underneath.
+INK = (0.13, 0.15, 0.2, 1)
+
+
+def round_button(name, label, pos, color):
+    return ui(name, size=(170, 170), pos=pos, comps=[
+        image("Sprites/UI/Circle", color, raycast=True), {"type": "Button", "transition": "ColorTint",
+                                                         "colors": {"disabledColor": [0.6, 0.6, 0.6, 0.35]}}],
+        children=[ui("Label", anchors=FULL, comps=[text(label, 120, (1, 1, 1, 1), bold=True)])])
+
+
+def back_button(color):
+    return ui("Back", size=(300, 120), pos=(0, 110), anchors=((0.5, 0), (0.5, 0)), comps=[
+        image("Sprites/UI/Pill", color, raycast=True, sliced=True), {"type": "Button", "transition": "ColorTint"}],
+        children=[ui("Label", anchors=FULL, comps=[text("BACK", 64, (1, 1, 1, 1), bold=True)])])
+
+
+def step_row(name, title, y):
+    blue = (0.27, 0.52, 0.98, 1)
+    return ui(name, size=(600, 330), pos=(0, y), comps=[image("Sprites/UI/Panel", (1, 1, 1, 1), sliced=True)], children=[
+        ui("Title", size=(560, 90), pos=(0, 100), comps=[text(title, 72, INK, bold=True)]),
+        round_button("Minus", "-", (-185, -45), blue),
+        ui("Count", size=(180, 120), pos=(0, -45), comps=[text("0", 96, INK, bold=True)]),
+        round_button("Plus", "+", (185, -45), blue)])
+
+
+def screen_settings():
+    grey = (0.93, 0.94, 0.96, 1)
+    return ui("ScreenSettings", anchors=FULL, comps=[
+        image(color=grey, raycast=True),
+        {"type": "ScreenSettings", "bBack": "#Back", "bSizePlus": "#Size/Plus", "bSizeMinus": "#Size/Minus",
+         "bSpeedPlus": "#Speed/Plus", "bSpeedMinus": "#Speed/Minus", "tSize": "#Size/Count", "tSpeed": "#Speed/Count"}],
+        children=[
+            ui("Header", size=(0, 190), pos=(0, -95), anchors=((0, 1), (1, 1)), comps=[image(color=(0.36, 0.4, 0.46, 1))],
+               children=[ui("Title", anchors=FULL, comps=[text("SETTINGS", 84, bold=True)])]),
+            step_row("Size", "SIZE", 300), step_row("Speed", "SPEED", -90),
+            back_button((0.36, 0.4, 0.46, 1))])
+
+
+def chat_line(name, words, y, mine):
+    green, white = (0.86, 0.97, 0.78, 1), (1, 1, 1, 1)
+    x = 70 if mine else -70
+    return ui(name, size=(470, 150), pos=(x, y), comps=[image("Sprites/UI/Panel", green if mine else white, sliced=True)],
+              children=[ui("Words", anchors=FULL, comps=[text(words, 52, INK)])])
+
+
+def screen_whatsphone():
+    green = (0.09, 0.64, 0.29, 1)
+    return ui("ScreenWhatsPhone", anchors=FULL, comps=[
+        image(color=(0.92, 0.89, 0.84, 1), raycast=True), {"type": "WhatsPhone", "bBack": "#Back"}],
+        children=[
+            ui("Header", size=(0, 190), pos=(0, -95), anchors=((0, 1), (1, 1)), comps=[image(color=green)], children=[
+                ui("Avatar", size=(120, 120), pos=(-220, 0), comps=[image("Sprites/UI/Circle", (1, 0.8, 0.55, 1))]),
+                ui("Name", size=(360, 100), pos=(60, 0), comps=[text("MOM", 76, bold=True)])]),
+            chat_line("Line0", "Where are you??", 360, False),
+            chat_line("Line1", "Running! No time", 190, True),
+            chat_line("Line2", "Mind the blocks!", 20, False),
+            chat_line("Line3", "I'm a phone, Mom", -150, True),
+            back_button(green)])
+
+
+def write_call_and_screens():
+    for name, desc in CALL_MATERIALS.items():
+        write_compact("Apps/Materials/%s.mat" % name, desc)
+    write("Apps/CallPresident.json", call_scene())
+    write("Apps/Nuke.json", nuke())
+    write("Fx/NukeHit.json", nuke_hit())
+    write("Apps/ScreenSettings.json", screen_settings())
+    write("Apps/ScreenWhatsPhone.json", screen_whatsphone())
+# --- movement apps, the chat app, photo and time stop ----------------------------------
+# The behaviour components of these apps and the effects they spawn; main() lays them
+# over the table above (kind and fields per app).
+MOVES_APPS = {
+    "Discord": ("BtDiscord", {"charaDiscord": "Apps/CharaDiscord", "tChara": "#Badge/Count"}),
+    "Photo": ("BtPhoto", {}),
+    "Time": ("BtTime", {"obstacleMat": "World/Materials/Stripe"}),
+    "Jump": ("BtJump", {}),
+    "Wifi": ("BtWifi", {"fxWave": "Fx/WifiWave"}),
+    "Plane": ("BtPlane", {"fxPlane": "Fx/PlaneWings"}),
+    "Music": ("BtMusic", {}),
+    "Speed": ("BtSpeed", {}),
+    "ShootingStar": ("BtShootingStar", {"changeColor": [1.0, 0.93, 0.35, 1]}),
+    "Snap": ("BtSnap", {}),
+}
+MOVES_MATERIALS = {
+    "Wing": {"color": [0.95, 0.97, 1.0, 1], "smoothness": 0.6},
+    "WingTip": {"color": [1.0, 0.36, 0.38, 1], "smoothness": 0.5},
+    "Chara": {"color": [0.42, 0.45, 1.0, 1], "smoothness": 0.55, "emissionColor": [0.08, 0.09, 0.3, 1],
+              "shaderKeywords": ["_EMISSION"]},
+    "CharaEye": {"color": [1, 1, 1, 1], "smoothness": 0.2, "unlit": True},
+    "CharaPupil": {"color": [0.08, 0.08, 0.16, 1], "smoothness": 0.6},
+}
+
+
+def moves_button(name, base):
+    """The app's button with its behaviour; the chat app also carries its stock badge."""
+    kind, fields = MOVES_APPS[name]
+    comp = base["components"][-1]
+    comp["type"] = kind
+    comp.update(fields)
+    if name == "Discord":
+        base["children"].append({"name": "Badge", "components": [
+            {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "sizeDelta": [110, 110],
+             "anchoredPosition": [-22, -22]},
+            {"type": "Image", "sprite": "Sprites/UI/Circle", "color": [1.0, 0.27, 0.33, 1], "raycastTarget": False}],
+            "children": [{"name": "Count", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Text", "text": "0", "fontSize": 64, "fontStyle": "Bold", "alignment": "MiddleCenter",
+                 "horizontalOverflow": "Overflow", "color": [1, 1, 1, 1], "raycastTarget": False}]}]})
+    return base
+
+
+def plane_wings():
+    # Worn by the phone for the flight: in the phone's own axes the wings span x and
+    # lie along its height, so that once the phone pitches nose down along the road
+    # they are level, with the tail fin standing up at the back.
+    wing = "Apps/Materials/Wing"
+    return {"name": "PlaneWings", "children": [
+        mesh("Wing", wing, (0, 0.95, 0.05), (2.4, 0.42, 0.05), m="Rounded"),
+        mesh("TipL", "Apps/Materials/WingTip", (-1.18, 0.95, 0.05), (0.12, 0.44, 0.07), m="Rounded"),
+        mesh("TipR", "Apps/Materials/WingTip", (1.18, 0.95, 0.05), (0.12, 0.44, 0.07), m="Rounded"),
+        mesh("Tail", wing, (0, 0.18, 0.05), (0.95, 0.22, 0.05), m="Rounded"),
+        mesh("Fin", "Apps/Materials/WingTip", (0, 0.2, -0.22), (0.05, 0.26, 0.42), m="Rounded"),
+        {"name": "Contrail", "position": [0, 0.1, 0.05], "components": [
+            {"type": "TrailRenderer", "time": 0.45, "startWidth": 0.35, "endWidth": 0.02,
+             "startColor": [1, 1, 1, 0.7], "endColor": [0.8, 0.9, 1.0, 0.0], "minVertexDistance": 0.2}]}]}
+
+
+def wifi_wave():
+    # A shell of blue sparks that swells out from the phone and fades.
+    return {"name": "WifiWave", "components": [
+        {"type": "ParticleSystem", "duration": 0.6, "looping": False, "playOnAwake": True,
+         "startLifetime": [0.45, 0.5], "startSpeed": [6.5, 7.0], "startSize": [0.22, 0.3],
+         "startColor": "#6FD6FF", "startColor2": "#E6F8FF", "damping": 2.6, "simulationSpace": "World",
+         "maxParticles": 60, "rateOverTime": 0, "bursts": [{"time": 0, "count": 56}], "shape": "Hemisphere",
+         "shapeRadius": 0.15, "colorOverLifetime": True, "endColor": [1, 1, 1, 0], "sizeOverLifetime": True,
+         "endSize": 0.4, "stopAction": "Destroy"}]}
+
+
+def chara_discord():
+    # A round little chat buddy: it flies on its own, so no gravity; its layer meets
+    # only obstacles, so it skims the road and passes the phone without a bump.
+    body = "Apps/Materials/Chara"
+    return {"name": "CharaDiscord", "layer": "Chara", "components": [
+        {"type": "Rigidbody", "mass": 0.2, "drag": 0, "angularDrag": 0.05, "useGravity": False, "constraints": 112},
+        {"type": "SphereCollider", "radius": 0.45},
+        {"type": "CharaDiscord", "fxExplose": "Fx/CharaBurst", "speed": 30}],
+        "children": [
+            mesh("Body", body, scale=(0.8, 0.7, 0.75), m="Sphere"),
+            mesh("EarL", body, (-0.26, 0.3, 0), (0.22, 0.26, 0.2), m="Sphere"),
+            mesh("EarR", body, (0.26, 0.3, 0), (0.22, 0.26, 0.2), m="Sphere"),
+            mesh("EyeL", "Apps/Materials/CharaEye", (-0.15, 0.06, -0.33), (0.17, 0.2, 0.08), m="Sphere"),
+            mesh("EyeR", "Apps/Materials/CharaEye", (0.15, 0.06, -0.33), (0.17, 0.2, 0.08), m="Sphere"),
+            mesh("PupilL", "Apps/Materials/CharaPupil", (-0.15, 0.05, -0.37), (0.08, 0.1, 0.04), m="Sphere"),
+            mesh("PupilR", "Apps/Materials/CharaPupil", (0.15, 0.05, -0.37), (0.08, 0.1, 0.04), m="Sphere"),
+            {"name": "Trail", "position": [0, 0, 0.3], "components": [
+                {"type": "TrailRenderer", "time": 0.3, "startWidth": 0.45, "endWidth": 0.02,
+                 "startColor": [0.55, 0.6, 1.0, 0.8], "endColor": [0.8, 0.5, 1.0, 0.0], "minVertexDistance": 0.15}]}]}
+
+
+def chara_burst():
+    return {"name": "CharaBurst", "components": [
+        {"type": "ParticleSystem", "duration": 0.7, "looping": False, "playOnAwake": True,
+         "startLifetime": [0.3, 0.6], "startSpeed": [5, 11], "startSize": [0.25, 0.55],
+         "startColor": "#7B83FF", "startColor2": "#FF8BF0", "damping": 2.4, "gravityModifier": 0.4,
+         "simulationSpace": "World", "maxParticles": 48, "rateOverTime": 0, "bursts": [{"time": 0, "count": 42}],
+         "shape": "Sphere", "shapeRadius": 0.5, "colorOverLifetime": True, "endColor": [1, 1, 1, 0],
+         "sizeOverLifetime": True, "endSize": 0.15, "stopAction": "Destroy"},
+        {"type": "FxSound", "effect": "CharaBurst", "volume": 1.0, "minPitch": 0.9, "maxPitch": 1.15}]}
+
+
+def write_moves_content():
+    for name, desc in MOVES_MATERIALS.items():
+        write_compact("Apps/Materials/%s.mat" % name, desc)
+    write("Fx/PlaneWings.json", plane_wings())
+    write("Fx/WifiWave.json", wifi_wave())
+    write("Apps/CharaDiscord.json", chara_discord())
+    write("Fx/CharaBurst.json", chara_burst())
+
+
 def main():
     for name, desc in ANIMS.items():
         write_compact("Apps/Anim/%s.anim" % name, desc)
@@ -249,13 +537,16 @@ def main():
         write_compact("Apps/Materials/%s.mat" % name, desc)
     write_compact("Apps/FireBall.physicMaterial", {"dynamicFriction": 0.05, "staticFriction": 0.05, "bounciness": 0.25})
     for name, kind, cooldown, tint, extra in APPS:
-        write("Apps/Bt%s.json" % name, button(name, kind, cooldown, extra))
+        desc = button(name, kind, cooldown, extra)
+        write("Apps/Bt%s.json" % name, moves_button(name, desc) if name in MOVES_APPS else desc)
         write("Gates/Gate%s.json" % name, gate(name, tint, GATE_WIDE))
         write("Gates/Gate%sNarrow.json" % name, gate(name, tint, GATE_NARROW))
     write("Apps/FireBall.json", fire_ball())
     write("Fx/FireExplosion.json", fire_explosion())
     write("Fx/Lightning.json", lightning())
     write("Apps/BonusApp.json", bonus_app())
+    write_call_and_screens()
+    write_moves_content()
     print("%d apps, %d gates" % (len(APPS), 2 * len(APPS)))
 
 

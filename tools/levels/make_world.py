@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the road's authored content under assets/Resources: meshes, materials and
 animations of the world, the obstacle and road-piece templates, and the levels
-Maps/Map0..Map4. Run from the repository root: python3 tools/levels/make_world.py
+Maps/Map0..Map19. Run from the repository root: python3 tools/levels/make_world.py
 The output is deterministic; edit the tables below and run it again."""
 import json
 import os
@@ -48,7 +48,8 @@ MATERIALS = {
     "BlockRed": {"color": [1.0, 0.36, 0.38, 1], "smoothness": 0.45},
     "BlockOrange": {"color": [1.0, 0.66, 0.22, 1], "smoothness": 0.45},
     "Steel": {"color": [0.62, 0.66, 0.74, 1], "smoothness": 0.8},
-    "Stripe": {"color": [1.0, 0.86, 0.18, 1], "smoothness": 0.4},
+    # Every obstacle carries a yellow mark; the time stop lights it with this glow.
+    "Stripe": {"color": [1.0, 0.86, 0.18, 1], "smoothness": 0.4, "emissionColor": [0.45, 0.95, 1.0, 1]},
     "Dark": {"color": [0.16, 0.18, 0.24, 1], "smoothness": 0.5},
     "Spinner": {"color": [0.98, 0.82, 0.2, 1], "smoothness": 0.6},
     "Slider": {"color": [0.93, 0.45, 0.85, 1], "smoothness": 0.55},
@@ -142,15 +143,15 @@ def obstacle(name, difficulty, collider, children, destructible=True, extra_comp
 def block():
     return obstacle("Block", "Easy", {"center": [0, 0.7, 0], "size": [1.8, 1.4, 1.0]},
                     [mesh("Mesh", "BlockRed", (0, 0.7, 0), (1.8, 1.4, 1.0), m="Rounded"),
-                     mesh("Band", "RoadLine", (0, 0.95, -0.51), (1.4, 0.16, 0.04), m="Rounded")],
+                     mesh("Band", "Stripe", (0, 0.95, -0.51), (1.4, 0.16, 0.04), m="Rounded")],
                     extra_components=[shadow(2.4)])
 
 
 def crate():
     return obstacle("Crate", "Normal", {"center": [0, 1.0, 0], "size": [2.0, 2.0, 1.2]},
                     [mesh("Mesh", "BlockOrange", (0, 1.0, 0), (2.0, 2.0, 1.2), m="Rounded"),
-                     mesh("SlatA", "Trunk", (0, 1.5, -0.61), (1.7, 0.18, 0.04)),
-                     mesh("SlatB", "Trunk", (0, 0.5, -0.61), (1.7, 0.18, 0.04))],
+                     mesh("SlatA", "Stripe", (0, 1.5, -0.61), (1.7, 0.18, 0.04)),
+                     mesh("SlatB", "Stripe", (0, 0.5, -0.61), (1.7, 0.18, 0.04))],
                     extra_components=[shadow(2.6)], stunned_y=2.4)
 
 
@@ -190,7 +191,7 @@ def moving_obstacle(name, difficulty, part, collider, part_children, part_compon
 
 def spinner():
     return moving_obstacle("Spinner", "Normal", "Rotor", {"center": [0, 0.65, 0], "size": [3.0, 0.5, 0.5]},
-                           [mesh("Bar", "Spinner", (0, 0.65, 0), (3.0, 0.5, 0.5), m="Rounded"),
+                           [mesh("Bar", "Stripe", (0, 0.65, 0), (3.0, 0.5, 0.5), m="Rounded"),
                             mesh("TipL", "BlockRed", (-1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded"),
                             mesh("TipR", "BlockRed", (1.45, 0.65, 0), (0.3, 0.6, 0.6), m="Rounded")],
                            [{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Spin"}],
@@ -200,7 +201,8 @@ def spinner():
 def slider():
     return moving_obstacle("Slider", "Hard", "Mover", {"center": [0, 0.7, 0], "size": [1.4, 1.4, 1.0]},
                            [mesh("Mesh", "Slider", (0, 0.7, 0), (1.4, 1.4, 1.0), m="Soft"),
-                            mesh("Eye", "Dark", (0, 1.0, -0.5), (0.7, 0.2, 0.04), m="Rounded")],
+                            mesh("Eye", "Dark", (0, 1.0, -0.5), (0.7, 0.2, 0.04), m="Rounded"),
+                            mesh("Band", "Stripe", (0, 0.45, -0.5), (1.0, 0.12, 0.04), m="Rounded")],
                            [{"type": "Animator", "runtimeAnimatorController": "Obstacles/Anim/Slide"}, shadow(1.8)],
                            [mesh("Rail", "Dark", (0, 0.02, 0), (3.6, 0.04, 0.25))], stunned_y=1.8)
 
@@ -226,16 +228,80 @@ def wall():
             "components": [{"type": "WallBreakable", "difficulty": "Normal", "fxDestroy": "Fx/ObstacleBurst",
                             "fxStunned": "#fxStunned", "model": "#Model", "fractures": "#Fractures"},
                            {"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w, h, d]}, shadow(4.5)],
-            "children": [{"name": "Model", "children": bricks},
+            "children": [{"name": "Model", "children": bricks + [
+                             mesh("Cap", "Stripe", (0, h + 0.05, 0), (w, 0.1, d + 0.04), m="Rounded")]},
                          {"name": "Fractures", "active": False, "children": pieces},
                          {"template": "Fx/Stunned", "name": "fxStunned", "active": False, "position": [0, 2.4, 0]}]}
 
 
+# --- the movement apps, the chat app, photo and time stop on the road --------------------
+# Their gates and the stretches of road where they pay off: hurdles across two lanes
+# that a jump clears, a long corridor of blocks that the plane or the snap gets past.
+# Every stretch keeps one lane open, so that a level is still won without the app.
+HURDLE_HEIGHT = 1.0
+HURDLE_WIDTH = 4.4
+
+
+def hurdle():
+    # A low steel wall across two lanes, too solid to run through: the jump's wall.
+    w, h, d = HURDLE_WIDTH, HURDLE_HEIGHT, 0.5
+    return obstacle("Hurdle", "Easy", {"center": [0, h / 2, 0], "size": [w, h, d]},
+                    [mesh("Mesh", "Steel", (0, h / 2, 0), (w, h, d), m="Rounded"),
+                     mesh("Cap", "Stripe", (0, h + 0.05, 0), (w + 0.05, 0.1, d + 0.05), m="Rounded")] +
+                    [mesh("Post%d" % i, "Dark", (x, h / 2, -0.26), (0.12, h * 0.9, 0.03))
+                     for i, x in enumerate((-1.6, -0.55, 0.55, 1.6))],
+                    destructible=True, extra_components=[shadow(4.8)], stunned_y=1.6)
+
+
+def corridor(z0, length, free):
+    """Blocks every 6 units in the two lanes other than `free`, from z0 on."""
+    rows, z, k = [], z0, 0
+    while z <= z0 + length:
+        for i in range(3):
+            if i != free:
+                rows.append((z, "Block" if (i + k) % 2 else "Crate", LANES[i]))
+        z += 6.0
+        k += 1
+    return rows
+
+
+def hurdles(zs, free_side):
+    """Hurdles across two lanes, the open lane on the side given (-1 left, 1 right)."""
+    return [(z, "Hurdle", -free_side * 1.15) for z in zs]
+
+
+# By map: stretches of road (z from, z to) that the stretch's own rows replace, and the
+# gates of these apps, as in level().
+MOVES_LAYOUT = {
+    1: {"stretches": [((100, 110), hurdles((105,), 1)), ((370, 410), hurdles((375, 405), -1))],
+        "gates": [(90, ["Jump"]), (210, ["Speed", "Jump"]), (330, ["Jump", "Wifi"])]},
+    2: {"stretches": [((160, 170), hurdles((165,), -1))],
+        "gates": [(60, ["Photo"]), (150, ["Discord", "Wifi"]), (300, ["Time", "Jump"]), (390, ["Discord"])]},
+    3: {"stretches": [((290, 360), corridor(295, 60, 2))],
+        "gates": [(60, ["Plane", "Snap"]), (170, ["Time", "Photo"]), (275, ["Snap", "Plane", "Snap"]),
+                  (455, ["Discord", "Speed"])]},
+    4: {"stretches": [],
+        "gates": [(60, ["Music", "ShootingStar"]), (222, ["Plane", "Snap", "Jump"]), (330, ["Music", "Discord"]),
+                  (490, ["ShootingStar", "Time"])]},
+}
+
+
+def moves_layout(index, rows, gates):
+    lay = MOVES_LAYOUT.get(index)
+    if not lay:
+        return rows, gates
+    rows = list(rows)
+    for (z0, z1), own in lay["stretches"]:
+        rows = [row for row in rows if not (z0 <= row[0] <= z1)] + list(own)
+    rows.sort(key=lambda row: row[0])
+    return rows, tuple(gates) + tuple(lay["gates"])
+
+
 OBSTACLES = {"Block": block, "Crate": crate, "Barrier": barrier, "Pillar": pillar, "Spinner": spinner,
-             "Slider": slider, "WallBreakable": wall}
+             "Slider": slider, "WallBreakable": wall, "Hurdle": lambda: hurdle()}
 # Half-widths on x of what each obstacle can reach (moving ones: their whole sweep).
 REACH = {"Block": 0.9, "Crate": 1.0, "Barrier": 1.1, "Pillar": 0.6, "Spinner": 1.55, "Slider": 1.8,
-         "WallBreakable": 2.2}
+         "WallBreakable": 2.2, "Hurdle": 2.2}
 
 # --- road pieces ----------------------------------------------------------------------
 WATER_LENGTH = 110.0
@@ -401,6 +467,7 @@ def gate_entries(gates, rows):
 
 def level(index, rows, length, water_at=None, side_road_at=None, slots=(), milestones=(), boosts=((0.0, 18.0),),
           gates=()):
+    rows, gates = moves_layout(index, rows, gates)
     ground_end = water_at if water_at is not None else length + 12
     g_len = ground_end + 20
     obstacles = []
@@ -548,6 +615,347 @@ def make_levels():
     return maps
 
 
+# --- the helpers on the road, and the gates of the call, road, shape and screen apps ---
+# (their own section: the other apps' gates are placed elsewhere in this file)
+HELPER_MATERIALS = {
+    "Skin": {"color": [0.98, 0.8, 0.64, 1], "smoothness": 0.2},
+    "HunterCoat": {"color": [0.42, 0.6, 0.26, 1], "smoothness": 0.2},
+    "HunterHat": {"color": [0.55, 0.38, 0.2, 1], "smoothness": 0.2},
+    "Gun": {"color": [0.22, 0.22, 0.26, 1], "smoothness": 0.7},
+    "Bullet": {"color": [1.0, 0.85, 0.3, 1], "emissionColor": [1.0, 0.7, 0.1, 1], "shaderKeywords": ["_EMISSION"]},
+    "Hull": {"color": [0.5, 0.3, 0.16, 1], "smoothness": 0.3},
+    "Sail": {"color": [0.97, 0.95, 0.88, 1], "smoothness": 0.1},
+    "Flag": {"color": [0.1, 0.1, 0.12, 1], "smoothness": 0.1},
+    "Sea": {"color": [0.2, 0.55, 0.95, 1], "smoothness": 0.9},
+    "CannonBall": {"color": [0.12, 0.12, 0.14, 1], "smoothness": 0.8},
+    "RunnerShirt": {"color": [1.0, 0.55, 0.15, 1], "smoothness": 0.3},
+    "RunnerShorts": {"color": [0.2, 0.35, 0.85, 1], "smoothness": 0.3},
+    "ThiefShirt": {"color": [0.16, 0.16, 0.2, 1], "smoothness": 0.2},
+    "ThiefStripe": {"color": [0.95, 0.95, 0.97, 1], "smoothness": 0.2},
+    "Mask": {"color": [0.05, 0.05, 0.07, 1], "smoothness": 0.5},
+    "SpotFriend": {"color": [0.35, 0.9, 0.5, 1], "emissionColor": [0.1, 0.35, 0.15, 1], "shaderKeywords": ["_EMISSION"]},
+    "SpotFoe": {"color": [1.0, 0.35, 0.35, 1], "emissionColor": [0.4, 0.08, 0.08, 1], "shaderKeywords": ["_EMISSION"]},
+}
+HELPER_ANIMS = {
+    # Legs swing and the body bobs: the runner's and the thief's run.
+    "HelperRun": {"length": 0.4, "loop": True, "curves": [
+        {"path": "Model/LegL", "property": "LocalRotation", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [40, 0, 0]}, {"time": 0.2, "value": [-40, 0, 0]}, {"time": 0.4, "value": [40, 0, 0]}]},
+        {"path": "Model/LegR", "property": "LocalRotation", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [-40, 0, 0]}, {"time": 0.2, "value": [40, 0, 0]}, {"time": 0.4, "value": [-40, 0, 0]}]},
+        {"path": "Model/ArmL", "property": "LocalRotation", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [-45, 0, 0]}, {"time": 0.2, "value": [45, 0, 0]}, {"time": 0.4, "value": [-45, 0, 0]}]},
+        {"path": "Model/ArmR", "property": "LocalRotation", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [45, 0, 0]}, {"time": 0.2, "value": [-45, 0, 0]}, {"time": 0.4, "value": [45, 0, 0]}]},
+        {"path": "Model", "property": "LocalPosition", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.1, "value": [0, 0.08, 0]}, {"time": 0.2, "value": [0, 0, 0]},
+                  {"time": 0.3, "value": [0, 0.08, 0]}, {"time": 0.4, "value": [0, 0, 0]}]}]},
+    # Standing by: a slow breath.
+    "HelperIdle": {"length": 1.6, "loop": True, "curves": [
+        {"path": "Model", "property": "LocalScale", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.8, "value": [1.03, 0.97, 1.03]}, {"time": 1.6, "value": [1, 1, 1]}]}]},
+    # The pirate ship rolls on the waves.
+    "ShipRoll": {"length": 2.0, "loop": True, "curves": [
+        {"path": "Model", "property": "LocalRotation", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [0, 0, -4]}, {"time": 1.0, "value": [0, 0, 4]}, {"time": 2.0, "value": [0, 0, -4]}]}]},
+    # The sign over a helper's pad bobs.
+    "SpotBob": {"length": 1.4, "loop": True, "curves": [
+        {"path": "Sign", "property": "LocalPosition", "interpolation": "Smooth",
+         "keys": [{"time": 0, "value": [0, 2.1, 0]}, {"time": 0.7, "value": [0, 2.4, 0]}, {"time": 1.4, "value": [0, 2.1, 0]}]}]},
+}
+HELPER_CONTROLLERS = {
+    "Helper": {"parameters": [{"name": "Run", "type": "Bool"}],
+               "states": [{"name": "Idle", "clip": "Helpers/Anim/HelperIdle"}, {"name": "Run", "clip": "Helpers/Anim/HelperRun"}],
+               "defaultState": "Idle",
+               "transitions": [{"from": "Idle", "to": "Run", "duration": 0.05, "conditions": [{"parameter": "Run", "mode": "If"}]},
+                               {"from": "Run", "to": "Idle", "duration": 0.1, "conditions": [{"parameter": "Run", "mode": "IfNot"}]}]},
+    "Ship": {"parameters": [], "states": [{"name": "Roll", "clip": "Helpers/Anim/ShipRoll"}], "defaultState": "Roll"},
+    "Spot": {"parameters": [], "states": [{"name": "Bob", "clip": "Helpers/Anim/SpotBob"}], "defaultState": "Bob"},
+}
+
+
+def hmesh(name, mat, pos=(0, 0, 0), scale=(1, 1, 1), rot=None, m="Cube", **extra):
+    o = mesh(name, "World/Materials/" + mat, pos, scale, rot, m, **extra)
+    o["components"][1]["materials"] = ["Helpers/Materials/" + mat]
+    return o
+
+
+def figure(shirt, legs, head_extra=(), scale=1.0):
+    # A chunky little person, about 1.6 m tall: legs and arms hang from pivots so the
+    # run clip can swing them.
+    k = scale
+    def limb(name, x, y, mat, length):
+        return {"name": name, "position": r((x * k, y * k, 0)), "children": [
+            hmesh("Mesh", mat, (0, -length / 2 * k, 0), (0.22 * k, length * k, 0.22 * k), m="Rounded")]}
+    return {"name": "Model", "children": [
+        limb("LegL", -0.14, 0.72, legs, 0.72), limb("LegR", 0.14, 0.72, legs, 0.72),
+        hmesh("Body", shirt, (0, 1.0 * k, 0), (0.55 * k, 0.62 * k, 0.34 * k), m="Rounded"),
+        limb("ArmL", -0.36, 1.26, shirt, 0.55), limb("ArmR", 0.36, 1.26, shirt, 0.55),
+        hmesh("Head", "Skin", (0, 1.5 * k, 0), (0.36 * k, 0.36 * k, 0.36 * k), m="Sphere")] + list(head_extra)}
+
+
+def hunter():
+    model = figure("HunterCoat", "HunterHat", [
+        hmesh("Hat", "HunterHat", (0, 1.7, 0), (0.46, 0.1, 0.46), m="Cylinder"),
+        hmesh("Crown", "HunterHat", (0, 1.8, 0), (0.3, 0.12, 0.3), m="Cylinder"),
+        {"name": "Gun", "position": [0.3, 1.2, 0.1], "rotation": [0, 0, -70], "children": [
+            hmesh("Barrel", "Gun", (0, 0.45, 0), (0.08, 0.5, 0.08), m="Cylinder"),
+            hmesh("Stock", "HunterHat", (0, -0.1, 0), (0.14, 0.3, 0.14), m="Rounded"),
+            {"name": "Muzzle", "position": [0, 0.95, 0]}]}])
+    # Leaning in from the left edge: the figure stands right of its pivot.
+    model["position"] = [0.3, -0.9, 0]
+    model["scale"] = [0.7, 0.7, 0.7]
+    return {"name": "HHunter", "components": [
+        {"type": "HHunter", "sprite": "Sprites/Apps/HelperHunter", "isPositive": True, "shots": 3,
+         "bullet": "Helpers/Bullet", "gun": "#Model/Gun/Muzzle"},
+        {"type": "Animator", "runtimeAnimatorController": "Helpers/Anim/Helper"}], "children": [model]}
+
+
+def bullet():
+    return {"name": "Bullet", "components": [
+        {"type": "TrailRenderer", "time": 0.15, "startWidth": 0.12, "endWidth": 0.0,
+         "startColor": [1, 0.9, 0.5, 1], "endColor": [1, 0.6, 0.2, 0]}],
+        "children": [hmesh("Mesh", "Bullet", scale=(0.14, 0.14, 0.14), m="Sphere")]}
+
+
+def pirate():
+    cannons, muzzles = [], []
+    for i in range(4):
+        z = -3.0 + 2.0 * i
+        cannons.append(hmesh("Cannon%d" % i, "Gun", (-2.1, 1.6, z), (0.5, 0.9, 0.5), rot=(0, 0, 90), m="Cylinder"))
+        muzzles.append({"name": "Muzzle%d" % i, "position": [-3.0, 1.6, z]})
+    model = {"name": "Model", "children": [
+        hmesh("Sea", "Sea", (0, 0.02, 0), (16, 0.04, 16), m="Cylinder"),
+        hmesh("Hull", "Hull", (0, 1.2, 0), (4.0, 2.2, 10.0), m="Soft"),
+        hmesh("Deck", "HunterHat", (0, 2.35, 0), (3.6, 0.2, 9.4), m="Rounded"),
+        hmesh("Mast", "Hull", (0, 6.5, 0), (0.35, 4.2, 0.35), m="Cylinder"),
+        hmesh("SailLow", "Sail", (0, 5.0, 0.2), (0.15, 3.0, 6.0), m="Rounded"),
+        hmesh("SailHigh", "Sail", (0, 8.4, 0.2), (0.15, 2.2, 4.4), m="Rounded"),
+        hmesh("Flag", "Flag", (0, 11.1, 0.8), (0.08, 1.0, 1.6))] + cannons + muzzles,
+             # A hundred metres down the road: big enough to read as a ship.
+             "scale": [3, 3, 3]}
+    return {"name": "HPirate", "components": [
+        {"type": "HPirate", "sprite": "Sprites/Apps/HelperPirate", "isPositive": True, "cannonBall": "Helpers/CannonBall",
+         "cannonsHead": ["#Model/Muzzle%d" % i for i in range(4)]},
+        {"type": "Animator", "runtimeAnimatorController": "Helpers/Anim/Ship"}], "children": [model]}
+
+
+def cannon_ball():
+    impact = {"name": "Impact", "active": False, "components": [
+        {"type": "ParticleSystem", "duration": 0.8, "looping": False, "playOnAwake": True,
+         "startLifetime": [0.4, 0.8], "startSpeed": [6, 12], "startSize": [0.5, 1.1],
+         "startColor": "#FFD36B", "startColor2": "#FF4A1C", "damping": 2.2, "gravityModifier": -0.2,
+         "simulationSpace": "World", "maxParticles": 50, "rateOverTime": 0, "bursts": [{"time": 0, "count": 44}],
+         "shape": "Sphere", "shapeRadius": 0.8, "colorOverLifetime": True, "endColor": [0.3, 0.1, 0.05, 0],
+         "sizeOverLifetime": True, "endSize": 0.2}]}
+    return {"name": "CannonBall", "children": [impact, hmesh("Mesh", "CannonBall", scale=(0.9, 0.9, 0.9), m="Sphere")]}
+
+
+def runner():
+    # It charges through what it knocks down: its body is a trigger, and entering an
+    # obstacle is a hit (a solid body moved this way would stop at the first one).
+    return {"name": "HRunner", "layer": "Projectile", "components": [
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.9, 0], "size": [0.8, 1.6, 0.6]},
+        {"type": "HRunner", "sprite": "Sprites/Apps/HelperRunner", "isPositive": True, "runSpeed": 48, "maxDestroy": 3,
+         "destroyEffect": "Helpers/RunnerPuff"},
+        {"type": "Animator", "runtimeAnimatorController": "Helpers/Anim/Helper"},
+        shadow(1.2)],
+        "children": [figure("RunnerShirt", "RunnerShorts", [
+            hmesh("Band", "SpotFoe", (0, 1.62, 0), (0.38, 0.07, 0.38), m="Cylinder")])]}
+
+
+def runner_puff():
+    return {"name": "RunnerPuff", "components": [
+        {"type": "ParticleSystem", "duration": 0.8, "looping": False, "playOnAwake": True,
+         "startLifetime": [0.5, 0.9], "startSpeed": [2, 5], "startSize": [0.5, 1.0],
+         "startColor": "#FFFFFF", "startColor2": "#FFE3B0", "damping": 1.8, "gravityModifier": -0.3,
+         "simulationSpace": "World", "maxParticles": 30, "rateOverTime": 0, "bursts": [{"time": 0, "count": 26}],
+         "shape": "Sphere", "shapeRadius": 0.6, "colorOverLifetime": True, "endColor": [1, 1, 1, 0],
+         "sizeOverLifetime": True, "endSize": 1.4, "stopAction": "Destroy"}]}
+
+
+def thief():
+    stripes = [hmesh("Stripe%d" % i, "ThiefStripe", (0, 0.85 + 0.16 * i, 0), (0.57, 0.05, 0.36), m="Rounded")
+               for i in range(3)]
+    model = figure("ThiefShirt", "ThiefShirt", [
+        hmesh("Mask", "Mask", (0, 1.53, -0.12), (0.4, 0.1, 0.2), m="Rounded"),
+        hmesh("Beanie", "ThiefShirt", (0, 1.66, 0), (0.38, 0.2, 0.38), m="Sphere"),
+        hmesh("Sack", "HunterHat", (0.2, 1.2, 0.3), (0.5, 0.5, 0.4), m="Soft")] + stripes)
+    # It runs along the road just under the camera: tall enough to show above the
+    # bottom of the screen.
+    model["scale"] = [1.5, 1.5, 1.5]
+    return {"name": "HThief", "components": [
+        {"type": "HThief", "sprite": "Sprites/Apps/HelperThief", "isPositive": False},
+        {"type": "Animator", "runtimeAnimatorController": "Helpers/Anim/Helper"}], "children": [model]}
+
+
+HELPERS = {"Hunter": (hunter, 25.0), "Pirate": (pirate, 25.0), "Runner": (runner, 3.0), "Thief": (thief, 25.0)}
+
+
+def helper_spot(name, positive, summon):
+    mat = "SpotFriend" if positive else "SpotFoe"
+    sign = {"name": "Sign", "position": [0, 2.1, 0], "children": [
+        {"name": "Canvas", "scale": [0.01, 0.01, 0.01],
+         "components": [{"type": "RectTransform", "sizeDelta": [130, 130]}, {"type": "Canvas", "renderMode": "WorldSpace"}],
+         "children": [
+             {"name": "Frame", "components": [
+                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [12, 12]},
+                 {"type": "Image", "sprite": "Sprites/UI/Circle", "raycastTarget": False}]},
+             {"name": "Icon", "components": [
+                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-14, -14]},
+                 {"type": "Image", "sprite": "Sprites/Apps/Helper" + name, "raycastTarget": False}]}]}]}
+    return {"name": "HelperSpot" + name, "layer": "Trigger", "components": [
+        {"type": "HelperSpot", "helper": "Helpers/H" + name, "summonAhead": summon, "iIcon": "#Sign/Canvas/Icon",
+         "iFrame": "#Sign/Canvas/Frame", "sign": "#Sign"},
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.0, 0], "size": [1.8, 2.0, 1.0]},
+        {"type": "Animator", "runtimeAnimatorController": "Helpers/Anim/Spot"}],
+        "children": [hmesh("Pad", mat, (0, 0.02, 0), (1.8, 0.04, 1.8), m="Cylinder"),
+                     hmesh("Post", mat, (0, 1.0, 0), (0.08, 1.0, 0.08), m="Cylinder"), sign]}
+
+
+def write_helpers():
+    for name, desc in HELPER_MATERIALS.items():
+        write("Helpers/Materials/%s.mat" % name, desc, compact=True)
+    for name, desc in HELPER_ANIMS.items():
+        write("Helpers/Anim/%s.anim" % name, desc, compact=True)
+    for name, desc in HELPER_CONTROLLERS.items():
+        write("Helpers/Anim/%s.controller" % name, desc, compact=True)
+    for name, (make, summon) in HELPERS.items():
+        write("Helpers/H%s.json" % name, make())
+        write("Road/HelperSpot%s.json" % name, helper_spot(name, name != "Thief", summon))
+    write("Helpers/Bullet.json", bullet())
+    write("Helpers/CannonBall.json", cannon_ball())
+    write("Helpers/RunnerPuff.json", runner_puff())
+
+
+# Per level (index): gates as in level() (z, [apps]) and helper pads (z, helper, x).
+ROAD_AND_SCREEN_CONTENT = {
+    2: {"gates": [(150, ["GPS"]), (390, ["Landscape", "Shape"])], "helpers": []},
+    3: {"gates": [(115, ["CallPresident"]), (311, ["Settings", "WhatsPhone"])],
+        "helpers": [(255, "Pirate", 0.0), (479, "Thief", 2.3)]},
+    # The last level offers each of them on its own; its side road moves to where its
+    # entry and its landing are clear of obstacles, a GPS gate before it.
+    4: {"sideroad": 272.0, "gates": [(58, ["Landscape"]), (112, ["Shape"]), (220, ["GPS"]), (382, ["Shape", "CallPresident"]),
+                  (436, ["Settings"]), (490, ["WhatsPhone"])],
+        "helpers": [(85, "Hunter", 0.0), (247, "Runner", 2.3), (598, "Pirate", 0.0), (544, "Thief", -2.3)]},
+}
+
+
+def free_z(want, rows, taken, clear_rows=6.0, clear_taken=14.0, x=None):
+    """The z nearest `want` with no obstacle row within `clear_rows` (in the pad's lane
+    when `x` is given) and no other gate or pad within `clear_taken`."""
+    for d in range(0, 120):
+        for z in (want + d, want - d):
+            near = [oz for oz, _, ox in rows if abs(oz - z) < clear_rows and (x is None or abs(ox - x) < 2.0)]
+            if not near and all(abs(t - z) >= clear_taken for t in taken):
+                return float(z)
+    raise AssertionError("no room near %s" % want)
+
+
+def add_road_and_screen_content(maps):
+    for index, content in ROAD_AND_SCREEN_CONTENT.items():
+        m = maps[index]
+        kids = {c["name"]: c for c in m["children"]}
+        rows = [(c["position"][2], None, c["position"][0]) for c in kids["Obstacles"]["children"]]
+        gates = kids["Gates"]["children"]
+        taken = [g["position"][2] for g in gates]
+        if "sideroad" in content:
+            for road in kids["SideRoads"]["children"]:
+                road["position"][2] = content["sideroad"]
+        taken += [r["position"][2] + k for r in kids["SideRoads"]["children"] for k in (0, 30, 60)]
+        placed = []
+        for z, apps in content["gates"]:
+            z = free_z(z, rows, taken)
+            taken.append(z)
+            placed.append((z, apps))
+        extra = gate_entries(placed, rows)
+        for e in extra:  # numbered after the level's own gates
+            e["name"] = e["name"] + "b"
+            for c in e.get("components", []):
+                c["connectedGates"] = [g + "b" for g in c["connectedGates"]]
+        gates.extend(extra)
+        for i, (z, helper, x) in enumerate(content["helpers"]):
+            z = free_z(z, rows, taken, clear_rows=4.0, clear_taken=10.0, x=x)
+            taken.append(z)
+            kids["Road"]["children"].append(
+                {"template": "Road/HelperSpot" + helper, "name": "HelperSpot%d" % i, "position": r((x, 0, z))})
+# --- levels 6 to 20 ----------------------------------------------------------------------
+# Built from rows of the kinds above, each level denser than the one before: the gap
+# between rows shrinks, moving and hard obstacles come more often, water and side
+# roads return. Every row leaves a lane free; a row of moving obstacles leaves the
+# far side.
+def row(kind, free, z, rng):
+    L = LANES
+    other = L[2] if free == 0 else L[0]
+    if kind == "wall":
+        return [(z, "WallBreakable", 1.15 if free == 0 else -1.15)]
+    if kind == "pair":
+        picks = ("Block", "Crate", "Barrier", "Pillar")
+        return [(z, picks[(i + int(z)) % len(picks)], L[i]) for i in range(3) if i != free]
+    if kind == "spinner":
+        return [(z, "Spinner", other)]
+    if kind == "slider":
+        return [(z, "Slider", other)]
+    if kind == "spin_block":
+        return [(z, "Spinner", other), (z + 12, "Block", L[free] if free != 1 else L[2])]
+    if kind == "barriers":
+        return [(z, "Barrier", L[i]) for i in range(3) if i != free]
+    if kind == "single":
+        lanes = [i for i in range(3) if i != free]
+        return [(z, rng.choice(("Block", "Crate", "Pillar")), L[rng.choice(lanes)])]
+    raise ValueError(kind)
+
+
+KIND_STAGES = [
+    ("single", "pair", "spinner", "barriers"),
+    ("pair", "wall", "spinner", "single", "barriers"),
+    ("slider", "pair", "wall", "spin_block", "barriers"),
+    ("slider", "pair", "spin_block", "wall", "pair", "spinner"),
+]
+
+
+def generated_level(index):
+    import random
+    rng = random.Random(1000 + index)
+    step = index - 5  # 0 for level 6, 14 for level 20
+    stage = KIND_STAGES[min(len(KIND_STAGES) - 1, step // 4)]
+    gap = 31.0 - step * 0.45
+    n_rows = 15 + step // 2
+    rows, z, last = [], 45.0, None
+    for k in range(n_rows):
+        # The phone comes off the boost pad in the middle: the first row leaves it free.
+        free = 1 if k == 0 else rng.choice([f for f in range(3) if f != last])
+        last = free
+        rows.extend(row(stage[k % len(stage)], free, z, rng))
+        z += gap
+    with_water = step % 3 == 2
+    side_road = 200.0 if step % 4 == 1 else None
+    if with_water:
+        water_at = z + 10
+        rows.append((water_at + 28, "Block", 0.75 if step % 2 else -0.75))
+        rows.append((water_at + 52, "Block", -0.75 if step % 2 else 0.75))
+        length = water_at + 80
+    else:
+        water_at = None
+        length = z + 30
+    # Gates between rows, away from obstacles: lightning and fire, alone or as choices.
+    choices = (["Fire"], ["Elec"], ["Fire", "Elec"], ["Elec", "Fire", "Elec"], ["Fire", "Elec", "Fire"])
+    gates, gz = [], 28.0
+    taken = [oz for oz, _, _ in rows]
+    for j in range(3 + step // 5):
+        gates.append((gz, choices[(index + j) % len(choices)]))
+        gz = 45.0 + gap * (4 + j * 5) - gap / 2
+        while any(abs(oz - gz) < 6.0 for oz in taken):
+            gz += 1.0
+        if gz > (water_at if water_at else length) - 20:
+            break
+    milestones = tuple(m for m in (250, 500, 750) if m < length - 30)
+    slots = tuple(sz for sz in (130 + step * 7, 380 + step * 5) if sz < length - 40)
+    return level(index, rows, length, water_at=water_at, side_road_at=side_road, slots=slots,
+                 milestones=milestones, gates=tuple(gates))
+
+
 def main():
     for name, desc in MESHES.items():
         write("World/Meshes/%s.mesh" % name, desc, compact=True)
@@ -567,7 +975,10 @@ def main():
     write("Road/MilestoneLine.json", milestone())
     write("Road/EmptyChunk.json", empty_chunk())
     write("Road/Finish.json", finish())
-    for i, m in enumerate(make_levels()):
+    write_helpers()
+    maps = make_levels()
+    add_road_and_screen_content(maps)
+    for i, m in enumerate(maps + [generated_level(i) for i in range(5, 20)]):
         write("Maps/Map%d.json" % i, m)
         length = m["children"][-1]["position"][2]
         print("Map%d: %.0f units, %.1f s at %.2f u/s, %d obstacles" % (

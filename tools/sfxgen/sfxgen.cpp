@@ -508,6 +508,20 @@ Buffer Thunder() {
   });
 }
 
+// A chat character bursting: a bright squeak that drops, a puff of noise and a
+// little sparkle on top.
+Buffer CharaBurst() {
+  Osc squeak, sparkle;
+  Noise n(77);
+  Svf puffF;
+  return Render(0.42, [&](double t, double) {
+    const double body = squeak.Sine(Sweep(1400, 260, t / 0.16)) * Perc(t, 0.002, 0.09);
+    const double puff = puffF.Band(n.Next(), Sweep(2600, 700, t / 0.3), 1.1) * Perc(t, 0.001, 0.12);
+    const double glint = sparkle.Sine(3100 + 420 * std::sin(t * 90.0)) * Perc(t - 0.04, 0.004, 0.1) * 0.25;
+    return 0.8 * body + 1.6 * puff + (t > 0.04 ? glint : 0.0);
+  });
+}
+
 struct Effect {
   const char* name;
   Buffer (*make)();
@@ -549,6 +563,7 @@ int main(int argc, char** argv) {
       {"Fireworks", Fireworks},
       {"FireBallHit", FireBallHit},
       {"Thunder", Thunder},
+      {"CharaBurst", CharaBurst},
   };
   int failures = 0;
   for (const Effect& e : effects) {

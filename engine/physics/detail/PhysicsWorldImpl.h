@@ -6,10 +6,17 @@
 // kinematic and follows its transform); the solid colliders of a rigid body are the
 // children of that body's shape (the shape itself when there is one child placed at
 // the body's origin). Contacts are kept per collider pair.
+//
+// The world's code, one concern a file: PhysicsWorld.cpp (construction, the step, the
+// service), PhysicsWorldFilter.cpp (pair filtering, material combining),
+// PhysicsWorldColliders.cpp, PhysicsWorldBodies.cpp, PhysicsWorldSync.cpp (transforms),
+// PhysicsWorldSweep.cpp (swept moves), PhysicsWorldEvents.cpp, PhysicsWorldQueries.cpp.
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,6 +46,27 @@ inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x()
 
 // What a collision object's user indices say it is.
 enum : int { kOwnObject = 1, kBodyObject = 2 };
+
+// A collider pair as one sortable key: the lower proxy in the high half.
+inline uint64_t PairKey(int a, int b) {
+  const auto lo = static_cast<uint64_t>(std::min(a, b));
+  const auto hi = static_cast<uint64_t>(std::max(a, b));
+  return (lo << 32) | hi;
+}
+inline int KeyLow(uint64_t k) { return static_cast<int>(k >> 32); }
+inline int KeyHigh(uint64_t k) { return static_cast<int>(k & 0xFFFFFFFFu); }
+
+inline bool SamePose(const btTransform& a, const btTransform& b) {
+  const btVector3 d = a.getOrigin() - b.getOrigin();
+  if (d.length2() > btScalar(1e-10)) return false;
+  const btQuaternion qa = a.getRotation(), qb = b.getRotation();
+  return std::fabs(std::fabs(qa.dot(qb)) - btScalar(1)) < btScalar(1e-7);
+}
+
+// Bullet's callbacks for the friction and bounce of a contact, from the two objects'
+// materials and combine modes.
+btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b);
+btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject* b);
 
 struct MeshData {
   std::vector<float> vertices;
@@ -178,6 +206,9 @@ struct PhysicsWorldImpl final : TransformWatcher {
   void CreateOwnObject(int idx);
   void RebuildBodyShape(int b);
   void RebuildColliderShape(int idx);
+  // A new scale for a sphere or box resizes its shape where it stands (no new shape,
+  // no new body shape); false when only a rebuild can follow the change.
+  bool ResizeColliderShape(int idx);
   void ApplyBodySettings(int b);
   void ApplyMaterial(btCollisionObject* o, const Collider* c) const;
   void RefreshMaterials();
@@ -187,6 +218,9 @@ struct PhysicsWorldImpl final : TransformWatcher {
   // Wakes the bodies in contact with `o` (it is going away, or it moved).
   void WakeTouching(const btCollisionObject* o);
   void ApplyPending(float dt);
+  // Where a dynamic body's move from `start` to `target` ends: short of the first solid
+  // its shapes would run into.
+  btTransform SweptTarget(const BodyProxy& b, const btTransform& start, btTransform target) const;
   void SyncCollider(int proxy);
   void SyncBody(int body);
   void PlaceBody(BodyProxy& b);  // puts Bullet's body where its owner and offset say

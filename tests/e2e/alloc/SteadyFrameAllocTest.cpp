@@ -12,14 +12,18 @@
 #include <vector>
 
 #include "AllocCounter.h"
-#include "Autopilot.h"
+#include "app/play/Autopilot.h"
+#include "game/flow/Game.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
+#include "game/world/Map.h"
 #include "RunFixture.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/VirtualAudioBackend.h"
 #include "engine/ads/DemoAdNetwork.h"
 
 using namespace Tovrin;
-using phonerun_test::Autopilot;
+using phonerun_play::Autopilot;
 
 namespace {
 
@@ -58,6 +62,7 @@ class SteadyFrame : public phonerun_test::RunTest {
     r.events.reserve(4096);
     Autopilot pilot;
     pilot.windowEvents = true;
+    pilot.tapApps = false;  // a fire ball is an object made on purpose, not a steady frame
     Play();
     r.minX = r.maxX = phone().x;
     uint64_t made = ObjectsMade();
@@ -98,7 +103,7 @@ TEST_P(SteadyFrameLevel, ASteeredRunAllocatesNothingBetweenItsOpeningAndItsFinis
   game()->SetState(States::Home);
   Step();
   const Run r = RunOnce();
-  ASSERT_EQ(r.end, States::Win) << "level " << n << ": the run must reach its finish to cover the whole road";
+  ASSERT_EQ(r.end, States::Win) << "level " << n << ": the run must reach its finish to cover the whole road (lost at z " << phone().z << ", x " << phone().x << ")";
   ASSERT_GT(r.allocs.size(), static_cast<size_t>(OPENING_FRAMES + FINISH_FRAMES + 600));
   EXPECT_GT(r.maxX - r.minX, 2.0f) << "the finger must have steered the phone across the road";
   std::string offenders;

@@ -26,7 +26,7 @@ TEST_F(AudioTest, EveryEffectTheGamePlaysIsAShortCleanClip) {
   const char* names[] = {"UIPop", "Woosh",    "WooshSmall", "GateTaken", "BubblePop", "Fire",     "GPS",
                          "Jump",  "Landscape", "Woosh2",    "Plane",     "Photo",     "Shape",    "Wind",
                          "TimeStop", "TimeResume", "Shoot", "Nuke",      "Death",     "BreakableWall", "Fireworks",
-                         "FireBallHit", "Thunder"};
+                         "FireBallHit", "Thunder", "CharaBurst"};
   for (const char* name : names) {
     auto clip = AudioClip::LoadWav(SoundsRoot() + "Effects/" + name + ".wav");
     ASSERT_TRUE(clip) << name;

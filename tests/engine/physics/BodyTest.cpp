@@ -247,3 +247,41 @@ TEST_F(BodyTest, FrictionOfASharedMaterialChangesAtRunTime) {
 
 }  // namespace
 }  // namespace phonerun_test
+
+namespace phonerun_test {
+namespace {
+
+// Scaling a body's one sphere or box (a fire ball shrinking away) resizes the shape
+// it collides with: resting on the ground it settles at its new size, a ray from
+// above meets its new top, and its inertia follows (a half-size ball still rolls).
+TEST_F(BodyTest, ScaledSphereAndBoxCollideAtTheirNewSize) {
+  Ground();
+  struct Case {
+    const char* what;
+    bool sphere;
+  } cases[] = {{"sphere", true}, {"box", false}};
+  float x = -6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x += 4;
+    engine::GameObject* go = Make(c.what);
+    go->transform()->SetPosition({x, 0.5f, 0});
+    if (c.sphere) go->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    else go->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
+    auto* rb = go->AddComponent<engine::Rigidbody>();
+    StepPhysics(20);
+    ASSERT_NEAR(rb->position().y, 0.5f, 0.03f);
+    for (int i = 1; i <= 10; ++i) {  // shrink step by step to half size, as a tween does
+      go->transform()->SetLocalScale(engine::Vector3(1.0f - 0.05f * static_cast<float>(i)));
+      StepPhysics(1);
+    }
+    StepPhysics(60);
+    EXPECT_NEAR(rb->position().y, 0.25f, 0.03f) << "it settles on the ground at half size";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({x, 5, 0}, Vec3::down, hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 0.03f) << "the ray meets its new top";
+  }
+}
+
+}  // namespace
+}  // namespace phonerun_test

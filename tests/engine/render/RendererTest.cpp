@@ -14,7 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/TemplateLoader.h"
+#include "engine/resources/SceneManager.h"
 
 using namespace engine;
 

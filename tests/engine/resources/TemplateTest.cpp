@@ -7,7 +7,7 @@
 #include "EngineFixture.h"
 #include "engine/resources/JsonUtility.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/TemplateLoader.h"
+#include "engine/resources/SceneManager.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

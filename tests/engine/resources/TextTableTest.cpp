@@ -32,8 +32,12 @@ TEST_P(TextTables, ReadOrRefusedWithOneLine) {
   EXPECT_EQ(out, c.want);
   EXPECT_EQ(log.Count(LogLevel::Error), c.errors);
   EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings);
-  if (c.logSays) EXPECT_TRUE(log.Contains(c.logSays)) << (log.entries().empty() ? "" : log.entries()[0].message);
-  if (!log.entries().empty()) EXPECT_TRUE(log.Contains("I18n/XX")) << "the line names the table";
+  if (c.logSays) {
+    EXPECT_TRUE(log.Contains(c.logSays)) << (log.entries().empty() ? "" : log.entries()[0].message);
+  }
+  if (!log.entries().empty()) {
+    EXPECT_TRUE(log.Contains("I18n/XX")) << "the line names the table";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -146,16 +146,16 @@ TEST_F(GameFlow, TheNewMapHasResetThePhoneBeforeItsLoadedListenersRun) {
 }
 
 TEST_F(GameFlow, PastTheLastLevelARandomLaterMapIsDrawnAndKeptUntilWon) {
-  engine::PlayerPrefs::SetInt("LEVEL1", 6);  // five authored maps
+  engine::PlayerPrefs::SetInt("LEVEL1", 21);  // twenty authored maps
   Boot();
   const int ignore = loader()->ignoreFirstMapRandom;
-  ASSERT_EQ(loader()->numberMaps, 5);
+  ASSERT_EQ(loader()->numberMaps, 20);
   std::set<std::string> drawn;
-  for (int level = 6; level < 50; ++level) {
+  for (int level = 21; level < 141; ++level) {
     const std::string name = MapName();
     const int index = std::stoi(name.substr(3));
     EXPECT_GE(index, ignore) << "level " << level;
-    EXPECT_LT(index, 5) << "level " << level;
+    EXPECT_LT(index, 20) << "level " << level;
     drawn.insert(name);
     Play();
     game()->Lose();
@@ -165,7 +165,9 @@ TEST_F(GameFlow, PastTheLastLevelARandomLaterMapIsDrawnAndKeptUntilWon) {
     game()->Win();
     BackHome();
   }
-  EXPECT_EQ(drawn, (std::set<std::string>{"Map2", "Map3", "Map4"}));
+  std::set<std::string> later;
+  for (int i = ignore; i < 20; ++i) later.insert("Map" + std::to_string(i));
+  EXPECT_EQ(drawn, later) << "every map past the first ones is drawn in time";
 }
 
 TEST_F(GameFlow, AnAbandonedRunIsNeverFinished) {

@@ -69,7 +69,9 @@ class WinRoad : public phonerun_test::MenuTest {
 };
 
 TEST_F(WinRoad, AFirstWinClimbsFromTheFirstNodeToTheSecondAndOpensItsApp) {
-  Start();
+  // Five levels with one app to unlock, lightning at the second: the one app sits at the top of the road's apps.
+  StartWithRoad(5, {{1, "BtElec"}});
+  ASSERT_EQ(game()->state(), States::Home);
   WinRun();
   EXPECT_FALSE(win()->unlockTree->activeSelf()) << "the road opens on the button only";
   Tap(win()->bNext.get());

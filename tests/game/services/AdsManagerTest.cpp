@@ -344,7 +344,9 @@ TEST_F(Ads, ThePrivacyActionOpensTheConsentFlowOrThePrivacyPage) {
     Step();
     EXPECT_EQ(net->cmpShown(), c.consentFlows);
     ASSERT_EQ(opened.size(), c.pagesOpened);
-    if (!opened.empty()) EXPECT_EQ(opened[0].back(), "https://example.com/phonerun/privacy");
+    if (!opened.empty()) {
+      EXPECT_EQ(opened[0].back(), "https://example.com/phonerun/privacy");
+    }
   }
 }
 

@@ -48,7 +48,7 @@ TEST_F(Services, TheHubComesFromItsTemplateWithEveryManagerRegistered) {
   EXPECT_EQ(h->dataManager->GetPlayerLaunchCount(), 1);
   StepFrames(5);
   EXPECT_EQ(h->dataManager->GetPlayerLaunchCount(), 1) << "one launch, one count";
-  EXPECT_EQ(h->soundManager->resources()->effects.size(), 23u);
+  EXPECT_EQ(h->soundManager->resources()->effects.size(), 24u);
   EXPECT_TRUE(h->soundManager->resources()->musics.count("MainLoop"));
   EXPECT_EQ(BaseManager::TRMANAGER.get(), h);
 

@@ -1,0 +1,305 @@
+#include "app/play/Autopilot.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "game/apps/BtApp.h"
+#include "game/apps/Gate.h"
+#include "game/flow/Game.h"
+#include "game/player/Cam.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
+#include "game/world/Map.h"
+
+namespace phonerun_play {
+
+const std::vector<AppUse>& AppUses() {
+  // Ranges are metres ahead of the phone, chosen so the app acts before the phone
+  // reaches the obstacle: a fire ball flies far, lightning strikes near, a jump
+  // leaves the ground a few metres before a wall.
+  static const std::vector<AppUse> uses = {
+      {"BtFire", AppTap::InLane, 12.0f, 40.0f},
+      {"BtElec", AppTap::InLane, 4.0f, 22.0f},
+      {"BtDiscord", AppTap::AnyLane, 8.0f, 40.0f},
+      {"BtCallPresident", AppTap::InLane, 10.0f, 40.0f},
+      {"BtPhoto", AppTap::Moving, 5.0f, 25.0f},
+      {"BtTime", AppTap::Moving, 5.0f, 25.0f},
+      {"BtJump", AppTap::InLane, 3.0f, 7.0f},
+      {"BtWifi", AppTap::InLane, 3.0f, 8.0f},
+      {"BtPlane", AppTap::InLane, 5.0f, 12.0f},
+      {"BtMusic", AppTap::InLane, 4.0f, 10.0f},
+      {"BtShootingStar", AppTap::InLane, 3.0f, 15.0f},
+      {"BtSnap", AppTap::InLane, 3.0f, 10.0f},
+      // Left alone for now: at eight times the speed the phone crosses the finish
+      // trigger between two physics steps and runs on past the end of the road.
+      {"BtSpeed", AppTap::Never, 0.0f, 60.0f},
+      {"BtGPS", AppTap::Soon, 0.0f, 0.0f},
+      {"BtLandscape", AppTap::Soon, 0.0f, 0.0f},
+      {"BtShape", AppTap::Never, 0.0f, 0.0f},
+      {"BtSettings", AppTap::Never, 0.0f, 0.0f},
+      {"BtWhatsPhone", AppTap::Never, 0.0f, 0.0f},
+  };
+  return uses;
+}
+
+const AppUse* FindAppUse(const std::string& appClass) {
+  for (const AppUse& u : AppUses())
+    if (appClass == u.app) return &u;
+  return nullptr;
+}
+
+namespace {
+
+uint32_t Mask(const char* layer) {
+  const int l = engine::LayerMask::NameToLayer(layer);
+  return l >= 0 ? (1u << l) : 0u;
+}
+
+Tovrin::Map* LiveMap() {
+  auto g = Tovrin::TRBehaviour::game();
+  return g ? g->map.get() : nullptr;
+}
+
+// The world-space box of an obstacle's solid colliders; false when it has none.
+bool SolidBounds(engine::GameObject* o, std::vector<engine::BoxCollider*>& cols, engine::Vector3& lo, engine::Vector3& hi) {
+  cols.clear();
+  o->GetComponentsInChildren(cols, false);
+  bool any = false;
+  lo = engine::Vector3(1e9f);
+  hi = engine::Vector3(-1e9f);
+  for (engine::BoxCollider* col : cols) {
+    if (col->isTrigger() || !col->enabled()) continue;
+    const engine::Matrix4x4& m = col->transform()->localToWorldMatrix();
+    for (int k = 0; k < 8; ++k) {
+      const engine::Vector3 corner = col->center() + col->size() * 0.5f *
+          engine::Vector3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+      const engine::Vector3 w = engine::Vector3(m * engine::Vector4(corner, 1.0f));
+      lo = glm::min(lo, w);
+      hi = glm::max(hi, w);
+    }
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
+void Autopilot::Plan() {
+  Tovrin::Player* p = Tovrin::TRBehaviour::player().get();
+  if (!p || !p->character) return;
+  const engine::Vector3 pos = p->character->transform()->position();
+  if (_frame++ % 3 == 0) {
+    const Tovrin::Gate* g = tapApps ? WantedGate(pos) : nullptr;
+    _target = g ? g->transform()->position().x : Choose(pos);
+  }
+  _pressPlanned = false;
+  if (!tapApps || _thumbDown || !p->appPos) return;
+  auto c = Tovrin::TRBehaviour::cam();
+  if (!c || !c->trCamera) return;
+  _buttons.clear();
+  p->appPos->gameObject()->GetComponentsInChildren(_buttons, false);
+  for (Tovrin::BtApp* b : _buttons) {
+    if (!b->bAction || !b->bAction->interactable() || b->transform()->localScale().x < 0.99f) continue;
+    const std::string& name = b->GetType().name;
+    const AppUse* use = FindAppUse(name);
+    if (!use || !ObstacleAhead(*use, pos)) continue;
+    auto* rt = b->GetComponent<engine::RectTransform>();
+    if (!rt) continue;
+    engine::Vector3 k[4];
+    rt->GetWorldCorners(k);
+    const engine::Vector3 s = c->trCamera->WorldToScreenPoint((k[0] + k[2]) * 0.5f);
+    _pressAt = engine::Vector2(s.x, s.y);
+    _pressPlanned = true;
+    if (_taps[name]++ == 0) _appsUsed.push_back(name);
+    break;
+  }
+}
+
+void Autopilot::Move() {
+  if (_thumbDown) {
+    Send(SDL_FINGERUP, THUMB, _thumbAt);
+    _thumbDown = false;
+  }
+  Tovrin::Player* p = Tovrin::TRBehaviour::player().get();
+  if (!p || !p->character) return;
+  Touch(_target, p->character->transform()->position(), p);
+  if (_pressPlanned) {
+    Press(_pressAt);
+    _pressPlanned = false;
+  }
+}
+
+void Autopilot::Press(engine::Vector2 screen) {
+  if (_thumbDown) Send(SDL_FINGERUP, THUMB, _thumbAt);
+  Send(SDL_FINGERDOWN, THUMB, screen);
+  _thumbAt = screen;
+  _thumbDown = true;
+}
+
+void Autopilot::Touch(float worldX, const engine::Vector3& pos, Tovrin::Player* p) {
+  auto c = Tovrin::TRBehaviour::cam();
+  if (!c || !c->trCamera) return;
+  const engine::Vector3 s = c->trCamera->WorldToScreenPoint(engine::Vector3(worldX, p->basePos.y, pos.z));
+  if (!_down) {
+    const engine::Vector3 here = c->trCamera->WorldToScreenPoint(engine::Vector3(pos.x, p->basePos.y, pos.z));
+    Send(SDL_FINGERDOWN, FINGER, engine::Vector2(here.x, here.y));
+    _down = true;
+  }
+  Send(SDL_FINGERMOTION, FINGER, engine::Vector2(s.x, s.y));
+}
+
+void Autopilot::Lift() {
+  if (_thumbDown) Send(SDL_FINGERUP, THUMB, _thumbAt);
+  _thumbDown = false;
+  if (_down) Send(SDL_FINGERUP, FINGER, engine::Vector2(0, 0));
+  _down = false;
+}
+
+float Autopilot::Choose(const engine::Vector3& pos) const {
+  float bestX = pos.x, bestScore = -1e9f;
+  for (float x = -3.2f; x <= 3.2f + 1e-3f; x += step) {
+    if (!Walkable(x, pos.z)) continue;
+    const float clear = Clear(x, pos);
+    const float score = clear - 0.35f * std::fabs(x - pos.x) - 0.15f * std::fabs(x);
+    if (score > bestScore) {
+      bestScore = score;
+      bestX = x;
+    }
+  }
+  return bestX;
+}
+
+// Solid road (not water) under x a little ahead and further on.
+bool Autopilot::Walkable(float x, float z) const {
+  for (float dz : {2.0f, 10.0f}) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(engine::Vector3(x, 3.0f, z + dz), engine::Vec3::down, hit, 6.0f, Mask("Ground"),
+                                  engine::QueryTriggerInteraction::Ignore))
+      return false;
+  }
+  return true;
+}
+
+// How far the way ahead of a phone at x stays free of obstacles, up to lookAhead.
+// A moving obstacle (one with an animator) counts as filling its whole sweep
+// around its place on the road.
+float Autopilot::Clear(float x, const engine::Vector3& pos) const {
+  float nearest = lookAhead;
+  Tovrin::Map* map = LiveMap();
+  if (!map) return nearest;
+  static thread_local std::vector<engine::BoxCollider*> cols;
+  for (const auto& ref : map->obstacles) {
+    engine::GameObject* o = ref.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    const engine::Vector3 c = o->transform()->position();
+    if (c.z < pos.z - 3.0f || c.z > pos.z + lookAhead + 3.0f) continue;
+    engine::Vector3 lo, hi;
+    if (!SolidBounds(o, cols, lo, hi) || hi.z < pos.z - 0.5f) continue;
+    float left = lo.x, right = hi.x;
+    if (o->GetComponentInChildren<engine::Animator>()) {
+      const float half = std::max({std::fabs(lo.x - c.x), std::fabs(hi.x - c.x), MOVING_REACH});
+      left = c.x - half;
+      right = c.x + half;
+    }
+    if (x + halfWidth > left && x - halfWidth < right) nearest = std::min(nearest, std::max(0.0f, lo.z - pos.z));
+  }
+  return nearest;
+}
+
+bool Autopilot::ObstacleAhead(const AppUse& use, const engine::Vector3& pos) const {
+  switch (use.when) {
+    case AppTap::Never: return false;
+    case AppTap::Soon: return true;
+    default: break;
+  }
+  Tovrin::Map* map = LiveMap();
+  if (!map) return false;
+  bool inLane = false;
+  for (const auto& o : map->obstacles) {
+    if (!o || !o->activeInHierarchy()) continue;
+    const engine::Vector3 at = o->transform()->position();
+    const float dz = at.z - pos.z;
+    const bool lane = std::fabs(at.x - pos.x) < LANE_HALF;
+    if (use.when == AppTap::ClearAhead) {
+      if (dz > -1.0f && dz < use.farZ && lane) inLane = true;
+      continue;
+    }
+    if (dz <= use.nearZ || dz >= use.farZ) continue;
+    switch (use.when) {
+      case AppTap::InLane:
+        if (lane) return true;
+        break;
+      case AppTap::AnyLane: return true;
+      case AppTap::Moving:
+        if (o->GetComponentInChildren<engine::Animator>()) return true;
+        break;
+      default: break;
+    }
+  }
+  return use.when == AppTap::ClearAhead && !inLane;
+}
+
+bool Autopilot::Owns(const Tovrin::BtApp& app) const {
+  Tovrin::Player* p = Tovrin::TRBehaviour::player().get();
+  if (!p || !p->appPos) return false;
+  std::vector<Tovrin::BtApp*> mine;
+  p->appPos->gameObject()->GetComponentsInChildren(mine, false);
+  for (Tovrin::BtApp* b : mine)
+    if (b->SameApp(app) || b->GetType().name == app.GetType().name) return true;
+  return false;
+}
+
+// The nearest gate ahead that offers an app the autopilot can use and the phone does
+// not have yet, with its way clear up to the gate.
+const Tovrin::Gate* Autopilot::WantedGate(const engine::Vector3& pos) const {
+  Tovrin::Map* map = LiveMap();
+  if (!map || !map->gatesParent) return nullptr;
+  const Tovrin::Gate* best = nullptr;
+  engine::Transform* gates = map->gatesParent.get();
+  for (int i = 0; i < gates->childCount(); ++i) {
+    const Tovrin::Gate* g = gates->GetChild(i)->gameObject()->GetComponent<Tovrin::Gate>();
+    if (!g || g->gameObject()->isDestroyed() || !g->gameObject()->activeInHierarchy() || !g->app) continue;
+    const engine::Vector3 at = g->transform()->position();
+    const float dz = at.z - pos.z;
+    if (dz <= 1.0f || dz >= GATE_RANGE) continue;
+    if (best && at.z >= best->transform()->position().z) continue;
+    const AppUse* use = FindAppUse(g->app->GetType().name);
+    if (!use || use->when == AppTap::Never || Owns(*g->app)) continue;
+    // The way across to the gate must be clear too, not only the gate's own lane.
+    bool clear = true;
+    const float from = std::min(pos.x, at.x), to = std::max(pos.x, at.x);
+    for (float x = from; clear && x <= to + 1e-3f; x += 0.25f) clear = Clear(x, pos) >= dz + 1.0f;
+    if (!clear || Clear(at.x, pos) < dz + 1.0f) continue;
+    best = g;
+  }
+  return best;
+}
+
+void Autopilot::Send(uint32_t type, int finger, engine::Vector2 at) {
+  engine::Input& in = engine::Input::Get();
+  if (!windowEvents) {
+    if (type == SDL_FINGERDOWN) in.PushDown(finger, at);
+    else if (type == SDL_FINGERMOTION) in.PushMove(finger, at);
+    else in.PushUp(finger, at);
+    return;
+  }
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = at.x / static_cast<float>(engine::Screen::width());
+  e.tfinger.y = 1.0f - at.y / static_cast<float>(engine::Screen::height());
+  e.tfinger.pressure = 1;
+  in.HandleSDLEvent(e);
+}
+
+}  // namespace phonerun_play

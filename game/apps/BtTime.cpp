@@ -1,0 +1,72 @@
+#include "game/apps/BtTime.h"
+
+#include "engine/render/Renderer.h"
+#include "game/apps/PhoneMoves.h"
+#include "game/flow/Game.h"
+#include "game/world/Map.h"
+#include "game/world/Obstacles.h"
+
+namespace Tovrin {
+
+PR_REGISTER(BtTime)
+
+bool BtTime::SameColor(const engine::Color& a, const engine::Color& b) {
+  const engine::Color d = a - b;
+  return d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a < 1e-10f;
+}
+
+void BtTime::Action() {
+  BtApp::Action();
+  PhoneMoves::Sound("TimeStop");
+  const auto g = game();
+  Map* map = g ? g->map.get() : nullptr;
+  if (!map) return;
+  for (const auto& ref : map->obstacles) {
+    engine::GameObject* entry = ref.get();
+    if (!entry || entry->isDestroyed() || !entry->activeInHierarchy()) continue;
+    Glow(entry, true);
+    StopRoutine(endEmissionRoutine);
+    endEmissionRoutine = InvokeCallback(STOP_TIME, [this] { EndEmission(); });
+    if (Obstacles* o = entry->GetComponent<Obstacles>()) {
+      o->AnimSpeed(STOP_TIME, SLOW_FACTOR);
+      if (isUpgraded) o->BackTime();
+    }
+  }
+}
+
+void BtTime::EndEmission() {
+  PhoneMoves::Sound("TimeResume");
+  const auto g = game();
+  Map* map = g ? g->map.get() : nullptr;
+  if (!map) return;
+  // An obstacle gone from the road is passed over: the ones after it still resume.
+  for (const auto& ref : map->obstacles) {
+    engine::GameObject* entry = ref.get();
+    if (!entry || entry->isDestroyed()) continue;
+    if (!Glow(entry, false)) continue;
+    if (Obstacles* o = entry->GetComponent<Obstacles>()) {
+      o->AnimSpeed(STOP_TIME, SLOW_FACTOR);
+      if (isUpgraded) o->StopBackTime();
+    }
+  }
+}
+
+bool BtTime::Glow(engine::GameObject* entry, bool on) {
+  _scratch.clear();
+  entry->GetComponentsInChildren(_scratch, false);
+  bool any = false;
+  for (engine::Renderer* r : _scratch) {
+    if (!r->isActiveAndEnabled()) continue;
+    any = true;
+    const engine::Material* shared = r->sharedMaterial();
+    if (!obstacleMat || !shared || !SameColor(shared->color, obstacleMat->color)) continue;
+    // The renderer's own copy: the road's other users of the material stay as they are.
+    engine::Material* own = r->material();
+    if (on) own->EnableKeyword(GLOW_KEYWORD);
+    else own->DisableKeyword(GLOW_KEYWORD);
+  }
+  _scratch.clear();
+  return any;
+}
+
+}  // namespace Tovrin
