@@ -6,6 +6,9 @@
 // and saves screenshots of the home menu and the run in OUT_DIR. It also reports
 // the figures of the page: file sizes, time to the home menu, frames per second.
 // The browser is found on PATH (chromium) or in PHONERUN_CHROMIUM.
+// The steering is timed by the clock, as a player's would be: on a machine so
+// loaded that the page stalls for more than the game's longest frame (a third of a
+// second) the moves fall out of time and the run is lost, which the test reports.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -188,13 +191,16 @@ async function main() {
         await new Promise((r) => setTimeout(r, 10));
       }
       if (ended) break;
-      // The four touch events go out together: awaiting each one's answer would
+      // The touch events go out together: awaiting each one's answer would
       // spread the drag over several of the page's frames.
       const d = metres * PX_PER_M;
       const touch = (type, x) => cdp.send('Input.dispatchTouchEvent',
         { type, touchPoints: x === undefined ? [] : [{ x, y: FINGER_Y, id: 1 }] });
-      await Promise.all([touch('touchStart', cx), touch('touchMove', cx + d), touch('touchMove', cx + d + Math.sign(d)),
-                         touch('touchEnd')]);
+      // The finger then rests for a few frames before it lifts, so that the pan is
+      // seen moving even when the page's frames come slowly.
+      await Promise.all([touch('touchStart', cx), touch('touchMove', cx + d), touch('touchMove', cx + d + Math.sign(d))]);
+      await new Promise((r) => setTimeout(r, 120));
+      await touch('touchEnd');
     }
     // The run's picture comes after the last move: taking it stalls the page for
     // longer than the game's longest frame, which would put the moves out of time.
