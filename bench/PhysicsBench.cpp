@@ -1,7 +1,8 @@
 // The "runner-150" world (a road, 150 obstacles, 50 triggers, one steered capsule and
 // a camera rig that follows it) for its 3,600 frames of 1/60 s, physics at 50 Hz:
 //   Runner150/Engine     through the engine's frame loop, behaviours and physics layer;
-//   Runner150/BareBullet the same physics world stepped by Bullet directly;
+//   Runner150/BareBullet the same physics world stepped by Bullet directly (with the
+//                        engine's capsule-and-box contact, as the engine's world has);
 //   Runner150/Ratio      both, alternately in the same run, and the cost of the layer
 //                        as a ratio of the two.
 // Each reports wall microseconds, microseconds per frame, trigger enters and exits, the
@@ -19,6 +20,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/CapsuleBoxAlgorithm.h"
 
 namespace {
 
@@ -153,6 +155,12 @@ RunResult RunBullet() {
   gCalculateCombinedFrictionCallback = &AverageFriction;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
+  // The engine's own capsule-and-box contact, so that both worlds are the same world
+  // and the ratio is the cost of the layer alone.
+  engine::CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
+  boxCapsule.m_swapped = true;
+  dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);

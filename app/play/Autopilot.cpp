@@ -168,7 +168,19 @@ float Autopilot::Choose(const engine::Vector3& pos) const {
   float bestX = pos.x, bestScore = -1e9f;
   for (float x = -3.2f; x <= 3.2f + 1e-3f; x += step) {
     if (!Walkable(x, pos.z)) continue;
-    const float clear = Clear(x, pos);
+    float clear = Clear(x, pos);
+    // The phone slides there through the lanes in between, each a little further on
+    // (about SLIDE_AHEAD metres of road per metre sideways): a lane whose obstacle
+    // starts about where the phone would cross it blocks the way (no cutting across
+    // in front of a block).
+    const float dir = x > pos.x ? step : -step;
+    for (float between = pos.x + dir; (x - between) * dir > 0; between += dir) {
+      const float crossAt = SLIDE_AHEAD * std::fabs(between - pos.x);
+      if (Clear(between, pos) < crossAt + 1.5f) {
+        clear = 0;
+        break;
+      }
+    }
     const float score = clear - 0.35f * std::fabs(x - pos.x) - 0.15f * std::fabs(x);
     if (score > bestScore) {
       bestScore = score;

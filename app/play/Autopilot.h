@@ -47,6 +47,9 @@ class Autopilot {
   static constexpr int THUMB = 8;
   float lookAhead = 34.0f;  // metres
   float step = 0.1f;        // metres between the x positions weighed
+  // Metres of road the phone runs while it slides one metre sideways (measured: a
+  // 1.7 m slide takes about 4 m of road at the running speed).
+  static constexpr float SLIDE_AHEAD = 2.5f;
   float halfWidth = 0.65f;  // metres: the phone's capsule and a margin
   static constexpr float MOVING_REACH = 1.9f;  // metres either side of a moving obstacle
   static constexpr float GATE_RANGE = 16.0f;   // metres ahead a wanted gate is steered to

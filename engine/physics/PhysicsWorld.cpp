@@ -3,6 +3,8 @@
 // the world lives beside it in PhysicsWorld*.cpp, behind detail/PhysicsWorldImpl.h.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <LinearMath/btPoolAllocator.h>
+
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicMaterial.h"
@@ -17,6 +19,15 @@ PhysicsWorldImpl::PhysicsWorldImpl()
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   // Static colliders only move when their transform does; those are updated one by one.
   world.setForceUpdateAllAabbs(false);
+  // Capsules meet boxes through our own contact (see CapsuleBoxAlgorithm.h), in both
+  // orders of the pair; the algorithm's pool must hold it, as it holds Bullet's own.
+  if (config.getCollisionAlgorithmPool()->getElementSize() >= static_cast<int>(sizeof(CapsuleBoxAlgorithm))) {
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
+    dispatcher.registerClosestPointsCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
+  }
   gCalculateCombinedFrictionCallback = &CombinedFriction;
   gCalculateCombinedRestitutionCallback = &CombinedRestitution;
   const ProjectSettings& s = ProjectSettings::Get();

@@ -10,7 +10,8 @@
 // The world's code, one concern a file: PhysicsWorld.cpp (construction, the step, the
 // service), PhysicsWorldFilter.cpp (pair filtering, material combining),
 // PhysicsWorldColliders.cpp, PhysicsWorldBodies.cpp, PhysicsWorldSync.cpp (transforms),
-// PhysicsWorldSweep.cpp (swept moves), PhysicsWorldEvents.cpp, PhysicsWorldQueries.cpp.
+// PhysicsWorldSweep.cpp (swept moves), PhysicsWorldEvents.cpp, PhysicsWorldQueries.cpp;
+// CapsuleBoxAlgorithm.cpp is the capsule-and-box contact the dispatcher is given.
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
@@ -26,6 +27,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/detail/CapsuleBoxAlgorithm.h"
 
 namespace engine {
 
@@ -232,6 +234,7 @@ struct PhysicsWorldImpl final : TransformWatcher {
   Vector3 BodyVelocityAt(int proxy) const;
 
   // Bullet.
+  CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;  // before the dispatcher that uses them
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;

@@ -77,6 +77,23 @@ class PhysicsTest : public EngineTest {
     return rb;
   }
 
+  // A capsule body standing on its feet at `feet` (the phone's shape: radius 0.2, 1.5
+  // tall along `axis`), gravity on, its frame on a child like the phone's.
+  engine::Rigidbody* Capsule(const char* name, engine::Vector3 feet, int axis = 1, bool freezeRotation = true) {
+    engine::GameObject* go = Make(name);
+    go->transform()->SetPosition(feet);
+    engine::GameObject* shape = Make("Shape", go->transform());
+    auto* c = shape->AddComponent<engine::CapsuleCollider>();
+    c->SetDirection(axis);
+    c->SetCenter({0, axis == 1 ? 0.75f : 0.2f, 0});
+    c->SetRadius(0.2f);
+    c->SetHeight(1.5f);
+    auto* rb = go->AddComponent<engine::Rigidbody>();
+    rb->SetMass(1);
+    rb->SetFreezeRotation(freezeRotation);
+    return rb;
+  }
+
   static PhysicsRecorder* Rec(engine::Component* c) { return c->GetComponent<PhysicsRecorder>(); }
   static PhysicsRecorder* AddRec(engine::Component* c) { return c->gameObject()->AddComponent<PhysicsRecorder>(); }
 };

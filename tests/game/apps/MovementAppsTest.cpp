@@ -64,6 +64,28 @@ TEST_P(Jump, ThrowsThePhoneUpAndWhenUpgradedHigherAndForward) {
   else EXPECT_NEAR(phone().z, from.z, 0.05f);
 }
 
+TEST_P(Jump, LeavesTheRoadFromARunningPhoneAtAnyMoment) {
+  const bool upgraded = GetParam();
+  Boot();
+  PlayOnEmptyRoad();
+  character()->runSpeed = speedBase();
+  BtApp* jump = Take("Jump", upgraded);
+  std::vector<int> low;
+  for (int k = 0; k < 8; ++k) {
+    // Between jumps, a little longer each time: the taps fall at different places on
+    // the road and at different moments of the physics step.
+    Wait(0.05f + 0.0137f * static_cast<float>(k));
+    const float from = phone().y;
+    TapNow(jump);
+    const float peak = PeakOver(1.2f) - from;
+    // Over a block (1.4); upgraded, over a crate (2.0) too.
+    if (peak < (upgraded ? 2.5f : 1.45f)) low.push_back(k);
+  }
+  EXPECT_EQ(low, std::vector<int>{}) << "the jumps that did not clear their height";
+  EXPECT_EQ(Plays("Jump"), 8u);
+  EXPECT_EQ(state(), Tovrin::States::Playing);
+}
+
 INSTANTIATE_TEST_SUITE_P(Apps, Jump, ::testing::Bool(), [](const auto& i) { return i.param ? "Upgraded" : "Plain"; });
 
 TEST_F(MovementApps, WifiHopsThreeTimesInASecondAndAHalfEachHigherInPitch) {
@@ -275,9 +297,10 @@ TEST_P(Snap, TheGhostPassesThroughObstaclesForItsTimeAndRunsFasterAtFirst) {
   const float ghost = upgraded ? 6.0f : 3.0f;
   Boot();
   PlayOnEmptyRoad();
+  // Tapped on a phone already running, as a player taps it: the camera has caught up.
+  character()->runSpeed = speedBase();
   BtApp* snap = Take("Snap", upgraded);
   engine::Ref<engine::GameObject> block(Obstacle({0, 0, phone().z + 12.0f}));
-  character()->runSpeed = speedBase();
   TapNow(snap);
   EXPECT_TRUE(player()->isGhost());
   EXPECT_EQ(character()->runSpeed, (upgraded ? 3.0f : 1.5f) * speedBase());
