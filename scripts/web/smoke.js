@@ -202,15 +202,16 @@ async function main() {
       await new Promise((r) => setTimeout(r, 120));
       await touch('touchEnd');
     }
-    // The run's picture comes after the last move: taking it stalls the page for
-    // longer than the game's longest frame, which would put the moves out of time.
+    // The frame count stops before the run's picture, which comes after the last
+    // move: taking it stalls the page for longer than the game's longest frame,
+    // which would put the moves out of time.
     await new Promise((r) => setTimeout(r, 600));
-    if (!ended) await page.screenshot({ path: path.join(out, 'run.png') });
-    const end = await endWait;
     report.runFps = await page.evaluate(() => {
       window.__stopFrames = true;
       return window.__frames / ((performance.now() - window.__since) / 1000);
     });
+    if (!ended) await page.screenshot({ path: path.join(out, 'run.png') });
+    const end = await endWait;
     report.result = /-> (\w+)/.exec(end.text)[1];
     report.runSeconds = (end.t - play.t) / 1000;
     await new Promise((r) => setTimeout(r, 1500));
@@ -249,7 +250,7 @@ async function main() {
               kb(files['phonerun.js']) + ', html ' + kb(files['index.html']));
   console.log('  page open to home menu: ' + report.msToHome + ' ms (reload: ' + report.msToHomeReload + ' ms)');
   console.log('  frames per second: home ' + report.homeFps.toFixed(1) + ', the run ' + report.runFps.toFixed(1) +
-              ' (' + report.runSeconds.toFixed(1) + ' s)');
+              ' (a run of ' + report.runSeconds.toFixed(1) + ' s)');
   console.log('  screenshots: ' + out);
 }
 
