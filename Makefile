@@ -21,7 +21,7 @@ SANITIZER_ENV := \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: all setup configure build play test bench asan fuzz-build fuzz fuzz-smoke web serve-web test-web clean
+.PHONY: all setup configure build play test golden bench asan fuzz-build fuzz fuzz-smoke web serve-web test-web clean
 
 all: build
 
@@ -47,6 +47,11 @@ play: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# Writes the golden pictures (tests/data/golden/) again from the current build, after a
+# change that is meant to be seen; look at them before committing.
+golden: build
+	PHONERUN_GOLDEN_UPDATE=1 ctest --test-dir $(BUILD) -R GoldenImage --output-on-failure -j$(JOBS)
 
 bench: setup
 	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPHONERUN_TESTS=OFF

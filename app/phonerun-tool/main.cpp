@@ -1,8 +1,12 @@
 // phonerun-tool: developer commands around the game.
 //   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
 //              [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]
+//              [--autopilot] [--seed S]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
+//       --autopilot steers the runs and taps their apps as `autoplay` does. The random
+//       generator starts from seed S (1 unless told), so a frame is the same on every
+//       machine and in every run.
 //       --state puts the game in that state half way through (a loss or a win
 //       ends a run that has just started), to show the menu of that state;
 //       --open settings shows the settings panel after the first frame;
@@ -39,12 +43,14 @@
 
 #include "ShotScript.h"
 #include "TestScenes.h"
+#include "app/play/Autopilot.h"
 #include "app/play/Replay.h"
 #include "app/play/Session.h"
 #include "../phonerun/AutoStart.h"
 #include "../phonerun/StartScene.h"
 #include "engine/ads/DemoAdOverlay.h"
 #include "engine/core/Core.h"
+#include "engine/core/Random.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
@@ -55,6 +61,8 @@
 #include "engine/platform/DisplayProbe.h"
 #include "engine/ui/Button.h"
 #include "game/flow/Game.h"
+#include "game/foundation/DataManager.h"
+#include "game/world/Map.h"
 #include "game/menus/Menus.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
@@ -66,6 +74,7 @@ constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
     "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]\n"
     "                                [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...\n"
+    "                                [--autopilot] [--seed S]\n"
     "       phonerun-tool validate\n"
     "       phonerun-tool autoplay --level N [--seed S] [--record F.replay] [--levels M]\n"
     "       phonerun-tool replay F.replay\n"
@@ -78,12 +87,14 @@ int Usage() {
 
 int Screenshot(const std::vector<std::string_view>& args) {
   std::string scene, out, state, open;
-  int frames = 1, w = 540, h = 1170;
-  bool autostart = false;
+  int frames = 1, w = 540, h = 1170, seed = 1;
+  bool autostart = false, autopilot = false;
   phonerun_tool::ShotPlan plan;
   engine::CommandLine cl("phonerun-tool screenshot", kUsage, args);
   while (cl.Next()) {
     if (cl.Is("--autostart")) autostart = true;
+    else if (cl.Is("--autopilot")) autopilot = true;
+    else if (cl.Is("--seed")) cl.Int(seed, 0, 2147483647);
     else if (cl.Is("--scene")) cl.Text(scene);
     else if (cl.Is("--out")) cl.Text(out);
     else if (cl.Is("--frames")) cl.Int(frames, 1, 100000000);
@@ -108,6 +119,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
   engine::Engine eng;
   auto& rs = eng.GetService<engine::RenderSystem>();
   if (!rs.AttachDevice(w, h) || !rs.SetOffscreenTarget(w, h, 4)) return 1;
+  engine::Random::InitState(static_cast<uint64_t>(seed));
   engine::RuntimeInitialize::RunBeforeSceneLoad();
   if (!phonerun_tool::BuildTestScene(scene) && !engine::SceneManager::LoadScene(scene)) {
     std::fprintf(stderr, "scene %s did not load\n", scene.c_str());
@@ -120,6 +132,14 @@ int Screenshot(const std::vector<std::string_view>& args) {
   }
   if (autostart) phonerun_app::AutoStart::Add();
   engine::DemoAdOverlay::Install();
+  phonerun_play::Autopilot pilot;
+  auto run = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      auto g = Tovrin::TRBehaviour::game();
+      if (autopilot && g && g->state() == Tovrin::States::Playing) pilot.Drive();
+      eng.Step(1.0f / 60.0f);
+    }
+  };
   if (!open.empty()) {
     eng.Step(1.0f / 60.0f);
     --frames;
@@ -134,9 +154,9 @@ int Screenshot(const std::vector<std::string_view>& args) {
     }
   }
   if (state.empty()) {
-    eng.StepFrames(std::max(frames, 0), 1.0f / 60.0f);
+    run(std::max(frames, 0));
   } else {
-    eng.StepFrames(frames / 2, 1.0f / 60.0f);
+    run(frames / 2);
     if (auto g = Tovrin::TRBehaviour::game()) {
       g->SetState(Tovrin::States::Playing);
       if (state == "Lose") g->Lose();
@@ -144,13 +164,16 @@ int Screenshot(const std::vector<std::string_view>& args) {
       // The road opens from the win menu's first button.
       if (open == "road" && g->menuWin && g->menuWin->bNext) g->menuWin->bNext->onClick.Invoke();
     }
-    eng.StepFrames(std::max(frames - frames / 2, 0), 1.0f / 60.0f);
+    run(std::max(frames - frames / 2, 0));
   }
   std::vector<uint8_t> px;
   int pw = 0, ph = 0;
   if (!rs.ReadPixels(px, pw, ph) || !engine::WritePng(out, px.data(), pw, ph)) return 1;
   std::printf("%s: %dx%d, %d draw calls, %d instances (%s)\n", out.c_str(), pw, ph, rs.stats().drawCalls,
               rs.stats().instances, rs.deviceName().c_str());
+  if (auto g = Tovrin::TRBehaviour::game())
+    std::printf("  %s, state %s at the last frame, game time %.2f s\n", g->map ? g->map->gameObject()->name.c_str() : "no map",
+                Tovrin::ToString(g->state()), engine::Time::time());
   eng.Shutdown();
   rs.DetachDevice();
   return 0;

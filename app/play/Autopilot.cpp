@@ -39,9 +39,8 @@ const std::vector<AppUse>& AppUses() {
       {"BtMusic", AppTap::InLane, 4.0f, 10.0f},
       {"BtShootingStar", AppTap::InLane, 3.0f, 15.0f},
       {"BtSnap", AppTap::InLane, 3.0f, 10.0f},
-      // Left alone for now: at eight times the speed the phone crosses the finish
-      // trigger between two physics steps and runs on past the end of the road.
-      {"BtSpeed", AppTap::Never, 0.0f, 60.0f},
+      // A burst only on a clear stretch: at its speed nothing in the lane could be dodged.
+      {"BtSpeed", AppTap::ClearAhead, 0.0f, 60.0f},
       {"BtGPS", AppTap::Soon, 0.0f, 0.0f},
       {"BtLandscape", AppTap::Soon, 0.0f, 0.0f},
       {"BtShape", AppTap::Never, 0.0f, 0.0f},

@@ -40,6 +40,8 @@ PhysicsWorldImpl::PhysicsWorldImpl()
   prevPairs.reserve(512);
   curPairs.reserve(512);
   events.reserve(256);
+  sweptMoves.reserve(16);
+  sweptHits.reserve(16);
   queryScratch.reserve(64);
   watched.reserve(512);
   moved.reserve(512);
@@ -75,6 +77,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 }
 
 void PhysicsWorldImpl::ApplyPending(float dt) {
+  sweptMoves.clear();  // a step whose events were never built leaves nothing behind
   for (int bi : liveBodies) {
     BodyProxy& b = bodies[static_cast<size_t>(bi)];
     Rigidbody* rb = b.rb;
@@ -99,6 +102,7 @@ void PhysicsWorldImpl::ApplyPending(float dt) {
     if (rb->_hasMoveRotation) target.setRotation(ToBt(glm::normalize(rb->_moveRotationTarget)));
     rb->_hasMove = rb->_hasMoveRotation = false;
     if (!b.kinematic) target = SweptTarget(b, start, target);
+    sweptMoves.push_back({bi, b.generation, start * b.offset});
     // The transform takes the new pose; the sync below moves the body there (a
     // kinematic one through its motion state, so it pushes what it meets).
     b.transform->SetPositionAndRotation(FromBt(target.getOrigin()), FromBt(target.getRotation()));

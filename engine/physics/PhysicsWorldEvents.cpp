@@ -49,6 +49,7 @@ void PhysicsWorldImpl::BuildEvents() {
       curPairs.push_back({PairKey(a, b), d, trigger, m});
     }
   }
+  AddSweptTriggerPairs();
   std::sort(curPairs.begin(), curPairs.end(), [](const PairRecord& x, const PairRecord& y) {
     return x.key != y.key ? x.key < y.key : x.distance < y.distance;
   });

@@ -1,5 +1,7 @@
-// The swept move of a dynamic body (MovePosition): its solids are swept along the
-// move, which ends a hair short of the first solid in the way.
+// The swept move of a body (MovePosition): a dynamic body's solids are swept along the
+// move, which ends a hair short of the first solid in the way; after the step, the
+// triggers the move passed through count as touched in that step, so that a phone at
+// full speed never skips a finish line or a gate between two steps.
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 
 #include <algorithm>
@@ -63,6 +65,55 @@ btTransform PhysicsWorldImpl::SweptTarget(const BodyProxy& b, const btTransform&
     }
   }
   return target;
+}
+
+void PhysicsWorldImpl::AddSweptTriggerPairs() {
+  struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
+    const PhysicsWorldImpl* w;
+    ObjectInfo self;
+    std::vector<int>* hits;
+    TriggerSweep(const PhysicsWorldImpl* w_, const ObjectInfo& s, std::vector<int>* h) : w(w_), self(s), hits(h) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const ObjectInfo o = w->Describe(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return o.trigger && w->PairAllowed(self, o);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+      hits->push_back(w->Resolve(r.m_hitCollisionObject, -1));
+      return m_closestHitFraction;  // still 1: every trigger along the path counts
+    }
+  };
+  auto wasTouching = [this](uint64_t key) {
+    const auto it = std::lower_bound(prevPairs.begin(), prevPairs.end(), key,
+                                     [](const PairRecord& r, uint64_t k) { return r.key < k; });
+    return it != prevPairs.end() && it->key == key;
+  };
+  for (const SweptMove& m : sweptMoves) {
+    const BodyProxy& b = bodies[static_cast<size_t>(m.body)];
+    if (!b.live || b.generation != m.generation || !b.inWorld || b.solids.empty()) continue;
+    const btTransform& to = b.body->getWorldTransform();
+    // A body that stayed put has nothing to sweep.
+    if ((to.getOrigin() - m.from.getOrigin()).length2() < btScalar(1e-8)) continue;
+    const ObjectInfo self = Describe(b.body);
+    auto sweepChild = [&](int proxy, const btCollisionShape* shape, const btTransform& local) {
+      if (!shape->isConvex()) return;
+      sweptHits.clear();
+      TriggerSweep cb(this, self, &sweptHits);
+      world.convexSweepTest(static_cast<const btConvexShape*>(shape), m.from * local, to * local, cb);
+      for (int t : sweptHits) {
+        if (t < 0 || t == proxy) continue;
+        const uint64_t key = PairKey(proxy, t);
+        // Only a trigger the body was outside of before the move is an entry.
+        if (!wasTouching(key)) curPairs.push_back({key, 0.0f, true, nullptr});
+      }
+    };
+    if (b.compound) {
+      for (int i = 0; i < b.compound->getNumChildShapes() && i < static_cast<int>(b.solids.size()); ++i)
+        sweepChild(b.solids[static_cast<size_t>(i)], b.compound->getChildShape(i), b.compound->getChildTransform(i));
+    } else if (b.body->getCollisionShape() != &emptyShape) {
+      sweepChild(b.solids[0], b.body->getCollisionShape(), btTransform::getIdentity());
+    }
+  }
+  sweptMoves.clear();
 }
 
 }  // namespace engine

@@ -41,12 +41,15 @@ TEST_F(Levels, LevelOneIsWonByAScriptOfDrags) {
 class EveryLevel : public RunTest, public ::testing::WithParamInterface<int> {};
 
 // The autopilot steers and taps the apps the gates hand out, as `phonerun-tool
-// autoplay` does; each level's row (time and apps) is printed for the level table.
+// autoplay` does; each level's row (time, road length at the running speed, apps) is
+// printed for the level table.
+// The road is 15 to 30 s long at the running speed; a speed burst may win it sooner.
 TEST_P(EveryLevel, IsWonByTheAutopilotInFifteenToThirtySeconds) {
   const int level = GetParam();
   Boot(level);
   Play();
   const float start = engine::Time::time();
+  const float startZ = phone().z;
   Autopilot pilot;
   while (state() == States::Playing && engine::Time::time() - start < 40.0f) {
     pilot.Drive();
@@ -56,11 +59,14 @@ TEST_P(EveryLevel, IsWonByTheAutopilotInFifteenToThirtySeconds) {
   const float took = engine::Time::time() - start;
   ASSERT_EQ(state(), States::Win) << "level " << level << " lost at z " << phone().z << ", x " << phone().x;
   EXPECT_EQ(Plays("Death"), 0u);
-  EXPECT_GE(took, 15.0f);
+  const float atRunningSpeed = (phone().z - startZ) / character()->speedBase;
+  EXPECT_GE(atRunningSpeed, 15.0f);
+  EXPECT_LE(atRunningSpeed, 30.0f);
   EXPECT_LE(took, 30.0f);
+  if (pilot.taps().count("BtSpeed") == 0) EXPECT_GE(took, 15.0f) << "without a burst the run is as long as its road";
   std::string apps;
   for (const std::string& a : pilot.appsUsed()) apps += (apps.empty() ? "" : ", ") + a + " x" + std::to_string(pilot.taps().at(a));
-  std::printf("| %d | %.1f s | %s |\n", level, took, apps.empty() ? "none" : apps.c_str());
+  std::printf("| %d | %.1f s | %.1f s | %s |\n", level, took, atRunningSpeed, apps.empty() ? "none" : apps.c_str());
 }
 
 // A steering finger alone, without the apps, still wins the first levels: they are

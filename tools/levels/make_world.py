@@ -386,6 +386,12 @@ def empty_chunk():
             "children": [mesh("Surface", "Road", (0, -0.25, 0), (ROAD_WIDTH, 0.5, 20))]}
 
 
+# The banner's centre: its lower edge clears the camera rig's height (5 m) by a metre,
+# so the camera trailing the phone through the arch at the win passes under it and the
+# banner leaves the top of the view a few metres before the line.
+ARCH_HEIGHT = 6.4
+
+
 def finish():
     W = ROAD_WIDTH
     checks = []
@@ -402,10 +408,11 @@ def finish():
             "children": [
                 {"name": "Checks", "children": checks},
                 {"name": "Arch", "children": [
-                    mesh("PostL", "FinishArch", (-W / 2 - 0.3, 2.2, 0), (0.5, 4.4, 0.5), m="Rounded"),
-                    mesh("PostR", "FinishArch", (W / 2 + 0.3, 2.2, 0), (0.5, 4.4, 0.5), m="Rounded"),
-                    mesh("Banner", "Banner", (0, 4.6, 0), (W + 1.6, 0.9, 0.3), m="Rounded"),
-                    label("Title", "FINISH", (0, 4.6, -0.2), size=(700, 120), font=90, color=(0.2, 0.15, 0.05, 1), key="Finish")]},
+                    mesh("PostL", "FinishArch", (-W / 2 - 0.3, ARCH_HEIGHT / 2, 0), (0.5, ARCH_HEIGHT, 0.5), m="Rounded"),
+                    mesh("PostR", "FinishArch", (W / 2 + 0.3, ARCH_HEIGHT / 2, 0), (0.5, ARCH_HEIGHT, 0.5), m="Rounded"),
+                    mesh("Banner", "Banner", (0, ARCH_HEIGHT, 0), (W + 1.6, 0.9, 0.3), m="Rounded"),
+                    label("Title", "FINISH", (0, ARCH_HEIGHT, -0.2), size=(700, 120), font=90, color=(0.2, 0.15, 0.05, 1),
+                          key="Finish")]},
                 {"name": "Board", "position": [W / 2 + 2.2, 0, 4], "children": [
                     mesh("Stand", "Dark", (0, 1.0, 0), (0.2, 2.0, 0.2)),
                     mesh("Panel", "Board", (0, 2.4, 0), (2.4, 1.4, 0.15), m="Rounded"),
@@ -414,8 +421,16 @@ def finish():
 
 
 # --- levels ----------------------------------------------------------------------------
-def decor(length, start=-20.0):
-    kids = [mesh("Grass", "Grass", (0, -0.55, (length + start) / 2), (90, 0.1, length - start + 80))]
+# The grass reaches past everything the camera can see (260 m ahead, and sideways in a
+# window as wide as 2.4:1), so no window shape shows the sky below the horizon; ahead it
+# runs on past the finish as far as the camera sees from there.
+GRASS_HALF_WIDTH = 450.0
+GRASS_PAST_END = 300.0
+
+
+def decor(length, road_end, start=-20.0):
+    z0, z1 = start - 40, max(length, road_end) + GRASS_PAST_END
+    kids = [mesh("Grass", "Grass", (0, -0.55, (z0 + z1) / 2), (2 * GRASS_HALF_WIDTH, 0.1, z1 - z0))]
     z = start + 6
     k = 0
     while z < length + 10:
@@ -478,7 +493,7 @@ def level(index, rows, length, water_at=None, side_road_at=None, slots=(), miles
          "components": [{"type": "MeshFilter", "mesh": "World/Meshes/Cube"},
                         {"type": "MeshRenderer", "materials": ["World/Materials/Road"]},
                         {"type": "BoxCollider"}]},
-        decor(ground_end),
+        decor(ground_end, length + 12),
         {"name": "Obstacles", "children": obstacles},
         {"name": "SideRoads", "children": [] if side_road_at is None else
             [{"template": "Road/SideRoad", "name": "SideRoad0", "position": [0, 0, side_road_at]}]},

@@ -223,6 +223,9 @@ struct PhysicsWorldImpl final : TransformWatcher {
   // Where a dynamic body's move from `start` to `target` ends: short of the first solid
   // its shapes would run into.
   btTransform SweptTarget(const BodyProxy& b, const btTransform& start, btTransform target) const;
+  // Adds to this step's pairs the triggers a moved body's solids passed through
+  // between two steps without ending inside (a fast move skips a thin trigger).
+  void AddSweptTriggerPairs();
   void SyncCollider(int proxy);
   void SyncBody(int body);
   void PlaceBody(BodyProxy& b);  // puts Bullet's body where its owner and offset say
@@ -263,6 +266,14 @@ struct PhysicsWorldImpl final : TransformWatcher {
   // Contacts of the last step and this one, sorted by key; events of this step.
   std::vector<PairRecord> prevPairs, curPairs;
   std::vector<PhysicsEvent> events;
+  // Bodies moved by MovePosition in this step, with Bullet's body frame before the move.
+  struct SweptMove {
+    int body;
+    uint32_t generation;
+    btTransform from;
+  };
+  std::vector<SweptMove> sweptMoves;
+  std::vector<int> sweptHits;
   std::vector<int> queryScratch;
   bool delivering = false;
 };

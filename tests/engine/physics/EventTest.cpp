@@ -1,6 +1,8 @@
 // Trigger and collision callbacks: who hears them, how often, and what ends them.
 #include "PhysicsFixture.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace phonerun_test {
@@ -235,6 +237,63 @@ TEST_F(EventTest, CallbacksSkipObjectsDestroyedEarlierInTheStep) {
   StepPhysics(60);
   EXPECT_EQ(hits, 1);
   EXPECT_EQ(Rec(left)->collisions + Rec(right)->collisions, 1);
+}
+
+
+// A body moved by MovePosition faster than a trigger is deep still passes through it:
+// one entry and one exit on both sides, wherever the steps fall.
+TEST_F(EventTest, AFastMoveThroughAThinTriggerEntersAndExitsOnce) {
+  struct Case {
+    const char* what;
+    float depth;    // of the trigger, along the move
+    float fromZ, perStep;  // where the body starts, how far it moves in one step
+    int enters, exits;
+    float endZ;  // where the moves stop
+  };
+  // The line is at z 5; the ball (radius 0.25) touches it from 4.75 - depth / 2 on.
+  const Case cases[] = {
+      {"slow through a deep line", 1.0f, 0.0f, 0.1f, 1, 1, 10},
+      {"a step from 4.2 to 6.2 over a line 1 deep", 1.0f, 0.2f, 2.0f, 1, 1, 10},
+      {"a step from 0.6 to 5.6 over a thin line", 0.05f, 0.6f, 5.0f, 1, 1, 20},
+      {"stopping inside after a long step", 1.0f, 0.0f, 2.5f, 1, 0, 5},
+      {"never reaching the line", 1.0f, 0.0f, 1.6f, 0, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoxCollider* line = Trigger("Line", {0, 1, 5}, {4, 2, c.depth});
+    Rigidbody* rb = Ball("Runner", {0, 1, c.fromZ});
+    AddRec(rb);
+    StepPhysics(1);
+    for (float z = c.fromZ; z < c.endZ;) {
+      z = std::min(z + c.perStep, c.endZ);
+      rb->MovePosition({0, 1, z});
+      StepPhysics(1);
+    }
+    StepPhysics(3);
+    EXPECT_NEAR(rb->position().z, c.endZ, 1e-3f);
+    for (PhysicsRecorder* r : {Rec(line), Rec(rb)}) {
+      EXPECT_EQ(r->enters, c.enters);
+      EXPECT_EQ(r->exits, c.exits);
+    }
+    Object::DestroyImmediate(line->gameObject());
+    Object::DestroyImmediate(rb->gameObject());
+  }
+}
+
+// A move that a wall stops short never reaches the trigger behind the wall, and a body
+// that starts inside a trigger is not entering it again when it leaves fast.
+TEST_F(EventTest, ASweptMoveCountsOnlyTriggersItReallyCrossed) {
+  Box("Wall", {0, 1, 3}, {4, 2, 0.5f});
+  BoxCollider* behind = Trigger("Behind", {0, 1, 5}, {4, 2, 0.2f});
+  BoxCollider* start = Trigger("Start", {0, 1, 0}, {4, 2, 1});
+  Rigidbody* rb = Ball("Runner", {0, 1, 0});
+  StepPhysics(1);
+  ASSERT_EQ(Rec(start)->enters, 1);
+  rb->MovePosition({0, 1, 10});
+  StepPhysics(3);
+  EXPECT_LT(rb->position().z, 3.0f);
+  EXPECT_EQ(Rec(behind)->enters, 0) << "the wall stopped the move first";
+  EXPECT_EQ(Rec(start)->log, (std::vector<std::string>{"enter Runner", "exit Runner"}));
 }
 
 }  // namespace
