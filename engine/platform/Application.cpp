@@ -1,6 +1,9 @@
 #include "engine/platform/Application.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +52,15 @@ void WaitFor(double seconds) {
 }
 }  // namespace
 
+// The state of a windowed run between its frames.
+struct Application::WindowedLoop {
+  AppOptions options;
+  Window window;
+  FramePacer pacer;
+  double t0 = 0;
+  double last = 0;
+};
+
 Application::Application(Engine& engine) : _engine(engine) { _current = this; }
 
 Application::~Application() {
@@ -59,9 +71,11 @@ void Application::SetFocus(bool focused) {
   if (_focused == focused) return;
   _focused = focused;
   if (!focused) {
+    Debug::Log("[App] in the background: the game is paused");
     _engine.SetPaused(true);
     PlayerPrefs::Save();
   } else {
+    Debug::Log("[App] in front again: the game goes on");
     _engine.SetPaused(false);
     _skipFrameTime = true;  // the time away is not a frame
   }
@@ -75,9 +89,13 @@ void Application::HandleEvent(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND: SetFocus(true); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
+        // A page in a browser tab is hidden when the tab or the browser goes to the
+        // background, as an app is.
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED: SetFocus(false); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: SetFocus(true); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (_window) {
@@ -100,11 +118,16 @@ int Application::Run(const AppOptions& o) {
     case AppMode::Headless: return RunHeadless(o);
     case AppMode::Offscreen: return RunOffscreen(o);
     case AppMode::Windowed: {
+#ifdef __EMSCRIPTEN__
+      // In a browser the display is the page's canvas.
+      return RunWindowed(o);
+#else
       const DisplayChoice display = ChooseDisplay(DisplayEnvironment::Process());
       if (display.kind == DisplayKind::None) return RunWithoutDisplay(o, display.reason);
       // Naming the one display system there is keeps SDL from probing the other.
       if (!display.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, display.driver.c_str());
       return RunWindowed(o);
+#endif
     }
   }
   return 1;
@@ -177,65 +200,105 @@ int Application::RunOffscreen(const AppOptions& o) {
   return rc;
 }
 
-int Application::RunWindowed(const AppOptions& o) {
-  Window window;
+bool Application::BeginWindowed(const AppOptions& o) {
+  _loop = std::make_unique<WindowedLoop>();
+  _loop->options = o;
+  Window& window = _loop->window;
   WindowOptions wo;
   wo.width = o.width;
   wo.height = o.height;
   wo.vsync = o.vsync;
   wo.msaaSamples = o.msaa;
-  if (!window.Open(wo)) return window.noDisplay() ? RunWithoutDisplay(o, window.error()) : 1;
+  if (!window.Open(wo)) return false;
   _window = &window;
   auto& rs = _engine.GetService<RenderSystem>();
   int w = 0, h = 0;
   window.GetDrawableSize(w, h);
   if (!rs.AttachDevice(w, h)) {
     _window = nullptr;
-    return 1;
+    return false;
   }
   Debug::Log("[Window] " + std::to_string(w) + "x" + std::to_string(h) + " on " + rs.deviceName());
+  _loop->t0 = _loop->last = Now();
+  _loop->pacer.Begin(o.vsync && window.hasVsync(), window.refreshHz(), _loop->t0);
+  return true;
+}
+
+bool Application::WindowedFrame() {
+  WindowedLoop& l = *_loop;
+  const AppOptions& o = l.options;
+  if (_quit || (o.frames >= 0 && _stats.frames >= o.frames)) return false;
   Input& input = _engine.GetService<Input>();
-  const double t0 = Now();
-  double last = t0;
-  FramePacer pacer;
-  pacer.Begin(o.vsync && window.hasVsync(), window.refreshHz(), t0);
-  while (!_quit && (o.frames < 0 || _stats.frames < o.frames)) {
-    SDL_Event e;
-    bool remeasure = false;
-    while (SDL_PollEvent(&e)) {
-      HandleEvent(e);
-      input.HandleSDLEvent(e);
-      remeasure = remeasure || ChangesSwapSchedule(e);
-    }
-    if (_quit) break;
-    const double now = Now();
-    float dt = static_cast<float>(now - last);
-    last = now;
-    if (_skipFrameTime) {
-      dt = kFixedFrame;
-      _skipFrameTime = false;
-    }
-    _engine.Step(dt);
-    window.Swap();
-    ++_stats.frames;
-    // A window that was hidden, refocused or resized swapped on another schedule.
-    if (remeasure) pacer.Remeasure(Now());
-    // Asked to run flat out (--no-vsync), the loop never waits.
-    if (o.vsync) {
-      WaitFor(pacer.FramePresented(Now()));
-      if (pacer.TakeStartedPacing())
-        Debug::Log("[Window] swaps here do not wait for the display: pacing frames to 60 per second");
-    }
-    // While paused nothing moves: wait for events instead of spinning.
-    if (!_focused) SDL_WaitEventTimeout(nullptr, 100);
+  SDL_Event e;
+  bool remeasure = false;
+  while (SDL_PollEvent(&e)) {
+    HandleEvent(e);
+    input.HandleSDLEvent(e);
+    remeasure = remeasure || ChangesSwapSchedule(e);
   }
-  _stats.seconds = Now() - t0;
+  if (_quit) return false;
+  const double now = Now();
+  float dt = static_cast<float>(now - l.last);
+  l.last = now;
+  if (_skipFrameTime) {
+    dt = kFixedFrame;
+    _skipFrameTime = false;
+  }
+  _engine.Step(dt);
+  l.window.Swap();
+  ++_stats.frames;
+#ifndef __EMSCRIPTEN__
+  // The browser paces frames to the display itself and must never be blocked.
+  // A window that was hidden, refocused or resized swapped on another schedule.
+  if (remeasure) l.pacer.Remeasure(Now());
+  // Asked to run flat out (--no-vsync), the loop never waits.
+  if (o.vsync) {
+    WaitFor(l.pacer.FramePresented(Now()));
+    if (l.pacer.TakeStartedPacing())
+      Debug::Log("[Window] swaps here do not wait for the display: pacing frames to 60 per second");
+  }
+  // While paused nothing moves: wait for events instead of spinning.
+  if (!_focused) SDL_WaitEventTimeout(nullptr, 100);
+#else
+  (void)remeasure;
+#endif
+  return true;
+}
+
+void Application::EndWindowed() {
+  _stats.seconds = Now() - _loop->t0;
   ShutDownEngine();
   PlayerPrefs::Save();
-  rs.DetachDevice();
+  _engine.GetService<RenderSystem>().DetachDevice();
   _window = nullptr;
-  window.Close();
+  _loop.reset();
+}
+
+int Application::RunWindowed(const AppOptions& o) {
+  if (!BeginWindowed(o)) {
+    const bool noDisplay = _loop->window.noDisplay();
+    const std::string why = _loop->window.error();
+    _loop.reset();
+    return noDisplay ? RunWithoutDisplay(o, why) : 1;
+  }
+#ifdef __EMSCRIPTEN__
+  // The page calls a frame on each of its animation frames; this call never returns
+  // (the caller's stack stays as it is, so the engine and this object live on).
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        auto* app = static_cast<Application*>(self);
+        if (app->WindowedFrame()) return;
+        app->EndWindowed();
+        emscripten_cancel_main_loop();
+      },
+      this, 0, 1);
   return 0;
+#else
+  while (WindowedFrame()) {
+  }
+  EndWindowed();
+  return 0;
+#endif
 }
 
 }  // namespace engine

@@ -5,11 +5,13 @@
 //   Offscreen - no display: renders into an image each frame (EGL surfaceless);
 //               fixed frames, optionally saving the last one as a PNG.
 // Each frame pumps SDL events into input and the window, steps the engine and
-// presents. Losing focus or going to the background pauses the game's clock and
+// presents. In a browser the page owns the loop: the windowed mode hands each frame
+// to the browser's animation-frame callback and Run does not return. Losing focus or going to the background pauses the game's clock and
 // flushes the store, as phone players expect; coming back resumes both, without
 // counting the time away as a frame.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -63,6 +65,10 @@ class Application {
   int RunHeadless(const AppOptions& o);
   int RunOffscreen(const AppOptions& o);
   int RunWindowed(const AppOptions& o);
+  // The windowed loop in three parts, so that a browser can call the frames.
+  bool BeginWindowed(const AppOptions& o);
+  bool WindowedFrame();  // false once the loop must end
+  void EndWindowed();
   // A windowed run on a machine with no display: headless frames paced to real time.
   int RunWithoutDisplay(const AppOptions& o, const std::string& why);
   void ShutDownEngine();
@@ -70,6 +76,8 @@ class Application {
   static inline Application* _current = nullptr;
   Engine& _engine;
   class Window* _window = nullptr;
+  struct WindowedLoop;
+  std::unique_ptr<WindowedLoop> _loop;
   AppStats _stats;
   bool _quit = false;
   bool _focused = true;
