@@ -8,6 +8,11 @@ BUILD := build
 BUILD_RELEASE := build-release
 BUILD_ASAN := build-asan
 BUILD_FUZZ := build-fuzz
+BUILD_WEB := build-web
+WEB_PORT ?= 8080
+# Debian's emscripten runs its tools with the system node, whose packaged modules
+# live in /usr/share/nodejs.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 20000
 
@@ -16,7 +21,7 @@ SANITIZER_ENV := \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: all setup configure build play test golden bench asan fuzz-build fuzz fuzz-smoke clean
+.PHONY: all setup configure build play test golden bench asan fuzz-build fuzz fuzz-smoke web serve-web test-web clean
 
 all: build
 
@@ -73,5 +78,23 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	scripts/fuzz.sh runs $(FUZZ_RUNS)
 
+# The game as a web page (WebAssembly, WebGL 2) in $(BUILD_WEB)/site. The first run
+# installs emscripten and chromium and builds SDL2, Bullet and SQLite from Debian's
+# source packages into $(BUILD_WEB)/deps, which later runs reuse.
+web: setup
+	bash scripts/setup-web.sh $(BUILD_WEB)/deps
+	$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB)/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DPHONERUN_WEB_SYSROOT=$(CURDIR)/$(BUILD_WEB)/deps/sysroot
+	$(WEB_ENV) cmake --build $(BUILD_WEB)/game -j$(JOBS) --target phonerun
+	@echo "The page: $(BUILD_WEB)/game/site/index.html (make serve-web)"
+
+# Serves the page on this machine only (http://127.0.0.1:$(WEB_PORT)/).
+serve-web: web
+	node scripts/web/serve.js $(BUILD_WEB)/game/site $(WEB_PORT)
+
+# The page in headless chromium with a phone's screen: home, a run, a reload.
+test-web: web
+	node scripts/web/smoke.js $(BUILD_WEB)/game/site $(BUILD_WEB)/smoke
+
 clean:
-	rm -rf $(BUILD) $(BUILD_RELEASE) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_RELEASE) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB)/game

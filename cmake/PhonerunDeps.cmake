@@ -1,5 +1,9 @@
 # Every third-party library the project uses, found once. Each one is used by one
 # engine folder only (glm aside), so the game never sees a library header.
+if(EMSCRIPTEN)
+  include(PhonerunWebDeps)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(glm REQUIRED)
@@ -11,8 +15,12 @@ find_package(Bullet REQUIRED)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+if(PHONERUN_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(PHONERUN_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
 
 # Bullet has no usable imported target in module mode: wrap it.
 if(NOT TARGET phonerun_bullet)

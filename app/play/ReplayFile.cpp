@@ -1,8 +1,12 @@
 // The replay file: writing it, and reading it back under bounds. No game here, so
 // that the fuzz target of the reader stands alone.
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <fstream>
 #include <sstream>
 
@@ -22,10 +26,47 @@ const char* ActionName(engine::PointerAction a) {
   return "cancel";
 }
 
+// Some standard libraries (the web build's) have no floating-point to_chars and
+// from_chars: there printf's and strtof's hexadecimal forms, which are as exact,
+// write and read the same text.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define PHONERUN_FLOAT_CHARCONV 1
+#else
+#define PHONERUN_FLOAT_CHARCONV 0
+#endif
+
 std::string HexFloat(float v) {
+#if PHONERUN_FLOAT_CHARCONV
   char buf[48];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::hex);
   return "0x" + std::string(buf, res.ptr);
+#else
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
+  std::string_view s(buf);  // "[-]0x1.8p+1", or inf / nan
+  const bool neg = !s.empty() && s[0] == '-';
+  if (neg) s.remove_prefix(1);
+  if (s.starts_with("0x")) s.remove_prefix(2);
+  return std::string("0x") + (neg ? "-" : "") + std::string(s);
+#endif
+}
+
+// A hexadecimal float without its "0x" ("1.8p+1", "-1.8p+1"), read whole.
+bool FromHexChars(std::string_view w, float& v) {
+#if PHONERUN_FLOAT_CHARCONV
+  auto res = std::from_chars(w.data(), w.data() + w.size(), v, std::chars_format::hex);
+  return res.ec == std::errc() && res.ptr == w.data() + w.size();
+#else
+  // from_chars takes a minus and then only digits; strtof would also take a plus,
+  // spaces or "inf", so those are refused first.
+  const bool neg = !w.empty() && w[0] == '-';
+  if (neg) w.remove_prefix(1);
+  if (w.empty() || w.size() > 40 || !(std::isxdigit(static_cast<unsigned char>(w[0])) || w[0] == '.')) return false;
+  const std::string text = std::string(neg ? "-0x" : "0x") + std::string(w);
+  char* end = nullptr;
+  v = std::strtof(text.c_str(), &end);
+  return end == text.c_str() + text.size() && !std::isinf(v);
+#endif
 }
 
 // The words of one line, at most `max` of them.
@@ -60,8 +101,7 @@ bool ParseFloat(std::string_view w, float& out, float lo, float hi) {
   if (w.size() < 3 || w[0] != '0' || (w[1] != 'x' && w[1] != 'X')) return false;
   w.remove_prefix(2);
   float v = 0;
-  auto res = std::from_chars(w.data(), w.data() + w.size(), v, std::chars_format::hex);
-  if (res.ec != std::errc() || res.ptr != w.data() + w.size()) return false;
+  if (!FromHexChars(w, v)) return false;
   if (neg) v = -v;
   if (!(v >= lo && v <= hi)) return false;  // also refuses NaN
   out = v;

@@ -32,6 +32,10 @@ void MakeCurrent(void* ctx) {
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsaErrors() {
+#ifdef __EMSCRIPTEN__
+  // A browser's OpenAL is its Web Audio: there is no ALSA to quieten.
+  return;
+#endif
   static const bool done = [] {
     // OpenAL Soft reads its log level once, when it loads: it too would print its own
     // line for a missing card. A level the player set stays theirs.

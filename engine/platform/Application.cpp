@@ -1,6 +1,9 @@
 #include "engine/platform/Application.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +52,15 @@ void WaitFor(double seconds) {
 }
 }  // namespace
 
+// The state of a windowed run between its frames.
+struct Application::WindowedLoop {
+  AppOptions options;
+  Window window;
+  FramePacer pacer;
+  double t0 = 0;
+  double last = 0;
+};
+
 Application::Application(Engine& engine) : _engine(engine) { _current = this; }
 
 Application::~Application() {
@@ -56,7 +68,6 @@ Application::~Application() {
 }
 
 void Application::SetFocus(bool focused) {
-  _focused = focused;
   SetAway(kUnfocused, !focused);
 }
 
@@ -65,12 +76,14 @@ void Application::SetAway(unsigned reason, bool away) {
   _away = away ? (_away | reason) : (_away & ~reason);
   if (wasAway == (_away != 0)) return;
   if (_away) {
+    Debug::Log("[App] in the background: the game is paused");
     // The system takes the fingers away with the window: a touch that was down
     // ends as cancelled, so a button under it is not clicked and a drag stops.
     if (Input* input = _engine.FindService<Input>()) input->CancelAll();
     _engine.SetPaused(true);
     PlayerPrefs::Save();
   } else {
+    Debug::Log("[App] in front again: the game goes on");
     _engine.SetPaused(false);
     _skipFrameTime = true;  // the time away is not a frame
   }
@@ -89,6 +102,10 @@ void Application::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED: SetAway(kMinimized, true); break;
         // Restored from minimized, or from maximized (which was never away).
         case SDL_WINDOWEVENT_RESTORED: SetAway(kMinimized, false); break;
+        // A page in a browser tab is hidden when the tab or the browser goes to the
+        // background, as an app is.
+        case SDL_WINDOWEVENT_HIDDEN: SetAway(kHidden, true); break;
+        case SDL_WINDOWEVENT_SHOWN: SetAway(kHidden, false); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (_window) {
             int w = 0, h = 0;
@@ -131,11 +148,16 @@ int Application::Run(const AppOptions& o) {
     case AppMode::Headless: return RunHeadless(o);
     case AppMode::Offscreen: return RunOffscreen(o);
     case AppMode::Windowed: {
+#ifdef __EMSCRIPTEN__
+      // In a browser the display is the page's canvas.
+      return RunWindowed(o);
+#else
       const DisplayChoice display = ChooseDisplay(DisplayEnvironment::Process());
       if (display.kind == DisplayKind::None) return RunWithoutDisplay(o, display.reason);
       // Naming the one display system there is keeps SDL from probing the other.
       if (!display.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, display.driver.c_str());
       return RunWindowed(o);
+#endif
     }
   }
   return 1;
@@ -207,54 +229,94 @@ int Application::RunOffscreen(const AppOptions& o) {
   return rc;
 }
 
-int Application::RunWindowed(const AppOptions& o) {
-  Window window;
+bool Application::BeginWindowed(const AppOptions& o) {
+  _loop = std::make_unique<WindowedLoop>();
+  _loop->options = o;
+  Window& window = _loop->window;
   WindowOptions wo;
   wo.width = o.width;
   wo.height = o.height;
   wo.vsync = o.vsync;
   wo.msaaSamples = o.msaa;
-  if (!window.Open(wo)) return window.noDisplay() ? RunWithoutDisplay(o, window.error()) : 1;
+  if (!window.Open(wo)) return false;
   _window = &window;
   auto& rs = _engine.GetService<RenderSystem>();
   int w = 0, h = 0;
   window.GetDrawableSize(w, h);
   if (!rs.AttachDevice(w, h)) {
     _window = nullptr;
-    return 1;
+    return false;
   }
   Debug::Log("[Window] " + std::to_string(w) + "x" + std::to_string(h) + " on " + rs.deviceName());
-  const double t0 = Now();
-  double last = t0;
-  FramePacer pacer;
-  pacer.Begin(o.vsync && window.hasVsync(), window.refreshHz(), t0);
-  while (!_quit && (o.frames < 0 || _stats.frames < o.frames)) {
-    const bool remeasure = PumpEvents();
-    if (_quit) break;
-    const double now = Now();
-    const float dt = static_cast<float>(now - last);
-    last = now;
-    StepFrame(dt);
-    window.Swap();
-    ++_stats.frames;
-    // A window that was hidden, refocused or resized swapped on another schedule.
-    if (remeasure) pacer.Remeasure(Now());
-    // Asked to run flat out (--no-vsync), the loop never waits.
-    if (o.vsync) {
-      WaitFor(pacer.FramePresented(Now()));
-      if (pacer.TakeStartedPacing())
-        Debug::Log("[Window] swaps here do not wait for the display: pacing frames to 60 per second");
-    }
-    // While paused nothing moves: wait for events instead of spinning.
-    if (away()) SDL_WaitEventTimeout(nullptr, 100);
+  _loop->t0 = _loop->last = Now();
+  _loop->pacer.Begin(o.vsync && window.hasVsync(), window.refreshHz(), _loop->t0);
+  return true;
+}
+
+bool Application::WindowedFrame() {
+  WindowedLoop& l = *_loop;
+  const AppOptions& o = l.options;
+  if (_quit || (o.frames >= 0 && _stats.frames >= o.frames)) return false;
+  const bool remeasure = PumpEvents();
+  if (_quit) return false;
+  const double now = Now();
+  const float dt = static_cast<float>(now - l.last);
+  l.last = now;
+  StepFrame(dt);
+  l.window.Swap();
+  ++_stats.frames;
+#ifndef __EMSCRIPTEN__
+  // The browser paces frames to the display itself and must never be blocked.
+  // A window that was hidden, refocused or resized swapped on another schedule.
+  if (remeasure) l.pacer.Remeasure(Now());
+  // Asked to run flat out (--no-vsync), the loop never waits.
+  if (o.vsync) {
+    WaitFor(l.pacer.FramePresented(Now()));
+    if (l.pacer.TakeStartedPacing())
+      Debug::Log("[Window] swaps here do not wait for the display: pacing frames to 60 per second");
   }
-  _stats.seconds = Now() - t0;
+  // While paused nothing moves: wait for events instead of spinning.
+  if (away()) SDL_WaitEventTimeout(nullptr, 100);
+#else
+  (void)remeasure;
+#endif
+  return true;
+}
+
+void Application::EndWindowed() {
+  _stats.seconds = Now() - _loop->t0;
   ShutDownEngine();
   PlayerPrefs::Save();
-  rs.DetachDevice();
+  _engine.GetService<RenderSystem>().DetachDevice();
   _window = nullptr;
-  window.Close();
+  _loop.reset();
+}
+
+int Application::RunWindowed(const AppOptions& o) {
+  if (!BeginWindowed(o)) {
+    const bool noDisplay = _loop->window.noDisplay();
+    const std::string why = _loop->window.error();
+    _loop.reset();
+    return noDisplay ? RunWithoutDisplay(o, why) : 1;
+  }
+#ifdef __EMSCRIPTEN__
+  // The page calls a frame on each of its animation frames; this call never returns
+  // (the caller's stack stays as it is, so the engine and this object live on).
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        auto* app = static_cast<Application*>(self);
+        if (app->WindowedFrame()) return;
+        app->EndWindowed();
+        emscripten_cancel_main_loop();
+      },
+      this, 0, 1);
   return 0;
+#else
+  while (WindowedFrame()) {
+  }
+  EndWindowed();
+  return 0;
+#endif
 }
 
 }  // namespace engine

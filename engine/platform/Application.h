@@ -5,14 +5,16 @@
 //   Offscreen - no display: renders into an image each frame (EGL surfaceless);
 //               fixed frames, optionally saving the last one as a PNG.
 // Each frame pumps SDL events into input and the window, steps the engine and
-// presents. Losing focus, being minimized or going to the background pauses the
-// game's clock and its sound and flushes the store, as phone players expect; the
-// game resumes once every one of those is undone, and the first frame back is one
-// ordinary frame long, whatever the time away. A finger held when the game went
-// away is cancelled (no button under it clicks), and touches that reach the window
-// while it is away do not steer anything.
+// presents. In a browser the page owns the loop: the windowed mode hands each frame
+// to the browser's animation-frame callback and Run does not return. Losing focus,
+// being minimized or hidden, or going to the background pauses the game's clock and
+// its sound and flushes the store, as phone players expect; the game resumes once
+// every one of those is undone, and the first frame back is one ordinary frame long,
+// whatever the time away. A finger held when the game went away is cancelled (no
+// button under it clicks), and touches that reach the window while away steer nothing.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -50,7 +52,8 @@ class Application {
   // Runs until quit or until `frames` frames; returns the process exit code.
   int Run(const AppOptions& options);
   void Quit() { _quit = true; }
-  bool focused() const { return _focused; }
+  // Whether the game is in front: focused, shown, and neither minimized nor in the background.
+  bool focused() const { return _away == 0; }
   const AppStats& stats() const { return _stats; }
 
   // Window and application events (focus, background, quit, resize).
@@ -76,6 +79,10 @@ class Application {
   int RunHeadless(const AppOptions& o);
   int RunOffscreen(const AppOptions& o);
   int RunWindowed(const AppOptions& o);
+  // The windowed loop in three parts, so that a browser can call the frames.
+  bool BeginWindowed(const AppOptions& o);
+  bool WindowedFrame();  // false once the loop must end
+  void EndWindowed();
   // A windowed run on a machine with no display: headless frames paced to real time.
   int RunWithoutDisplay(const AppOptions& o, const std::string& why);
   void ShutDownEngine();
@@ -83,12 +90,13 @@ class Application {
   static inline Application* _current = nullptr;
   Engine& _engine;
   class Window* _window = nullptr;
+  struct WindowedLoop;
+  std::unique_ptr<WindowedLoop> _loop;
   AppStats _stats;
-  enum AwayReason : unsigned { kUnfocused = 1, kMinimized = 2, kBackground = 4 };
+  enum AwayReason : unsigned { kUnfocused = 1, kMinimized = 2, kBackground = 4, kHidden = 8 };
   void SetAway(unsigned reason, bool away);
 
   bool _quit = false;
-  bool _focused = true;
   unsigned _away = 0;  // AwayReason bits
   bool _skipFrameTime = false;
 };

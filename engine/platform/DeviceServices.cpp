@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <atomic>
 #include <cctype>
@@ -19,6 +22,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/detail/SaveFiles.h"
 
 #ifndef PHONERUN_VERSION
 #define PHONERUN_VERSION "0.0.0"
@@ -173,6 +177,14 @@ DeviceServices::Spawner& SpawnerSlot() {
   return s;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page opens in a new tab; the address was checked to be a web page.
+bool SpawnXdgOpen(const std::vector<std::string>& args) {
+  if (args.size() < 2) return false;
+  return EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener,noreferrer") !== undefined ? 1 : 0; },
+                    args[1].c_str()) != 0;
+}
+#else
 bool SpawnXdgOpen(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -196,6 +208,7 @@ bool SpawnXdgOpen(const std::vector<std::string>& args) {
   }).detach();
   return true;
 }
+#endif
 
 }  // namespace
 
@@ -231,8 +244,11 @@ std::string DeviceServices::DeviceUniqueIdentifier() {
   cache.id = FreshId();
   std::error_code ec;
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-  if (dir.empty() || !WriteAtomically(path, cache.id + "\n"))
+  if (!dir.empty() && WriteAtomically(path, cache.id + "\n")) {
+    detail::SaveWritten();
+  } else {
     Debug::LogWarning("[Device] cannot store the device identifier in " + dir + "; it holds for this run only");
+  }
   return cache.id;
 }
 
@@ -276,11 +292,17 @@ NetworkReachability DeviceServices::InternetReachability() {
   const double now = Time::unscaledTimeAsDouble();
   if (c.checkedAt >= 0 && now >= c.checkedAt && now - c.checkedAt < 1.0) return c.answer;
   c.checkedAt = now;
+#ifdef __EMSCRIPTEN__
+  // A browser knows only whether it is online, not over which kind of network.
+  c.answer = EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                                               : NetworkReachability::NotReachable;
+#else
   char v4[8192], v6[8192];
   ReadSmall("/proc/net/route", v4, sizeof v4);
   ReadSmall("/proc/net/ipv6_route", v6, sizeof v6);
   c.answer = HasDefaultRoute(v4, v6, &SysInterfaceUp) ? NetworkReachability::ReachableViaLocalAreaNetwork
                                                        : NetworkReachability::NotReachable;
+#endif
   return c.answer;
 }
 

@@ -402,6 +402,7 @@ class Store {
   void Commit(int rc, const char* what) {
     if (rc == SQLITE_OK) {
       _failing = false;
+      detail::SaveWritten();
       return;
     }
     if (IsCorruption(rc) && !_recovering) {
@@ -431,6 +432,7 @@ class Store {
       int rc = Run("BEGIN", _scratch);
       for (auto it = _values.begin(); rc == SQLITE_OK && it != _values.end(); ++it) rc = Persist(it->first, it->second);
       if (rc == SQLITE_OK) rc = Run("COMMIT", _scratch);
+      if (rc == SQLITE_OK) detail::SaveWritten();
       if (rc != SQLITE_OK) {
         Run("ROLLBACK", _scratch);
         Commit(rc, "restore");

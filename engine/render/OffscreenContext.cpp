@@ -25,6 +25,10 @@ bool OffscreenContext::Create() {
     Debug::LogError(std::string("[Render] no offscreen GL context: ") + why);
     return false;
   };
+#ifdef __EMSCRIPTEN__
+  // A page draws into its canvas only: offscreen images are for the desktop tools.
+  return fail("a browser has no surfaceless display");
+#else
   const char* exts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (!exts || !std::strstr(exts, "EGL_MESA_platform_surfaceless")) return fail("EGL has no surfaceless platform");
   auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -46,6 +50,7 @@ bool OffscreenContext::Create() {
   _ctx = ctx;
   if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) return fail("cannot make the context current");
   return true;
+#endif
 }
 
 }  // namespace engine

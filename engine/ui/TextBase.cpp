@@ -1,6 +1,8 @@
 #include "engine/ui/TextBase.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "engine/ui/RectTransform.h"
@@ -22,6 +24,21 @@ bool ParseHexColor(std::string_view s, Color& out) {
   if (s.size() == 6) v = (v << 8) | 0xFF;
   out = {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f};
   return true;
+}
+
+// A size tag's number ("40", "1.5"). Some standard libraries (the web build's) have
+// no floating-point from_chars: there the same prefix is read with strtof, which
+// the game's "C" locale makes read the same way.
+bool ParseSize(std::string_view v, float& n) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  return std::from_chars(v.data(), v.data() + v.size(), n).ec == std::errc();
+#else
+  if (v.empty() || v.size() > 32 || v.front() == ' ' || v.front() == '+') return false;
+  const std::string text(v);
+  char* end = nullptr;
+  n = std::strtof(text.c_str(), &end);
+  return end != text.c_str();
+#endif
 }
 
 bool ParseNamedColor(std::string_view s, Color& out) {
@@ -96,8 +113,7 @@ void TextBase::Parse() {
         else if (tag.starts_with("size=")) {
           float n = 0;
           const auto v = tag.substr(5);
-          const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-          if (r.ec == std::errc() && n > 0 && sizeDepth < kMaxDepth) scales[sizeDepth++] = n / baseSize;
+          if (ParseSize(v, n) && n > 0 && sizeDepth < kMaxDepth) scales[sizeDepth++] = n / baseSize;
           else known = false;
         } else if (tag == "/size") sizeDepth = std::max(0, sizeDepth - 1);
         else known = false;

@@ -1,5 +1,5 @@
-// A run interrupted by the system: the window loses its focus, is minimized, or the
-// phone sends the game to the background. The events go through SDL's own queue into
+// A run interrupted by the system: the window loses its focus, is minimized or hidden
+// (a browser tab), or the phone sends the game to the background. The events go through SDL's own queue into
 // the application's event pump, as a window's do. While away nothing of the run moves
 // and the sound is held; back, the run carries on from the same state, its first
 // frame one ordinary frame long however long the game was away.
@@ -27,6 +27,7 @@ const Interruption kInterruptions[] = {
     {"Focus", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED},
     {"Minimize", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED},
     {"Background", SDL_APP_WILLENTERBACKGROUND, 0, SDL_APP_DIDENTERFOREGROUND, 0},
+    {"HiddenTab", SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN},
 };
 
 // What a frame of the run can change.

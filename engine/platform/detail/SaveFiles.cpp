@@ -10,6 +10,10 @@
 #include <system_error>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine::detail {
 
 namespace fs = std::filesystem;
@@ -71,5 +75,17 @@ bool MoveSaveAside(const std::string& path, std::string& moved, std::string& err
   ::unlink((path + "-shm").c_str());
   return true;
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's start-up script mounts the data folder on IndexedDB and provides the
+// write-back, which coalesces requests while one is running.
+void SaveWritten() {
+  EM_ASM({
+    if (Module.phonerunSaveWritten) Module.phonerunSaveWritten();
+  });
+}
+#else
+void SaveWritten() {}
+#endif
 
 }  // namespace engine::detail

@@ -21,4 +21,9 @@ std::string SaveUriPath(const std::string& path);
 // `moved`; false, with the reason in `error`, when the rename fails.
 bool MoveSaveAside(const std::string& path, std::string& moved, std::string& error);
 
+// After a change reached the data folder. Where that folder is a copy in memory
+// of persistent storage (a browser's IndexedDB) this schedules writing it back;
+// on a real file system the change is already on disk and this does nothing.
+void SaveWritten();
+
 }  // namespace engine::detail

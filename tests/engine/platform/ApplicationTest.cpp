@@ -77,4 +77,40 @@ TEST_F(ApplicationTest, FocusLossPausesTheClockAndFocusBackResumesIt) {
   EXPECT_EQ(p->resumes, 2);
 }
 
+// A browser tab going to the background hides the page's window: the same pause as
+// a phone app's, and showing it again resumes.
+TEST_F(ApplicationTest, EveryWayOfLeavingTheWindowPausesAndComingBackResumes) {
+  struct Case {
+    Uint8 away, back;
+  };
+  const Case cases[] = {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+                        {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+                        {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}};
+  auto* p = MakeWith<Pausable>();
+  Application app(*engine);
+  StepFrames(2);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = c.away;
+    app.HandleEvent(e);
+    EXPECT_TRUE(engine->paused());
+    EXPECT_FALSE(app.focused());
+    EXPECT_EQ(p->pauses, n + 1);
+    e.window.event = c.back;
+    app.HandleEvent(e);
+    EXPECT_FALSE(engine->paused());
+    EXPECT_EQ(p->resumes, n + 1);
+    ++n;
+  }
+  // Shown while already in front (a window's first showing) changes nothing.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SHOWN;
+  app.HandleEvent(e);
+  EXPECT_EQ(p->resumes, n);
+}
+
 }  // namespace
