@@ -8,8 +8,7 @@
 //
 //   phonerun-appicons <out-dir>           writes the set
 //   phonerun-appicons --check <dir>       fails unless <dir> holds exactly what it would write
-#include <stb_image.h>
-#include <stb_image_write.h>
+#include "../common/PngFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -415,22 +414,7 @@ Image AnswerBubble() {
 bool g_check = false;
 
 bool Save(const std::string& dir, const std::string& name, const Image& img) {
-  const std::string png = dir + "/" + name + ".png";
-  const std::vector<uint8_t> want = img.Bytes();
-  if (g_check) {
-    int pw = 0, ph = 0, n = 0;
-    uint8_t* got = stbi_load(png.c_str(), &pw, &ph, &n, 4);
-    const bool ok = got && pw == img.w && ph == img.h && std::equal(want.begin(), want.end(), got);
-    if (got) stbi_image_free(got);
-    std::printf("%s %s\n", ok ? "ok  " : "STALE", png.c_str());
-    return ok;
-  }
-  if (!stbi_write_png(png.c_str(), img.w, img.h, 4, want.data(), img.w * 4)) {
-    std::fprintf(stderr, "cannot write %s\n", png.c_str());
-    return false;
-  }
-  std::printf("%s (%dx%d)\n", png.c_str(), img.w, img.h);
-  return true;
+  return phonerun_tools::WriteOrCheckPng(dir + "/" + name + ".png", img.w, img.h, img.Bytes(), g_check);
 }
 
 }  // namespace

@@ -6,14 +6,12 @@
 //
 //   phonerun-serviceart <sprites-dir>           writes the set
 //   phonerun-serviceart --check <sprites-dir>   fails unless the directory holds exactly that
-#include <stb_image.h>
-#include <stb_image_write.h>
+#include "../common/PngFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -266,32 +264,8 @@ Picture Gear() {
 
 bool g_check = false;
 
-bool Same(const std::string& path, const Picture& pic) {
-  int w = 0, h = 0, n = 0;
-  uint8_t* got = stbi_load(path.c_str(), &w, &h, &n, 4);
-  if (!got) return false;
-  const std::vector<uint8_t> want = pic.Bytes();
-  const bool same = w == pic.w && h == pic.h && std::equal(want.begin(), want.end(), got);
-  stbi_image_free(got);
-  return same;
-}
-
 bool Save(const std::string& dir, const std::string& name, const Picture& pic) {
-  const std::string path = dir + "/" + name + ".png";
-  if (g_check) {
-    const bool ok = Same(path, pic);
-    std::printf("%s %s\n", ok ? "ok   " : "STALE", path.c_str());
-    return ok;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  const std::vector<uint8_t> bytes = pic.Bytes();
-  if (!stbi_write_png(path.c_str(), pic.w, pic.h, 4, bytes.data(), pic.w * 4)) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return false;
-  }
-  std::printf("%s (%dx%d)\n", path.c_str(), pic.w, pic.h);
-  return true;
+  return phonerun_tools::WriteOrCheckPng(dir + "/" + name + ".png", pic.w, pic.h, pic.Bytes(), g_check);
 }
 
 }  // namespace
