@@ -938,6 +938,28 @@ LATER_APPS = {
 }
 
 
+# The stretch of road after a level's second gate where its movement app pays off: a
+# hurdle for each jump, three hurdles in a row for the wifi's three
+# hops, or a corridor of blocks for the apps that fly, dash or pass through. Each
+# leaves one lane open: a level is still won without the app.
+LATER_STRETCHES = {6: "hurdles", 7: "hops", 8: "corridor", 9: "corridor", 10: "corridor", 11: "corridor",
+                   13: "corridor", 14: "hurdles", 15: "hurdles", 17: "hops", 18: "corridor", 19: "corridor"}
+STRETCH_FROM = 45.0  # metres after the gate: the app is on the phone and ready well before
+
+
+def with_stretch(rows, gate_z, kind, later_gates):
+    z0 = gate_z + STRETCH_FROM
+    if kind == "hurdles":  # two hurdles 45 m apart: the jump lands in between
+        own = [(z0 + 10 + 45 * k, "Hurdle", 1.15 if k % 2 else -1.15) for k in range(2)]
+    elif kind == "hops":  # three hurdles 20 m apart on the gate's side: the wifi hops them all
+        own = [(z0 + 10 + 20 * k, "Hurdle", -1.15) for k in range(3)]
+    else:  # open on the right: the app's gate is on the left, so it takes the phone in
+        own = corridor(z0 + 6, 54, 2)
+    z1 = max(z for z, _, _ in own) + 6
+    assert all(abs(g - z) >= 6.0 for g in later_gates for z, _, _ in own), "a gate inside the stretch"
+    return sorted([row for row in rows if not (z0 - 6 <= row[0] <= z1 + 6)] + own, key=lambda row: row[0])
+
+
 def generated_level(index):
     import random
     rng = random.Random(1000 + index)
@@ -974,6 +996,8 @@ def generated_level(index):
             gz += 1.0
         if gz > (water_at if water_at else length) - 20:
             break
+    if index in LATER_STRETCHES and len(gates) > 1:
+        rows = with_stretch(rows, gates[1][0], LATER_STRETCHES[index], [gz for gz, _ in gates[2:]])
     milestones = tuple(m for m in (250, 500, 750) if m < length - 30)
     slots = tuple(sz for sz in (130 + step * 7, 380 + step * 5) if sz < length - 40)
     return level(index, rows, length, water_at=water_at, side_road_at=side_road, slots=slots,
