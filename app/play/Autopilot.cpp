@@ -19,6 +19,7 @@
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "game/world/Map.h"
+#include "game/world/Obstacles.h"
 
 namespace phonerun_play {
 
@@ -33,14 +34,26 @@ const std::vector<AppUse>& AppUses() {
       {"BtCallPresident", AppTap::InLane, 10.0f, 40.0f},
       {"BtPhoto", AppTap::Moving, 5.0f, 25.0f},
       {"BtTime", AppTap::Moving, 5.0f, 25.0f},
-      {"BtJump", AppTap::InLane, 3.0f, 7.0f},
-      {"BtWifi", AppTap::InLane, 3.0f, 8.0f},
-      {"BtPlane", AppTap::InLane, 5.0f, 12.0f},
-      {"BtMusic", AppTap::InLane, 4.0f, 10.0f},
-      {"BtShootingStar", AppTap::InLane, 3.0f, 15.0f},
-      {"BtSnap", AppTap::InLane, 3.0f, 10.0f},
-      // A burst only on a clear stretch: at its speed nothing in the lane could be dodged.
-      {"BtSpeed", AppTap::ClearAhead, 0.0f, 60.0f},
+      // At the running speed (31.25 m/s) a jump's feet are above a 1 m hurdle from
+      // 0.22 to 0.87 s after the tap, 7 to 27 m on: tapped 13 to 18 m before it, the
+      // phone is over it at the top of the jump. The wifi's hops keep it above 1 m
+      // from 0.85 to 2.5 s: tapped 27 to 31 m before the first hurdle, it hops the
+      // next two too. The plane stops, climbs above 3 m and glides 9 m on above a
+      // block before it lands.
+      {"BtJump", AppTap::Hurdle, 13.0f, 18.0f, 1.05f, 8.5f, 26.0f},
+      {"BtWifi", AppTap::Hurdle, 27.0f, 31.0f, 1.05f, 28.5f, 76.0f},
+      {"BtPlane", AppTap::Crowded, 2.0f, 16.0f, 1.45f, 0.5f, 8.5f, true},
+      // Leaps and dashes invincible for 3 s, or dashes invincible for 2.75 s, or
+      // passes through as a ghost for 3 s: each into a crowded stretch, tapped before
+      // the driver would have steered round it; the obstacles the phone breaks or
+      // passes through before the end are driven through.
+      {"BtMusic", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 3.0f},
+      {"BtShootingStar", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 2.75f},
+      {"BtSnap", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 3.0f, true},
+      // A burst only on a clear stretch as long as the burst's run (1.5 s at three
+      // times the running speed is 140 m): at its speed nothing in the lane could be
+      // dodged.
+      {"BtSpeed", AppTap::ClearAhead, 0.0f, 150.0f},
       {"BtGPS", AppTap::Soon, 0.0f, 0.0f},
       {"BtLandscape", AppTap::Soon, 0.0f, 0.0f},
       {"BtShape", AppTap::Never, 0.0f, 0.0f},
@@ -57,6 +70,9 @@ const AppUse* FindAppUse(const std::string& appClass) {
 }
 
 namespace {
+
+// Metres of road either side of an obstacle over which the phone is passing it.
+constexpr float PHONE_DEPTH = 0.4f;
 
 uint32_t Mask(const char* layer) {
   const int l = engine::LayerMask::NameToLayer(layer);
@@ -96,16 +112,42 @@ void Autopilot::Plan() {
   Tovrin::Player* p = Tovrin::TRBehaviour::player().get();
   if (!p || !p->character) return;
   const engine::Vector3 pos = p->character->transform()->position();
+  const float now = engine::Time::time();
+  // Measured over a tenth of a second: frames outnumber physics steps, so from one
+  // frame to the next the phone sometimes does not move at all.
+  if (_lastTime < 0 || now < _lastTime) {
+    _lastZ = pos.z;
+    _lastTime = now;
+  } else if (now - _lastTime >= SPEED_WINDOW) {
+    _speed = std::max(0.0f, (pos.z - _lastZ) / (now - _lastTime));
+    _lastZ = pos.z;
+    _lastTime = now;
+  }
+  _runningSpeed = p->character->speedBase;
+  // Held up by something while the phone is meant to be running: less than a metre
+  // on in STUCK_AFTER seconds (a phone bouncing off an obstacle jitters to and fro).
+  if (pos.z > _progressZ + 1.0f || p->character->runSpeed <= 1.0f || _progressAt < 0) {
+    _progressZ = pos.z;
+    _progressAt = now;
+  }
+  _stuck = now - _progressAt > STUCK_AFTER;
   if (_frame++ % 3 == 0) {
     const Tovrin::Gate* g = tapApps ? WantedGate(pos) : nullptr;
     _target = g ? g->transform()->position().x : Choose(pos);
   }
   _pressPlanned = false;
-  if (!tapApps || _thumbDown || !p->appPos) return;
-  auto c = Tovrin::TRBehaviour::cam();
-  if (!c || !c->trCamera) return;
+  _readyJump = nullptr;
+  if (!tapApps || !p->appPos) return;
   _buttons.clear();
   p->appPos->gameObject()->GetComponentsInChildren(_buttons, false);
+  for (Tovrin::BtApp* b : _buttons) {
+    if (!b->bAction || !b->bAction->interactable() || b->transform()->localScale().x < 0.99f) continue;
+    const AppUse* use = FindAppUse(b->GetType().name);
+    if (use && use->when == AppTap::Hurdle && !_readyJump) _readyJump = use;
+  }
+  if (_thumbDown) return;
+  auto c = Tovrin::TRBehaviour::cam();
+  if (!c || !c->trCamera) return;
   for (Tovrin::BtApp* b : _buttons) {
     if (!b->bAction || !b->bAction->interactable() || b->transform()->localScale().x < 0.99f) continue;
     const std::string& name = b->GetType().name;
@@ -119,6 +161,21 @@ void Autopilot::Plan() {
     _pressAt = engine::Vector2(s.x, s.y);
     _pressPlanned = true;
     if (_taps[name]++ == 0) _appsUsed.push_back(name);
+    // The click lands as the thumb lifts, a frame from now.
+    const float acts = now + engine::Time::deltaTime();
+    if (use->overTo > 0) {
+      const float base = p->character->speedBase > 0 ? p->character->speedBase : 1.0f;
+      const float scale = use->ownPush ? 1.0f : p->character->runSpeed / base;
+      const float from = pos.z + _speed * engine::Time::deltaTime();
+      _jump = use;
+      _jumpFrom = from + use->overFrom * scale;
+      _jumpTo = from + use->overTo * scale;
+      if (_readyJump == use) _readyJump = nullptr;
+    }
+    if (use->protect > 0 && acts + use->protect > _protectedUntil) {
+      _protectedUntil = acts + use->protect;
+      _ghostProtect = use->ghost;
+    }
     break;
   }
 }
@@ -174,8 +231,10 @@ float Autopilot::Choose(const engine::Vector3& pos) const {
     // in front of a block).
     const float dir = x > pos.x ? step : -step;
     for (float between = pos.x + dir; (x - between) * dir > 0; between += dir) {
-      const float crossAt = SLIDE_AHEAD * std::fabs(between - pos.x);
-      if (Clear(between, pos) < crossAt + 1.5f) {
+      // A faster phone runs further while it slides; one pinned against an obstacle
+      // (not moving on) slides along it freely.
+      const float crossAt = SLIDE_AHEAD * Pace() * std::fabs(between - pos.x);
+      if (!_stuck && Clear(between, pos) < crossAt + 1.5f) {
         clear = 0;
         break;
       }
@@ -200,11 +259,13 @@ bool Autopilot::Walkable(float x, float z) const {
   return true;
 }
 
-// How far the way ahead of a phone at x stays free of obstacles, up to lookAhead.
+// How far the way ahead of a phone at x stays free of obstacles, up to lookAhead (or
+// further while the phone dashes: as many seconds ahead as lookAhead is at a run).
 // A moving obstacle (one with an animator) counts as filling its whole sweep
 // around its place on the road.
 float Autopilot::Clear(float x, const engine::Vector3& pos) const {
-  float nearest = lookAhead;
+  const float horizon = Horizon();
+  float nearest = horizon;
   Tovrin::Map* map = LiveMap();
   if (!map) return nearest;
   static thread_local std::vector<engine::BoxCollider*> cols;
@@ -212,9 +273,10 @@ float Autopilot::Clear(float x, const engine::Vector3& pos) const {
     engine::GameObject* o = ref.get();
     if (!o || !o->activeInHierarchy()) continue;
     const engine::Vector3 c = o->transform()->position();
-    if (c.z < pos.z - 3.0f || c.z > pos.z + lookAhead + 3.0f) continue;
+    if (c.z < pos.z - 3.0f || c.z > pos.z + horizon + 3.0f) continue;
     engine::Vector3 lo, hi;
     if (!SolidBounds(o, cols, lo, hi) || hi.z < pos.z - 0.5f) continue;
+    if (Passable(o, lo, hi, pos)) continue;
     float left = lo.x, right = hi.x;
     if (o->GetComponentInChildren<engine::Animator>()) {
       const float half = std::max({std::fabs(lo.x - c.x), std::fabs(hi.x - c.x), MOVING_REACH});
@@ -226,15 +288,54 @@ float Autopilot::Clear(float x, const engine::Vector3& pos) const {
   return nearest;
 }
 
+bool Autopilot::Passable(engine::GameObject* o, const engine::Vector3& lo, const engine::Vector3& hi,
+                         const engine::Vector3& pos) const {
+  // Under the jump in the air: the whole obstacle lies in the stretch it is above.
+  if (_jump && hi.y <= _jump->clears && lo.z - PHONE_DEPTH >= _jumpFrom && hi.z + PHONE_DEPTH <= _jumpTo) return true;
+  // Passed before the protection ends, at the speed measured now or the running speed
+  // it picks up again (the music app's leap hangs still before it dashes).
+  const float now = engine::Time::time();
+  const float speed = std::max(_speed, _runningSpeed);
+  if (speed > 0.1f && now + (hi.z + PHONE_DEPTH - pos.z) / speed < _protectedUntil - PROTECT_MARGIN) {
+    if (_ghostProtect) return true;
+    const auto* ob = o->GetComponent<Tovrin::Obstacles>();
+    if (ob && ob->isDestructible) return true;
+  }
+  // A ready jump is tapped when the obstacle comes within its range.
+  return _readyJump && hi.y <= _readyJump->clears && lo.z - pos.z >= _readyJump->nearZ;
+}
+
+bool Autopilot::HurdleAhead(const AppUse& use, const engine::Vector3& pos) const {
+  Tovrin::Map* map = LiveMap();
+  if (!map) return false;
+  static thread_local std::vector<engine::BoxCollider*> cols;
+  for (const auto& ref : map->obstacles) {
+    engine::GameObject* o = ref.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    engine::Vector3 lo, hi;
+    if (!SolidBounds(o, cols, lo, hi) || hi.y > use.clears) continue;
+    const float dz = lo.z - pos.z;
+    if (dz <= use.nearZ || dz >= use.farZ) continue;
+    if (pos.x + halfWidth <= lo.x || pos.x - halfWidth >= hi.x) continue;
+    // Already under the jump in the air.
+    if (_jump && lo.z - PHONE_DEPTH >= _jumpFrom && hi.z + PHONE_DEPTH <= _jumpTo) continue;
+    return true;
+  }
+  return false;
+}
+
 bool Autopilot::ObstacleAhead(const AppUse& use, const engine::Vector3& pos) const {
   switch (use.when) {
     case AppTap::Never: return false;
     case AppTap::Soon: return true;
+    case AppTap::Hurdle: return HurdleAhead(use, pos);
     default: break;
   }
   Tovrin::Map* map = LiveMap();
   if (!map) return false;
   bool inLane = false;
+  int crowd = 0;
+  static thread_local std::vector<engine::BoxCollider*> cols;
   for (const auto& o : map->obstacles) {
     if (!o || !o->activeInHierarchy()) continue;
     const engine::Vector3 at = o->transform()->position();
@@ -245,11 +346,17 @@ bool Autopilot::ObstacleAhead(const AppUse& use, const engine::Vector3& pos) con
       continue;
     }
     if (dz <= use.nearZ || dz >= use.farZ) continue;
+    // No shot or trick is spent on an obstacle a jump or a dash already gets past.
+    engine::Vector3 lo, hi;
+    if (SolidBounds(o.get(), cols, lo, hi) && Passable(o.get(), lo, hi, pos)) continue;
     switch (use.when) {
       case AppTap::InLane:
         if (lane) return true;
         break;
       case AppTap::AnyLane: return true;
+      case AppTap::Crowded:
+        if (++crowd >= CROWD) return true;
+        break;
       case AppTap::Moving:
         if (o->GetComponentInChildren<engine::Animator>()) return true;
         break;
@@ -257,6 +364,25 @@ bool Autopilot::ObstacleAhead(const AppUse& use, const engine::Vector3& pos) con
     }
   }
   return use.when == AppTap::ClearAhead && !inLane;
+}
+
+float Autopilot::Pace() const {
+  const float run = _runningSpeed > 0.1f ? _runningSpeed : 31.25f;
+  return std::max(1.0f, _speed / run);
+}
+
+float Autopilot::Horizon() const { return lookAhead * Pace(); }
+
+// Past a gate the phone must still be able to slide out of the gate's lane before
+// whatever stands in it further on.
+bool Autopilot::RoomPast(const engine::Vector3& gate, const engine::Vector3& pos) const {
+  const float room = Clear(gate.x, pos) - (gate.z - pos.z);
+  if (room >= Horizon() - (gate.z - pos.z) - 1e-3f) return true;
+  float slide = 1e9f;
+  for (float x = -3.2f; x <= 3.2f + 1e-3f; x += step)
+    if (Clear(x, pos) > gate.z - pos.z + room + 2.0f) slide = std::min(slide, std::fabs(x - gate.x));
+  // The slide starts only once the gate is passed, from no sideways speed.
+  return SLIDE_AHEAD * slide + 4.0f <= room;
 }
 
 bool Autopilot::Owns(const Tovrin::BtApp& app) const {
@@ -273,7 +399,8 @@ bool Autopilot::Owns(const Tovrin::BtApp& app) const {
 // not have yet, with its way clear up to the gate.
 const Tovrin::Gate* Autopilot::WantedGate(const engine::Vector3& pos) const {
   Tovrin::Map* map = LiveMap();
-  if (!map || !map->gatesParent) return nullptr;
+  // No gate is steered to during a dash: it comes up too fast to slide across to.
+  if (!map || !map->gatesParent || Pace() > 1.5f) return nullptr;
   const Tovrin::Gate* best = nullptr;
   engine::Transform* gates = map->gatesParent.get();
   for (int i = 0; i < gates->childCount(); ++i) {
@@ -282,14 +409,21 @@ const Tovrin::Gate* Autopilot::WantedGate(const engine::Vector3& pos) const {
     const engine::Vector3 at = g->transform()->position();
     const float dz = at.z - pos.z;
     if (dz <= 1.0f || dz >= GATE_RANGE) continue;
-    if (best && at.z >= best->transform()->position().z) continue;
-    const AppUse* use = FindAppUse(g->app->GetType().name);
+    const std::string& app = g->app->GetType().name;
+    const bool preferred = std::find(prefer.begin(), prefer.end(), app) != prefer.end();
+    if (best) {
+      const float bestZ = best->transform()->position().z;
+      const bool bestPreferred = std::find(prefer.begin(), prefer.end(), best->app->GetType().name) != prefer.end();
+      if (bestPreferred && !preferred) continue;
+      if (bestPreferred == preferred && at.z >= bestZ) continue;
+    }
+    const AppUse* use = FindAppUse(app);
     if (!use || use->when == AppTap::Never || Owns(*g->app)) continue;
     // The way across to the gate must be clear too, not only the gate's own lane.
     bool clear = true;
     const float from = std::min(pos.x, at.x), to = std::max(pos.x, at.x);
     for (float x = from; clear && x <= to + 1e-3f; x += 0.25f) clear = Clear(x, pos) >= dz + 1.0f;
-    if (!clear || Clear(at.x, pos) < dz + 1.0f) continue;
+    if (!clear || Clear(at.x, pos) < dz + 1.0f || !RoomPast(at, pos)) continue;
     best = g;
   }
   return best;

@@ -14,6 +14,9 @@
 
 #include "engine/core/Math.h"
 
+namespace engine {
+class GameObject;
+}
 namespace Tovrin {
 class BtApp;
 class Gate;
@@ -31,12 +34,25 @@ enum class AppTap {
   AnyLane,      // any obstacle on the road between nearZ and farZ ahead
   Moving,       // a moving obstacle between nearZ and farZ ahead
   ClearAhead,   // nothing in the lane for farZ ahead (a burst of speed)
+  Hurdle,       // a low obstacle in the phone's way whose front is nearZ to farZ ahead
+  Crowded,      // at least CROWD obstacles on the road between nearZ and farZ ahead
 };
 struct AppUse {
   const char* app;  // the button's class name
   AppTap when;
   float nearZ;  // metres ahead
   float farZ;   // metres ahead
+  // A jump: from overFrom to overTo metres of road past where it was tapped, the
+  // phone's feet are above obstacles up to `clears` metres tall, so the driver keeps
+  // its lane over them. The distances are at the running speed and scale with the
+  // speed at the tap, unless the app pushes the phone along itself (`ownPush`).
+  float clears = 0;
+  float overFrom = 0, overTo = 0;
+  bool ownPush = false;
+  // Seconds after the tap during which obstacles do not stop the phone: it breaks the
+  // ones that break (invincible), or passes through every one (`ghost`).
+  float protect = 0;
+  bool ghost = false;
 };
 const std::vector<AppUse>& AppUses();
 const AppUse* FindAppUse(const std::string& appClass);
@@ -54,12 +70,18 @@ class Autopilot {
   static constexpr float MOVING_REACH = 1.9f;  // metres either side of a moving obstacle
   static constexpr float GATE_RANGE = 16.0f;   // metres ahead a wanted gate is steered to
   static constexpr float LANE_HALF = 1.4f;     // metres: "in the phone's lane"
+  static constexpr int CROWD = 6;              // obstacles ahead that make a stretch crowded
+  // Seconds of protection kept in hand: an obstacle counts as passed only if the phone
+  // is beyond it this long before the protection ends.
+  static constexpr float PROTECT_MARGIN = 0.3f;
 
   // The finger's moves arrive as the window's touch events (SDL finger events, in
   // the window's 0..1 coordinates) instead of straight into the input queue.
   bool windowEvents = false;
   // Whether the thumb taps apps at all (a steering-only driver when false).
   bool tapApps = true;
+  // Button classes taken first when a choice of gates offers them.
+  std::vector<std::string> prefer;
 
   // The world x the finger is dragging the phone to (metres).
   float target() const { return _target; }
@@ -95,7 +117,18 @@ class Autopilot {
   void TapScreen(engine::Vector2 screen) { Press(screen); }
 
  private:
+  // An obstacle the phone gets past without steering round it: it is under a jump in
+  // the air (or one ready to tap in time), or reached while the phone is protected.
+  bool Passable(engine::GameObject* o, const engine::Vector3& lo, const engine::Vector3& hi,
+                const engine::Vector3& pos) const;
+  // A ready jump's distances: a low obstacle this far ahead is met by a tap in time.
+  bool HurdleAhead(const AppUse& use, const engine::Vector3& pos) const;
   bool Walkable(float x, float z) const;
+  // The phone's speed in running speeds (at least 1), and the metres ahead the driver
+  // weighs: lookAhead, or as many seconds of a faster run.
+  float Pace() const;
+  float Horizon() const;
+  bool RoomPast(const engine::Vector3& gate, const engine::Vector3& pos) const;
   bool ObstacleAhead(const AppUse& use, const engine::Vector3& pos) const;
   const Tovrin::Gate* WantedGate(const engine::Vector3& pos) const;
   bool Owns(const Tovrin::BtApp& app) const;
@@ -108,6 +141,20 @@ class Autopilot {
   engine::Vector2 _thumbAt{0, 0};
   bool _pressPlanned = false;
   engine::Vector2 _pressAt{0, 0};
+  // The jump ready on the phone (none when it is cooling or absent), the last jump
+  // tapped and the protection running, with the game times they act until.
+  const AppUse* _readyJump = nullptr;
+  const AppUse* _jump = nullptr;
+  float _jumpFrom = 0, _jumpTo = 0;  // world z of the road the last jump is above
+  float _speed = 0;                  // m/s along the road, as last measured
+  float _runningSpeed = 0;           // m/s: the phone's normal running speed
+  float _lastZ = 0, _lastTime = -1;  // where and when the speed was last measured
+  static constexpr float SPEED_WINDOW = 0.1f;
+  float _progressZ = 0, _progressAt = -1;  // where and when the phone last moved on
+  bool _stuck = false;
+  static constexpr float STUCK_AFTER = 0.4f;
+  float _protectedUntil = -1e9f;
+  bool _ghostProtect = false;
   std::vector<Tovrin::BtApp*> _buttons;
   std::map<std::string, int> _taps;
   std::vector<std::string> _appsUsed;

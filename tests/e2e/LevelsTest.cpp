@@ -43,7 +43,8 @@ class EveryLevel : public RunTest, public ::testing::WithParamInterface<int> {};
 // The autopilot steers and taps the apps the gates hand out, as `phonerun-tool
 // autoplay` does; each level's row (time, road length at the running speed, apps) is
 // printed for the level table.
-// The road is 15 to 30 s long at the running speed; a speed burst may win it sooner.
+// The road is 15 to 30 s long at the running speed; a burst of speed (the speed app,
+// the shooting star, the snap) may win it sooner.
 TEST_P(EveryLevel, IsWonByTheAutopilotInFifteenToThirtySeconds) {
   const int level = GetParam();
   Boot(level);
@@ -63,7 +64,11 @@ TEST_P(EveryLevel, IsWonByTheAutopilotInFifteenToThirtySeconds) {
   EXPECT_GE(atRunningSpeed, 15.0f);
   EXPECT_LE(atRunningSpeed, 30.0f);
   EXPECT_LE(took, 30.0f);
-  if (pilot.taps().count("BtSpeed") == 0) EXPECT_GE(took, 15.0f) << "without a burst the run is as long as its road";
+  const bool burst =
+      pilot.taps().count("BtSpeed") || pilot.taps().count("BtShootingStar") || pilot.taps().count("BtSnap");
+  if (!burst) {
+    EXPECT_GE(took, 15.0f) << "without a burst the run is as long as its road";
+  }
   std::string apps;
   for (const std::string& a : pilot.appsUsed()) apps += (apps.empty() ? "" : ", ") + a + " x" + std::to_string(pilot.taps().at(a));
   std::printf("| %d | %.1f s | %.1f s | %s |\n", level, took, atRunningSpeed, apps.empty() ? "none" : apps.c_str());

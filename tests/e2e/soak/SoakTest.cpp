@@ -31,7 +31,8 @@ TEST(Soak, RunAfterRunTheGameNeitherStallsNorGrows) {
   const phonerun_play::SoakResult r = phonerun_play::Soak(o, [&](int i, const std::string& map, const phonerun_play::PlayResult& p) {
     if (p.won) return;
     const std::string what = "run " + std::to_string(i + 1) + " on " + map + " ended " + p.end + " at x " +
-                             std::to_string(p.endX) + ", z " + std::to_string(p.endZ);
+                             std::to_string(p.endX) + ", z " + std::to_string(p.endZ) + ", apps " +
+                             phonerun_play::AppsText(p);
     if (firstBad.empty()) firstBad = what;
     lost += "[soak]   " + what + "\n";
   });
@@ -49,8 +50,9 @@ TEST(Soak, RunAfterRunTheGameNeitherStallsNorGrows) {
   EXPECT_GE(r.wins, RUNS * 9 / 10) << "the autopilot wins most runs; first lost: " << firstBad;
   EXPECT_EQ(r.lastLevel, r.wins + 1) << "each win stored the next level";
   ASSERT_GT(r.levels, 0);
-  if (RUNS >= 2 * r.levels)  // room for a few losses on the way
+  if (RUNS >= 2 * r.levels) {  // room for a few losses on the way
     for (int l = 0; l < r.levels; ++l) EXPECT_GT(r.maps.count("Map" + std::to_string(l)), 0u) << "Map" << l << " was never played";
+  }
 #ifndef PHONERUN_SANITIZE
   // AddressSanitizer keeps freed memory in quarantine, so resident memory grows there
   // without a leak; its leak check at exit stands in for this bound.

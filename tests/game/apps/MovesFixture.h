@@ -35,7 +35,9 @@ class MovesTest : public AppsTest {
     Wait(0.6f);
     T* b = Buttons().empty() ? nullptr : dynamic_cast<T*>(Buttons().back());
     EXPECT_NE(b, nullptr) << app;
-    if (b) EXPECT_EQ(b->isUpgraded, upgraded) << app;
+    if (b) {
+      EXPECT_EQ(b->isUpgraded, upgraded) << app;
+    }
     return b;
   }
 
