@@ -124,12 +124,20 @@ void ShotScript::Begin() {
 
 void ShotScript::Tap(const ShotTap& tap, bool down) {
   engine::EventSystem& events = engine::UISystem::Get().eventSystem;
+  const auto cam = Tovrin::TRBehaviour::cam();
+  auto centre = [&](engine::GameObject* b) {
+    engine::Vector3 c[4];
+    b->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+    const engine::Vector3 s = cam->trCamera->WorldToScreenPoint((c[0] + c[2]) * 0.5f);
+    return engine::Vector2(s.x, s.y);
+  };
   if (!down) {
+    if (_pressed && !_pressed->isDestroyed() && cam && cam->trCamera) _pressAt = centre(_pressed.get());
     events.PointerUp(THUMB, _pressAt);
+    _pressed = nullptr;
     return;
   }
   const auto p = Tovrin::TRBehaviour::player();
-  const auto cam = Tovrin::TRBehaviour::cam();
   auto* wanted = engine::Resources::Load<engine::GameObject>(ButtonPath(tap.app));
   const Tovrin::BtApp* kind = wanted ? wanted->GetComponent<Tovrin::BtApp>() : nullptr;
   if (!p || !p->appPos || !cam || !cam->trCamera || !kind) return;
@@ -137,10 +145,8 @@ void ShotScript::Tap(const ShotTap& tap, bool down) {
   p->appPos->gameObject()->GetComponentsInChildren(buttons, false);
   for (Tovrin::BtApp* b : buttons) {
     if (b->gameObject()->isDestroyed() || !(b->SameApp(*kind) || &b->GetType() == &kind->GetType())) continue;
-    engine::Vector3 c[4];
-    b->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
-    const engine::Vector3 s = cam->trCamera->WorldToScreenPoint((c[0] + c[2]) * 0.5f);
-    _pressAt = engine::Vector2(s.x, s.y);
+    _pressed = b->gameObject();
+    _pressAt = centre(b->gameObject());
     events.PointerDown(THUMB, _pressAt);
     return;
   }

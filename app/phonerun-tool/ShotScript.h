@@ -52,6 +52,9 @@ class ShotScript : public engine::MonoBehaviour {
   bool _begun = false;
   int _frame = 0;
   engine::Vector2 _pressAt{0, 0};
+  // The button the thumb is on: it lifts where the button is then, so a tap on a
+  // phone that moved in between still lands on it.
+  engine::Ref<engine::GameObject> _pressed;
 };
 
 }  // namespace phonerun_tool

@@ -17,7 +17,7 @@
 //       the run script (with --autostart): level N on offer, the phone started Z
 //       metres down the road at S metres per second, the apps taken through their
 //       gates as the run starts, and a thumb tapping the APP button at FRAME (lifted
-//       the frame after), through the event system. Like a run played, --level
+//       the frame after, where the button then is), through the event system. Like a run played, --level
 //       writes the save: PHONERUN_DATA_DIR points a shot at a scratch one.
 //   validate
 //       loads every template, scene and asset under assets/, and checks every file
