@@ -79,6 +79,11 @@ uint32_t Mask(const char* layer) {
   return l >= 0 ? (1u << l) : 0u;
 }
 
+// A button a thumb can tap now: not cooling down, grown in.
+bool Ready(const Tovrin::BtApp& b) {
+  return b.bAction && b.bAction->interactable() && b.transform()->localScale().x >= 0.99f;
+}
+
 Tovrin::Map* LiveMap() {
   auto g = Tovrin::TRBehaviour::game();
   return g ? g->map.get() : nullptr;
@@ -141,7 +146,7 @@ void Autopilot::Plan() {
   _buttons.clear();
   p->appPos->gameObject()->GetComponentsInChildren(_buttons, false);
   for (Tovrin::BtApp* b : _buttons) {
-    if (!b->bAction || !b->bAction->interactable() || b->transform()->localScale().x < 0.99f) continue;
+    if (!Ready(*b)) continue;
     const AppUse* use = FindAppUse(b->GetType().name);
     if (use && use->when == AppTap::Hurdle && !_readyJump) _readyJump = use;
   }
@@ -149,7 +154,7 @@ void Autopilot::Plan() {
   auto c = Tovrin::TRBehaviour::cam();
   if (!c || !c->trCamera) return;
   for (Tovrin::BtApp* b : _buttons) {
-    if (!b->bAction || !b->bAction->interactable() || b->transform()->localScale().x < 0.99f) continue;
+    if (!Ready(*b)) continue;
     const std::string& name = b->GetType().name;
     const AppUse* use = FindAppUse(name);
     if (!use || !ObstacleAhead(*use, pos)) continue;
@@ -276,22 +281,26 @@ float Autopilot::Clear(float x, const engine::Vector3& pos) const {
     if (c.z < pos.z - 3.0f || c.z > pos.z + horizon + 3.0f) continue;
     engine::Vector3 lo, hi;
     if (!SolidBounds(o, cols, lo, hi) || hi.z < pos.z - 0.5f) continue;
-    if (Passable(o, lo, hi, pos)) continue;
     float left = lo.x, right = hi.x;
     if (o->GetComponentInChildren<engine::Animator>()) {
       const float half = std::max({std::fabs(lo.x - c.x), std::fabs(hi.x - c.x), MOVING_REACH});
       left = c.x - half;
       right = c.x + half;
     }
-    if (x + halfWidth > left && x - halfWidth < right) nearest = std::min(nearest, std::max(0.0f, lo.z - pos.z));
+    if (x + halfWidth > left && x - halfWidth < right && !Passable(o, lo, hi, pos))
+      nearest = std::min(nearest, std::max(0.0f, lo.z - pos.z));
   }
   return nearest;
 }
 
+// Under the jump in the air: low enough, and wholly in the stretch the jump is above.
+bool Autopilot::UnderJump(const engine::Vector3& lo, const engine::Vector3& hi) const {
+  return _jump && hi.y <= _jump->clears && lo.z - PHONE_DEPTH >= _jumpFrom && hi.z + PHONE_DEPTH <= _jumpTo;
+}
+
 bool Autopilot::Passable(engine::GameObject* o, const engine::Vector3& lo, const engine::Vector3& hi,
                          const engine::Vector3& pos) const {
-  // Under the jump in the air: the whole obstacle lies in the stretch it is above.
-  if (_jump && hi.y <= _jump->clears && lo.z - PHONE_DEPTH >= _jumpFrom && hi.z + PHONE_DEPTH <= _jumpTo) return true;
+  if (UnderJump(lo, hi)) return true;
   // Passed before the protection ends, at the speed measured now or the running speed
   // it picks up again (the music app's leap hangs still before it dashes).
   const float now = engine::Time::time();
@@ -317,8 +326,7 @@ bool Autopilot::HurdleAhead(const AppUse& use, const engine::Vector3& pos) const
     const float dz = lo.z - pos.z;
     if (dz <= use.nearZ || dz >= use.farZ) continue;
     if (pos.x + halfWidth <= lo.x || pos.x - halfWidth >= hi.x) continue;
-    // Already under the jump in the air.
-    if (_jump && lo.z - PHONE_DEPTH >= _jumpFrom && hi.z + PHONE_DEPTH <= _jumpTo) continue;
+    if (UnderJump(lo, hi)) continue;  // already under the jump in the air
     return true;
   }
   return false;
@@ -367,8 +375,7 @@ bool Autopilot::ObstacleAhead(const AppUse& use, const engine::Vector3& pos) con
 }
 
 float Autopilot::Pace() const {
-  const float run = _runningSpeed > 0.1f ? _runningSpeed : 31.25f;
-  return std::max(1.0f, _speed / run);
+  return _runningSpeed > 0.1f ? std::max(1.0f, _speed / _runningSpeed) : 1.0f;
 }
 
 float Autopilot::Horizon() const { return lookAhead * Pace(); }

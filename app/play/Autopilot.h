@@ -121,7 +121,9 @@ class Autopilot {
   // the air (or one ready to tap in time), or reached while the phone is protected.
   bool Passable(engine::GameObject* o, const engine::Vector3& lo, const engine::Vector3& hi,
                 const engine::Vector3& pos) const;
-  // A ready jump's distances: a low obstacle this far ahead is met by a tap in time.
+  bool UnderJump(const engine::Vector3& lo, const engine::Vector3& hi) const;
+  // A low obstacle in the phone's way within the jump's tap range, not already under
+  // the jump in the air.
   bool HurdleAhead(const AppUse& use, const engine::Vector3& pos) const;
   bool Walkable(float x, float z) const;
   // The phone's speed in running speeds (at least 1), and the metres ahead the driver

@@ -4,8 +4,6 @@
 // the apps have cleared part of the road.
 #include "app/play/Autopilot.h"
 #include "RunFixture.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UISystem.h"
 #include "game/apps/BtElec.h"
 #include "game/apps/BtFire.h"
 #include "game/apps/Gate.h"
@@ -44,31 +42,6 @@ class AppsRun : public RunTest {
     }
     return best;
   }
-  // An obstacle in the phone's lane between `near` and `far` units ahead.
-  bool ObstacleAhead(float near, float far) const {
-    for (const auto& o : map()->obstacles) {
-      if (!o || !o->activeInHierarchy()) continue;
-      const engine::Vector3 at = o->transform()->position();
-      const float dz = at.z - phone().z;
-      if (dz > near && dz < far && std::fabs(at.x - phone().x) < 1.4f) return true;
-    }
-    return false;
-  }
-  void Press(BtApp* b) {
-    engine::Vector3 c[4];
-    b->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
-    const engine::Vector3 s = TRBehaviour::cam()->trCamera->WorldToScreenPoint((c[0] + c[2]) * 0.5f);
-    _pressAt = engine::Vector2(s.x, s.y);
-    engine::UISystem::Get().eventSystem.PointerDown(THUMB, _pressAt);
-    _pressed = true;
-  }
-  void Release() {
-    if (_pressed) engine::UISystem::Get().eventSystem.PointerUp(THUMB, _pressAt);
-    _pressed = false;
-  }
-  static constexpr int THUMB = 8;
-  bool _pressed = false;
-  engine::Vector2 _pressAt{0, 0};
 };
 
 TEST_F(AppsRun, LevelTwoIsWonWithLightningAndFireClearingTheWay) {

@@ -28,7 +28,7 @@ class MovesRun : public RunTest, public ::testing::WithParamInterface<MoveCase> 
  protected:
   struct Ahead {
     engine::Ref<engine::GameObject> obstacle;
-    float z0, z1, x0, x1, top;
+    float z0, x0, x1;  // front and sides, metres
   };
   // The solid boxes of the obstacles just ahead of the phone, before a step.
   void Snapshot() {
@@ -44,7 +44,7 @@ class MovesRun : public RunTest, public ::testing::WithParamInterface<MoveCase> 
         if (c->isTrigger() || !c->enabled()) continue;
         const engine::Vector3 w = c->transform()->TransformPoint(c->center());
         const engine::Vector3 h = c->size() * c->transform()->lossyScale() * 0.5f;
-        _ahead.push_back({o, w.z - h.z, w.z + h.z, w.x - h.x, w.x + h.x, w.y + h.y});
+        _ahead.push_back({o, w.z - h.z, w.x - h.x, w.x + h.x});
       }
     }
   }
@@ -62,6 +62,7 @@ class MovesRun : public RunTest, public ::testing::WithParamInterface<MoveCase> 
     return n;
   }
 
+ private:
   std::vector<Ahead> _ahead;
 };
 

@@ -5,8 +5,6 @@
 // step and close them again. The level is won and every app and helper has acted.
 #include "app/play/Autopilot.h"
 #include "RunFixture.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UISystem.h"
 #include "game/apps/BtCallPresident.h"
 #include "game/apps/BtGPS.h"
 #include "game/apps/BtLandscape.h"
@@ -54,27 +52,6 @@ class RoadAndScreenAppsRun : public RunTest {
     }
     return bestZ < 1e9f;
   }
-  bool ObstacleAhead(float near, float far) const {
-    for (const auto& o : map()->obstacles) {
-      if (!o || !o->activeInHierarchy()) continue;
-      const engine::Vector3 at = o->transform()->position();
-      const float dz = at.z - phone().z;
-      if (dz > near && dz < far && std::fabs(at.x - phone().x) < 1.4f) return true;
-    }
-    return false;
-  }
-  void Press(engine::Component* c) {
-    engine::Vector3 k[4];
-    c->GetComponent<engine::RectTransform>()->GetWorldCorners(k);
-    const engine::Vector3 s = TRBehaviour::cam()->trCamera->WorldToScreenPoint((k[0] + k[2]) * 0.5f);
-    _pressAt = engine::Vector2(s.x, s.y);
-    engine::UISystem::Get().eventSystem.PointerDown(THUMB, _pressAt);
-    _pressed = true;
-  }
-  void Release() {
-    if (_pressed) engine::UISystem::Get().eventSystem.PointerUp(THUMB, _pressAt);
-    _pressed = false;
-  }
   // Whether `b` should be tapped now.
   bool Wanted(BtApp* b) {
     if (dynamic_cast<BtCallPresident*>(b)) return ObstacleAhead(8.0f, 25.0f);
@@ -84,9 +61,6 @@ class RoadAndScreenAppsRun : public RunTest {
     if (dynamic_cast<BtShape*>(b)) return _taps[&typeid(*b)] == 0 && !ObstacleAhead(0.0f, 20.0f);
     return false;
   }
-  static constexpr int THUMB = 8;
-  bool _pressed = false;
-  engine::Vector2 _pressAt{0, 0};
   std::map<std::type_index, int> _taken;
   std::map<const std::type_info*, int> _taps;
 };

@@ -1,11 +1,14 @@
 // Whole runs: the game scene as the application loads it, with the phone and the
 // camera rig, steered by synthetic touches through the real pan gesture.
 #pragma once
+#include <cmath>
 #include <string>
 
 #include "game/GameFixture.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "game/player/Cam.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/Character.h"
@@ -96,8 +99,36 @@ class RunTest : public GameTest {
     Step();
   }
 
+  // A thumb on a button through the event system: down at its middle now, up where it
+  // pressed on Release.
+  void Press(engine::Component* button) {
+    engine::Vector3 k[4];
+    button->GetComponent<engine::RectTransform>()->GetWorldCorners(k);
+    const engine::Vector3 s = Tovrin::TRBehaviour::cam()->trCamera->WorldToScreenPoint((k[0] + k[2]) * 0.5f);
+    _pressAt = engine::Vector2(s.x, s.y);
+    engine::UISystem::Get().eventSystem.PointerDown(THUMB, _pressAt);
+    _pressed = true;
+  }
+  void Release() {
+    if (_pressed) engine::UISystem::Get().eventSystem.PointerUp(THUMB, _pressAt);
+    _pressed = false;
+  }
+  // An obstacle in the phone's lane between `near` and `far` metres ahead.
+  bool ObstacleAhead(float near, float far) const {
+    for (const auto& o : map()->obstacles) {
+      if (!o || !o->activeInHierarchy()) continue;
+      const engine::Vector3 at = o->transform()->position();
+      const float dz = at.z - phone().z;
+      if (dz > near && dz < far && std::fabs(at.x - phone().x) < 1.4f) return true;
+    }
+    return false;
+  }
+
  private:
+  static constexpr int THUMB = 8;
   bool _fingerDown = false;
+  bool _pressed = false;
+  engine::Vector2 _pressAt{0, 0};
 };
 
 }  // namespace phonerun_test
