@@ -189,8 +189,7 @@ void BM_AppsRun(benchmark::State& state) {
   };
   run(false);  // the first run grows the pools and lists that every later run reuses
   for (auto _ : state) state.SetIterationTime(run(true));
-  std::sort(frameTimes.begin(), frameTimes.end());
-  const double median = frameTimes.empty() ? 0 : frameTimes[frameTimes.size() / 2];
+  const double median = phonerun_bench::Median(frameTimes);
   const uint64_t n = std::max<uint64_t>(runs, 1);
   state.counters["frames_per_run"] = phonerun_bench::Ratio(totalFrames, n);
   state.counters["median_frame_us"] = median * 1e6;

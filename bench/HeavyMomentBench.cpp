@@ -202,8 +202,7 @@ void BM_HeavyMoment(benchmark::State& state) {
   };
   moment(false);  // the first moment grows the pools and lists that every later one reuses
   for (auto _ : state) state.SetIterationTime(moment(true));
-  std::sort(frameTimes.begin(), frameTimes.end());
-  const double median = frameTimes.empty() ? 0 : frameTimes[frameTimes.size() / 2];
+  const double median = phonerun_bench::Median(frameTimes);
   const uint64_t n = std::max<uint64_t>(moments, 1);
   state.counters["median_frame_us"] = median * 1e6;
   state.counters["all_alive_frames"] = phonerun_bench::Ratio(allAlive, n);

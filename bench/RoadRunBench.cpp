@@ -71,8 +71,7 @@ void BM_Map4Run(benchmark::State& state) {
   };
   run(false);  // the first run grows the pools and lists that every later run reuses
   for (auto _ : state) state.SetIterationTime(run(true));
-  std::sort(frameTimes.begin(), frameTimes.end());
-  const double median = frameTimes.empty() ? 0 : frameTimes[frameTimes.size() / 2];
+  const double median = phonerun_bench::Median(frameTimes);
   double total = 0;
   for (double t : frameTimes) total += t;
   state.counters["frames_per_run"] = phonerun_bench::Ratio(totalFrames, std::max<uint64_t>(runs, 1));

@@ -154,4 +154,11 @@ struct FrameLog {
 
 inline double Ratio(uint64_t a, uint64_t b) { return b ? static_cast<double>(a) / static_cast<double>(b) : 0.0; }
 
+// The median of frame times (sorts them); 0 when there are none.
+inline double Median(std::vector<double>& times) {
+  if (times.empty()) return 0;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 }  // namespace phonerun_bench
