@@ -27,9 +27,14 @@ class AutoPilot : public engine::MonoBehaviour {
       _inRun = true;
       ++_runs;
       _steer = missEvery <= 0 || _runs % missEvery != 0;
+      // A fresh driver for every run: the last run's speed, progress, jump and
+      // protection were measured on a road that is gone.
+      _pilot = phonerun_play::Autopilot();
     } else if (!playing && _inRun) {
       _inRun = false;
-      _pilot.Lift();
+      // The run may have ended after this frame's press was sent: the thumb slides
+      // off rather than tap whatever menu now covers the app it was meant for.
+      _pilot.Withdraw();
     }
     if (playing && _steer) _pilot.Drive();
   }

@@ -4,10 +4,16 @@
 // a win it goes back home, as the lose and win menus' buttons do (a loss replays
 // the level, a win builds the next one).
 //
+// While an interstitial or a rewarded ad covers the screen it waits, as a player
+// can reach no menu under the ad: a skip watched to its end then wins the level it
+// was asked for on, not the run after it.
+//
 // Without the flag the game is played through its menus.
 #pragma once
 #include "engine/core/Core.h"
 #include "game/flow/Game.h"
+#include "game/services/AdsManager.h"
+#include "game/services/TRManager.h"
 
 namespace phonerun_app {
 
@@ -25,7 +31,7 @@ class AutoStart : public engine::MonoBehaviour {
  protected:
   void Update() override {
     auto g = Tovrin::TRBehaviour::game();
-    if (!g) return;
+    if (!g || AdOnScreen()) return;
     switch (g->state()) {
       case Tovrin::States::Home:
         _ended = 0;
@@ -45,6 +51,11 @@ class AutoStart : public engine::MonoBehaviour {
   }
 
  private:
+  static bool AdOnScreen() {
+    const Tovrin::Vantro::TRManager* hub = Tovrin::TRBehaviour::trManager().get();
+    return hub && hub->adsManager && hub->adsManager->IsInterstitialOrRewardedVisible();
+  }
+
   float _ended = 0;
   float _atHome = 0;
 };

@@ -225,6 +225,15 @@ void Autopilot::Lift() {
   _down = false;
 }
 
+void Autopilot::Withdraw() {
+  if (_thumbDown) {
+    const engine::Vector2 off(-100.0f, -100.0f);
+    Send(SDL_FINGERMOTION, THUMB, off);
+    _thumbAt = off;
+  }
+  Lift();
+}
+
 float Autopilot::Choose(const engine::Vector3& pos) const {
   float bestX = pos.x, bestScore = -1e9f;
   for (float x = -3.2f; x <= 3.2f + 1e-3f; x += step) {

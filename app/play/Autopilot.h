@@ -103,6 +103,10 @@ class Autopilot {
   // Drags the finger to the screen point above world x on the phone's row.
   void Touch(float worldX, const engine::Vector3& pos, Tovrin::Player* p);
   void Lift();
+  // Lifts both fingers with no tap: the thumb slides off the screen before it lifts.
+  // For a run that ended under a press meant for an app, whose screen point a menu
+  // may now cover.
+  void Withdraw();
 
   // The best x for a phone at `pos` (metres).
   float Choose(const engine::Vector3& pos) const;
