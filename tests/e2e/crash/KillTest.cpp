@@ -5,8 +5,8 @@
 // milliseconds more, so the kills fall on starts, runs, wins, losses and the writes
 // between. After each kill SQLite itself opens the save and checks it, and the stored
 // level is compared with what the game had reached: it never goes backwards, nor
-// below the level the game last said it was playing. Four shards of 25 kills, each on
-// its own store, run side by side.
+// below the level the game last said it was playing. Eight shards of 13 kills, each
+// on its own store, run side by side.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -31,8 +31,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int SHARDS = 4;
-constexpr int KILLS_PER_SHARD = 25;
+constexpr int SHARDS = 8;
+constexpr int KILLS_PER_SHARD = 13;
 constexpr int MAX_LINES = 12;     // state lines before a kill: up to about three runs
 constexpr int MAX_EXTRA_MS = 40;  // then up to this long more
 constexpr int STALL_MS = 60000;   // a game that prints nothing this long has hung
