@@ -41,24 +41,8 @@ void BtElec::Action() {
 engine::GameObject* BtElec::SearchForNearest() const {
   const auto g = game();
   const auto p = player();
-  const Map* map = g ? g->map.get() : nullptr;
-  const Character* character = p ? p->character.get() : nullptr;
-  if (!map || !character) return nullptr;
-  const engine::Vector3 from = character->transform()->position();
-  engine::GameObject* best = nullptr;
-  float bestDistance = SEARCH_RANGE;
-  for (const auto& entry : map->obstacles) {
-    engine::GameObject* o = entry.get();
-    // Gone, on its way out, or kept off the road by the difficulty filter: not a target.
-    if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
-    const engine::Vector3 at = o->transform()->position();
-    const float d = engine::Distance(from, at);
-    if (d < bestDistance && at.z - from.z > MIN_AHEAD) {
-      best = o;
-      bestDistance = d;
-    }
-  }
-  return best;
+  if (!g || !g->map || !p || !p->character) return nullptr;
+  return g->map->NearestObstacle(p->character->transform()->position(), MIN_AHEAD, SEARCH_RANGE);
 }
 
 }  // namespace Tovrin

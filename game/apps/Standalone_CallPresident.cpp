@@ -101,24 +101,9 @@ void Standalone_CallPresident::OnDestroy() {
 engine::GameObject* Standalone_CallPresident::GetNearestObstacle() const {
   const auto g = game();
   const auto p = player();
-  const Map* map = g ? g->map.get() : nullptr;
-  const Character* character = p ? p->character.get() : nullptr;
-  if (!map || !character) return nullptr;
-  const engine::Vector3 from = character->transform()->position();
-  engine::GameObject* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  for (const auto& entry : map->obstacles) {
-    engine::GameObject* o = entry.get();
-    if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
-    const engine::Vector3 at = o->transform()->position();
-    if (at.z <= from.z || !o->GetComponentInChildren<Obstacles>(true)) continue;
-    const float d = engine::Distance(at, from);
-    if (d < bestDistance) {
-      best = o;
-      bestDistance = d;
-    }
-  }
-  return best;
+  if (!g || !g->map || !p || !p->character) return nullptr;
+  return g->map->NearestObstacle(p->character->transform()->position(), 0.0f, std::numeric_limits<float>::infinity(),
+                                 [](engine::GameObject* o) { return o->GetComponentInChildren<Obstacles>(true) != nullptr; });
 }
 
 void Standalone_CallPresident::SpawnNuke() {

@@ -54,6 +54,24 @@ void Map::Awake() {
   Gather(sideroadsParent, sideroads);
 }
 
+engine::GameObject* Map::NearestObstacle(const engine::Vector3& from, float minAhead, float range,
+                                         bool (*accept)(engine::GameObject*)) const {
+  engine::GameObject* best = nullptr;
+  float bestDistance = range;
+  for (const auto& entry : obstacles) {
+    engine::GameObject* o = entry.get();
+    if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
+    const engine::Vector3 at = o->transform()->position();
+    if (at.z - from.z <= minAhead) continue;
+    const float d = engine::Distance(from, at);
+    if (d < bestDistance && (!accept || accept(o))) {
+      best = o;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
 void Map::Gather(const engine::Ref<engine::Transform>& parent, std::vector<engine::Ref<engine::GameObject>>& out) {
   if (!parent) return;
   const int n = parent->childCount();

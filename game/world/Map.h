@@ -30,6 +30,13 @@ class Map : public TRBehaviour {
         .Field("gatesParent", &Map::gatesParent);
   }
 
+  // The live obstacle nearest to `from` (the first of equals, in list order) that lies
+  // more than `minAhead` beyond it along the road and less than `range` from it, and
+  // that `accept` takes when given; none otherwise. Obstacles on their way out, or
+  // kept off the road by the difficulty filter, are never found.
+  engine::GameObject* NearestObstacle(const engine::Vector3& from, float minAhead, float range,
+                                      bool (*accept)(engine::GameObject*) = nullptr) const;
+
  protected:
   void Awake() override;
   void Start() override;
