@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "AllocCounter.h"
@@ -119,9 +118,7 @@ void BM_AppsRun(benchmark::State& state) {
   Tovrin::Game* game = s.game;
   std::vector<double> frameTimes;
   frameTimes.reserve(16384);
-  phonerun_bench::FrameLog log;
-  log.allocs.reserve(4096);
-  log.events.reserve(4096);
+  phonerun_bench::FrameLog log(4096);
   std::vector<char> tapSpawned;  // per frame: 'f' or 'e' when a fire or lightning tap made objects
   tapSpawned.reserve(4096);
   uint64_t steadyAllocs = 0, steadyFrames = 0, eventAllocs = 0, eventFrames = 0, spawnFrames = 0;
@@ -148,22 +145,21 @@ void BM_AppsRun(benchmark::State& state) {
       else
         pilot.Drive();
       Tovrin::BtApp* next = thumb.pressed ? nullptr : thumb.Ready();
-      const uint64_t a0 = phonerun_bench::AllocationCount();
-      const auto t0 = std::chrono::steady_clock::now();
-      const bool clicked = thumb.Lift();
-      if (next) thumb.Press(next);
-      s.engine->Step(GameSession::DT);
-      const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      const uint64_t allocs = phonerun_bench::AllocationCount() - a0;
+      bool clicked = false;
+      const auto m = phonerun_bench::Measure([&] {
+        clicked = thumb.Lift();
+        if (next) thumb.Press(next);
+        s.engine->Step(GameSession::DT);
+      });
       const bool event = watch.Changed();
-      log.Add(allocs, event);
+      log.Add(m.allocs, event);
       const bool isElec = dynamic_cast<Tovrin::BtElec*>(pressing) != nullptr;
       tapSpawned.push_back(clicked && pressing && event ? (isElec ? 'e' : 'f') : 0);
       spawns += event && watch.madeSince > 0;
       if (clicked && pressing) (isElec ? elec : fire)++;
       pressing = next;
-      if (counted) frameTimes.push_back(dt);
-      seconds += dt;
+      if (counted) frameTimes.push_back(m.seconds);
+      seconds += m.seconds;
     }
     thumb.Lift();
     pilot.Lift();

@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -128,9 +127,7 @@ void BM_HeavyMoment(benchmark::State& state) {
   Tovrin::Game* game = s.game;
   std::vector<double> frameTimes;
   frameTimes.reserve(4096);
-  phonerun_bench::FrameLog log;
-  log.allocs.reserve(256);
-  log.events.reserve(256);
+  phonerun_bench::FrameLog log(256);
   uint64_t steadyAllocs = 0, steadyFrames = 0, eventAllocs = 0, eventFrames = 0, allAlive = 0, moments = 0;
   uint64_t missing = 0;
   uint64_t seen[6] = {0, 0, 0, 0, 0, 0};  // frames with wings, trails, speed lines, flash, glow, 2+ characters
@@ -178,15 +175,11 @@ void BM_HeavyMoment(benchmark::State& state) {
     phonerun_bench::EventWatch watch;
     double seconds = 0;
     for (int f = 0; f < MOMENT_FRAMES && game->state() == Tovrin::States::Playing; ++f) {
-      const uint64_t a0 = phonerun_bench::AllocationCount();
-      const auto t0 = std::chrono::steady_clock::now();
-      s.engine->Step(GameSession::DT);
-      const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      const uint64_t allocs = phonerun_bench::AllocationCount() - a0;
-      log.Add(allocs, watch.Changed());
-      seconds += dt;
+      const auto m = phonerun_bench::Measure([&] { s.engine->Step(GameSession::DT); });
+      log.Add(m.allocs, watch.Changed());
+      seconds += m.seconds;
       if (!counted) continue;
-      frameTimes.push_back(dt);
+      frameTimes.push_back(m.seconds);
       const Alive a = looker.Look(map);
       allAlive += a.All();
       const bool each[6] = {a.wings, a.trails, a.speedLines, a.flash, a.glow, a.charas >= 2};

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "AllocCounter.h"
@@ -35,9 +34,7 @@ void BM_Map4Run(benchmark::State& state) {
   Tovrin::Game* game = s.game;
   std::vector<double> frameTimes;
   frameTimes.reserve(16384);
-  phonerun_bench::FrameLog log;
-  log.allocs.reserve(4096);
-  log.events.reserve(4096);
+  phonerun_bench::FrameLog log(4096);
   uint64_t steadyAllocs = 0, steadyFrames = 0, eventAllocs = 0, eventFrames = 0;
   uint64_t totalFrames = 0, runs = 0, lost = 0;
   // One run from the start line to the win (or a crash); returns the seconds of frame steps.
@@ -50,14 +47,10 @@ void BM_Map4Run(benchmark::State& state) {
     double seconds = 0;
     while (game->state() == Tovrin::States::Playing && log.allocs.size() < 3600) {
       pilot.Drive();
-      const uint64_t a0 = phonerun_bench::AllocationCount();
-      const auto t0 = std::chrono::steady_clock::now();
-      s.engine->Step(GameSession::DT);
-      const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      const uint64_t allocs = phonerun_bench::AllocationCount() - a0;
-      log.Add(allocs, watch.Changed());
-      if (counted) frameTimes.push_back(dt);
-      seconds += dt;
+      const auto m = phonerun_bench::Measure([&] { s.engine->Step(GameSession::DT); });
+      log.Add(m.allocs, watch.Changed());
+      if (counted) frameTimes.push_back(m.seconds);
+      seconds += m.seconds;
     }
     pilot.Lift();
     if (counted) {

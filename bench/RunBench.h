@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocCounter.h"
 #include "engine/ads/DemoAdNetwork.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/VirtualAudioBackend.h"
@@ -129,6 +131,12 @@ struct FrameLog {
   std::vector<uint64_t> allocs;
   std::vector<bool> events;
 
+  // Room for `frames` frames, so that logging a run allocates nothing.
+  explicit FrameLog(size_t frames) {
+    allocs.reserve(frames);
+    events.reserve(frames);
+  }
+
   void Clear() {
     allocs.clear();
     events.clear();
@@ -151,6 +159,21 @@ struct FrameLog {
     }
   }
 };
+
+// One measured frame: the seconds and the heap allocations of `work` (a frame step
+// and whatever is timed with it).
+struct Measured {
+  double seconds;
+  uint64_t allocs;
+};
+template <class Work>
+Measured Measure(Work&& work) {
+  const uint64_t a0 = AllocationCount();
+  const auto t0 = std::chrono::steady_clock::now();
+  work();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return {seconds, AllocationCount() - a0};
+}
 
 inline double Ratio(uint64_t a, uint64_t b) { return b ? static_cast<double>(a) / static_cast<double>(b) : 0.0; }
 
