@@ -12,8 +12,7 @@
 #pragma once
 #include "engine/core/Core.h"
 #include "game/flow/Game.h"
-#include "game/services/AdsManager.h"
-#include "game/services/TRManager.h"
+#include "game/menus/AMenu.h"
 
 namespace phonerun_app {
 
@@ -31,7 +30,7 @@ class AutoStart : public engine::MonoBehaviour {
  protected:
   void Update() override {
     auto g = Tovrin::TRBehaviour::game();
-    if (!g || AdOnScreen()) return;
+    if (!g || Tovrin::AMenu::IsAdVisible()) return;
     switch (g->state()) {
       case Tovrin::States::Home:
         _ended = 0;
@@ -51,11 +50,6 @@ class AutoStart : public engine::MonoBehaviour {
   }
 
  private:
-  static bool AdOnScreen() {
-    const Tovrin::Vantro::TRManager* hub = Tovrin::TRBehaviour::trManager().get();
-    return hub && hub->adsManager && hub->adsManager->IsInterstitialOrRewardedVisible();
-  }
-
   float _ended = 0;
   float _atHome = 0;
 };

@@ -4,6 +4,8 @@
 // obstacle is coming within the range each app helps at. It acts only as a player
 // does: a steering finger and a tapping thumb, sent as touch events into Input, so
 // the pan gesture and the event system see them as they see a real hand.
+// One driver drives one run: what it measures (speed, progress, a jump in the air)
+// belongs to that run's road, so each run gets a fresh one.
 // Used by `phonerun-tool autoplay`, the level tests, the run benchmark and the
 // steady-frame allocation guard.
 #pragma once

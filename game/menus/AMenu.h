@@ -24,6 +24,9 @@ class AMenu : public TRBehaviour {
   virtual void Display() { gameObject()->SetActive(true); }
   virtual void Hide() { gameObject()->SetActive(false); }
   bool isDisplayed() const { return gameObject()->activeSelf(); }
+  // Whether an interstitial or a rewarded ad covers the screen now (and every menu
+  // under it).
+  static bool IsAdVisible();
 
  protected:
   // Only the five menus are placed; the base never is.
@@ -33,8 +36,6 @@ class AMenu : public TRBehaviour {
   static void PlayPop();
   static bool ShowInterstitial(std::function<void()> continuation);
   static bool ShowRewarded(std::function<void(bool)> callback);
-  // Whether an interstitial or a rewarded ad covers the screen now.
-  static bool IsAdVisible();
   // The text of `key` in the player's language (the key itself without localisation).
   static std::string Localised(std::string_view key);
   // "Level N" for the stored level, on `label` when there is one.

@@ -79,11 +79,8 @@ TEST_F(AutoStartUnderAds, ASkipOnTheLoseMenuWinsTheLevelItWasAskedOn) {
     Step();
     engine::Button* skip = lose()->bSkip.get();
     ASSERT_TRUE(skip->gameObject()->activeInHierarchy());
-    engine::Canvas::ForceUpdateCanvases();
-    engine::Vector3 k[4];
-    skip->GetComponent<engine::RectTransform>()->GetWorldCorners(k);
     phonerun_play::Autopilot thumb;
-    thumb.Press({(k[0].x + k[2].x) * 0.5f, (k[0].y + k[2].y) * 0.5f});
+    thumb.Press(Centre(skip));
     Step();
     if (c.withdraw) thumb.Withdraw();
     else thumb.Lift();

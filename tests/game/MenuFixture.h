@@ -31,14 +31,18 @@ class MenuTest : public GameTest {
     StepSeconds(1.0f);  // the ads are loaded
     ASSERT_EQ(game()->state(), Tovrin::States::Home);
   }
+  // The screen point at the centre of a button, as laid out now.
+  static engine::Vector2 Centre(engine::Button* b) {
+    engine::Canvas::ForceUpdateCanvases();
+    engine::Vector3 k[4];
+    b->GetComponent<engine::RectTransform>()->GetWorldCorners(k);
+    return {(k[0].x + k[2].x) * 0.5f, (k[0].y + k[2].y) * 0.5f};
+  }
   // A finger down and up at the centre of a button, as a player taps it.
   void Tap(engine::Button* b) {
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << b->gameObject()->name << " is not on screen";
-    engine::Canvas::ForceUpdateCanvases();
-    engine::Vector3 k[4];
-    b->GetComponent<engine::RectTransform>()->GetWorldCorners(k);
-    const engine::Vector2 at{(k[0].x + k[2].x) * 0.5f, (k[0].y + k[2].y) * 0.5f};
+    const engine::Vector2 at = Centre(b);
     auto& es = engine::UISystem::Get().eventSystem;
     ASSERT_EQ(es.ObjectUnder(at), b->gameObject()) << "something covers " << b->gameObject()->name;
     es.PointerDown(0, at);
