@@ -31,6 +31,8 @@
 #include <system_error>
 #include <vector>
 
+#include "SaveLock.h"
+
 extern char** environ;
 
 namespace {
@@ -255,29 +257,6 @@ bool ReadWins(Game& game, int count, std::vector<std::string>& lines) {
   return true;
 }
 
-// A second connection holding the write lock of the save, as BEGIN EXCLUSIVE in the
-// sqlite3 shell does.
-class Locker {
- public:
-  explicit Locker(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-      _held = sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~Locker() {
-    Release();
-    sqlite3_close(_db);
-  }
-  bool held() const { return _held; }
-  void Release() {
-    if (_held) sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
-    _held = false;
-  }
-
- private:
-  sqlite3* _db = nullptr;
-  bool _held = false;
-};
-
 TEST_F(KillTest, ALockedSaveLosesOnlyWhatTheLockHeldBack) {
   const std::string save = dir + "/prefs.sqlite3";
   std::string error;
@@ -290,7 +269,7 @@ TEST_F(KillTest, ALockedSaveLosesOnlyWhatTheLockHeldBack) {
     ASSERT_TRUE(game.ReadLines(1, lines));
     const int before = Inspect(save).level;
     ASSERT_GE(before, 2);
-    Locker lock(save);
+    phonerun_test::SaveLock lock(save);
     ASSERT_TRUE(lock.held());
     ASSERT_TRUE(ReadWins(game, 2, lines)) << "the game stopped while the save was locked";
     ASSERT_TRUE(game.ReadLines(1, lines));
@@ -306,7 +285,7 @@ TEST_F(KillTest, ALockedSaveLosesOnlyWhatTheLockHeldBack) {
     ASSERT_TRUE(game.running()) << error;
     std::vector<std::string> lines;
     ASSERT_TRUE(game.ReadLines(2, lines));
-    Locker lock(save);
+    phonerun_test::SaveLock lock(save);
     ASSERT_TRUE(lock.held());
     ASSERT_TRUE(ReadWins(game, 1, lines)) << "the game stopped while the save was locked";
     ASSERT_TRUE(game.ReadLines(1, lines));
