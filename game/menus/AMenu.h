@@ -24,6 +24,9 @@ class AMenu : public TRBehaviour {
   virtual void Display() { gameObject()->SetActive(true); }
   virtual void Hide() { gameObject()->SetActive(false); }
   bool isDisplayed() const { return gameObject()->activeSelf(); }
+  // The phone's back button while this menu is shown and no panel covers it;
+  // true when the menu did something with the press.
+  virtual bool OnBackButton() { return false; }
   // Whether an interstitial or a rewarded ad covers the screen now (and every menu
   // under it).
   static bool IsAdVisible();

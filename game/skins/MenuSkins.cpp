@@ -22,6 +22,7 @@ void MenuSkins::DeclareFields(engine::FieldBuilder<MenuSkins>& f) {
   f.Field("bPrevious", &MenuSkins::bPrevious)
       .Field("bNext", &MenuSkins::bNext)
       .Field("bSelect", &MenuSkins::bSelect)
+      .Field("bClose", &MenuSkins::bClose)
       .Field("unlockedColor", &MenuSkins::unlockedColor)
       .Field("lockedColor", &MenuSkins::lockedColor)
       .Field("blackMaterial", &MenuSkins::blackMaterial)
@@ -52,6 +53,7 @@ int SkinCount() {
 void MenuSkins::Start() {
   if (bPrevious) bPrevious->onClick.AddListener([this] { NavigateSkins(-1); });
   if (bNext) bNext->onClick.AddListener([this] { NavigateSkins(1); });
+  if (bClose) bClose->onClick.AddListener([this] { Close(); });
 }
 
 void MenuSkins::OnEnable() {
@@ -134,6 +136,10 @@ void MenuSkins::OnUnlock() {
 
 void MenuSkins::SelectSkin() {
   if (auto data = dataManager()) data->SetCurrentSkin(current);
+  Close();
+}
+
+void MenuSkins::Close() {
   Game* g = game().get();
   if (!g) return;
   g->HideAllMenus();
