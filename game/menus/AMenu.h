@@ -41,7 +41,8 @@ class AMenu : public TRBehaviour {
   static bool ShowRewarded(std::function<void(bool)> callback);
   // The text of `key` in the player's language (the key itself without localisation).
   static std::string Localised(std::string_view key);
-  // "Level N" for the stored level, on `label` when there is one.
+  // "Level N" for the stored level, on `label` when there is one, following the
+  // language from then on.
   static void ShowLevel(engine::Ref<engine::Text> label);
 };
 

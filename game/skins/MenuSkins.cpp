@@ -11,6 +11,7 @@
 #include "game/foundation/DataManager.h"
 #include "game/menus/MenuHome.h"
 #include "game/player/Cam.h"
+#include "game/services/I18nElement.h"
 #include "game/skins/PhoneCase.h"
 #include "game/skins/SkinManager.h"
 
@@ -100,7 +101,7 @@ void MenuSkins::SetSelect(bool unlocked) {
   if (!bSelect) return;
   bSelect->onClick.RemoveAllListeners();
   if (auto* label = bSelect->gameObject()->GetComponentInChildren<engine::Text>(true))
-    label->text = unlocked ? Localised("Select") : std::string();
+    Vantro::I18nElement::Show(label, unlocked ? "Select" : "");
   engine::Transform* t = bSelect->transform();
   if (t->childCount() > PADLOCK_CHILD) t->GetChild(PADLOCK_CHILD)->gameObject()->SetActive(!unlocked);
   if (auto* image = bSelect->gameObject()->GetComponent<engine::Image>()) image->color = unlocked ? unlockedColor : lockedColor;
