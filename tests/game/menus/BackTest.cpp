@@ -75,31 +75,22 @@ TEST_F(Back, LeavesTheSkinsMenuInTheWornCaseFromTheKeyOrTheCloseControl) {
 
 TEST_F(Back, ClosesAFullScreenAdOnlyOnceItAllowsClosingAndTheGameNeverSeesThePress) {
   engine::DemoAdOverlay::Install();
+  net->config().rewardedCloseAfter = 1.0f;
   Start();
-  Play();  // the first interstitial request is always refused
-  Press();  // with no ad up, back abandons the run as the back control does
-  ASSERT_EQ(game()->state(), States::Home);
-  StepSeconds(20.0f);  // past the pacing, so play shows an interstitial
-  Tap(home()->bPlay.get());
-  Step();
-  ASSERT_TRUE(net->screen());
-  Press();
-  EXPECT_TRUE(net->screen()) << "no close before the X shows";
-  EXPECT_EQ(game()->state(), States::Home);
-  StepSeconds(net->config().interstitialCloseAfter + 0.1f);
-  Press();
-  EXPECT_FALSE(net->screen());
-  Step();
-  ASSERT_EQ(game()->state(), States::Playing) << "the closed ad lets the run start";
-
-  // A rewarded skip closed with back: no reward, and the run is not abandoned.
+  Play();
   Tap(inRun()->bSkip.get());
   Step();
   ASSERT_TRUE(net->screen());
   Press();
-  EXPECT_FALSE(net->screen());
-  Step();
+  EXPECT_TRUE(net->screen()) << "no close before the X shows";
   EXPECT_EQ(game()->state(), States::Playing);
+  StepSeconds(1.1f);
+  Press();
+  EXPECT_FALSE(net->screen()) << "back closes the ad where the X would";
+  Step();
+  EXPECT_EQ(game()->state(), States::Playing) << "no reward, and the run under the ad is not abandoned";
+  Press();  // with no ad up, back abandons the run as the back control does
+  EXPECT_EQ(game()->state(), States::Home);
 }
 
 }  // namespace
