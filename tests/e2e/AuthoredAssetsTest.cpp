@@ -31,6 +31,20 @@ TEST(AuthoredAssets, EveryShippedFileLoads) {
   engine::Resources::UnloadAll();
 }
 
+// Runs validate on a fresh copy of the shipped assets that `edit` has changed, and
+// expects it to fail with `line` among its problem lines.
+void ExpectValidateFails(const std::function<void(const fs::path& assets)>& edit, const std::string& line) {
+  char tmpl[] = "/tmp/phonerun-assets-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path copy = fs::path(tmpl) / "assets";
+  fs::copy(PHONERUN_ASSETS_DIR, copy, fs::copy_options::recursive);
+  edit(copy);
+  const auto r = phonerun_test::RunProgram("phonerun-tool", {"validate"}, {"PHONERUN_ASSETS=" + copy.string()});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(("\n" + r.out).find("\n" + line), std::string::npos) << r.out;
+  fs::remove_all(tmpl);
+}
+
 // A file the game loads by name, taken out of a copy of the shipped assets: validate
 // fails, naming the file (or part of the program) that needs it and the missing path.
 TEST(AuthoredAssets, ValidateNamesEveryFileTheGameWouldMiss) {
@@ -57,24 +71,19 @@ TEST(AuthoredAssets, ValidateNamesEveryFileTheGameWouldMiss) {
       {"Resources/Maps/Map7.json", "Resources/Maps/Map7.json: Gates: the level has no \"Gates\" child", kBareMap},
       {"Resources/Maps/Map7.json", "Resources/Maps/Map7.json: Finish: the level has no finish (no End component)", kBareMap},
   };
-  char tmpl[] = "/tmp/phonerun-assets-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path copy = fs::path(tmpl) / "assets";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.removed);
-    fs::remove_all(copy);
-    fs::copy(PHONERUN_ASSETS_DIR, copy, fs::copy_options::recursive);
-    if (c.added) {
-      fs::create_directories((copy / c.removed).parent_path());
-      std::ofstream(copy / c.removed) << c.added;
-    } else {
-      ASSERT_TRUE(fs::remove(copy / c.removed));
-    }
-    const auto r = phonerun_test::RunProgram("phonerun-tool", {"validate"}, {"PHONERUN_ASSETS=" + copy.string()});
-    EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(("\n" + r.out).find(std::string("\n") + c.line), std::string::npos) << r.out;
+    ExpectValidateFails(
+        [&](const fs::path& copy) {
+          if (c.added) {
+            fs::create_directories((copy / c.removed).parent_path());
+            std::ofstream(copy / c.removed) << c.added;
+          } else {
+            ASSERT_TRUE(fs::remove(copy / c.removed));
+          }
+        },
+        c.line);
   }
-  fs::remove_all(tmpl);
   const auto whole = phonerun_test::RunProgram("phonerun-tool", {"validate"});
   EXPECT_EQ(whole.status, 0) << whole.out;
 }
@@ -153,19 +162,10 @@ TEST(AuthoredAssets, ValidateAppliesTheLimitsTheGameApplies) {
       {"a level with ten thousand gates", [&](const fs::path& a) { gates(a / "Resources/Maps/Map0.json", 10000); },
        "Resources/Maps/Map0.json: Gates: 10000 gates, more than the 100"},
   };
-  char tmpl[] = "/tmp/phonerun-assets-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path copy = fs::path(tmpl) / "assets";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(copy);
-    fs::copy(PHONERUN_ASSETS_DIR, copy, fs::copy_options::recursive);
-    c.edit(copy);
-    const auto r = phonerun_test::RunProgram("phonerun-tool", {"validate"}, {"PHONERUN_ASSETS=" + copy.string()});
-    EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(("\n" + r.out).find(std::string("\n") + c.line), std::string::npos) << r.out;
+    ExpectValidateFails(c.edit, c.line);
   }
-  fs::remove_all(tmpl);
 }
 
 }  // namespace
