@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
@@ -357,13 +358,19 @@ void UISystem::FlushCanvas(const Canvas& canvas) {
 
 void UISystem::Pass(bool emit) {
   Sort();
-  if (emit) _list.Clear();
-  for (Canvas* c : _sorted) {
-    c->_drawOrder.clear();
-    if (!c->isActiveAndEnabled()) continue;
-    LayoutRoot(*c);
-    Walk(c->gameObject(), WalkState{}, *c, emit, true);
-    if (emit) FlushCanvas(*c);
+  // A label drawn late in the pass may grow the glyph atlas under the labels drawn
+  // before it: the pass then runs once more, so no frame shows stale glyphs.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const uint32_t atlas = Font::atlasGeneration();
+    if (emit) _list.Clear();
+    for (Canvas* c : _sorted) {
+      c->_drawOrder.clear();
+      if (!c->isActiveAndEnabled()) continue;
+      LayoutRoot(*c);
+      Walk(c->gameObject(), WalkState{}, *c, emit, true);
+      if (emit) FlushCanvas(*c);
+    }
+    if (!emit || atlas == Font::atlasGeneration()) break;
   }
 }
 
