@@ -1,6 +1,6 @@
 // phonerun-tool: developer commands around the game.
 //   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
-//              [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]
+//              [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road|bonus|pause]
 //              [--autopilot] [--seed S]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
@@ -12,7 +12,10 @@
 //       --open settings shows the settings panel after the first frame;
 //       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it);
 //       --open skins taps the home menu's skins button (skins-next then browses one
-//       case on); --open road, with --state Win, taps the win menu's first button.
+//       case on); --open road, with --state Win, taps the win menu's first button;
+//       --open bonus taps the home menu's first bonus offer (PHONERUN_ADS_FILL=0
+//       shows the no-video word); --open pause, with --state Playing, sends the game
+//       to the background and back, so the run waits under its card.
 //              [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...
 //       the run script (with --autostart): level N on offer, the phone started Z
 //       metres down the road at S metres per second, the apps taken through their
@@ -23,7 +26,7 @@
 //       loads every template, scene and asset under assets/, and checks every file
 //       the game loads by name (its start scene, level templates, sound effects),
 //       listing what is broken or missing with the file that refers to it.
-//   autoplay --level N [--seed S] [--record F] [--levels M]
+//   autoplay --level N [--seed S] [--record F [--force]] [--levels M]
 //       plays level N headless with the autopilot, as a player would (touches into
 //       the input, taps on the buttons), and prints the result, the game time and the
 //       apps it tapped; --levels M plays M levels from N on. --record writes the
@@ -59,10 +62,12 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/DisplayProbe.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/world/Map.h"
+#include "game/apps/BonusApp.h"
 #include "game/menus/Menus.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
@@ -72,11 +77,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
-    "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]\n"
+    "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road|bonus|pause]\n"
     "                                [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...\n"
     "                                [--autopilot] [--seed S]\n"
     "       phonerun-tool validate\n"
-    "       phonerun-tool autoplay --level N [--seed S] [--record F.replay] [--levels M]\n"
+    "       phonerun-tool autoplay --level N [--seed S] [--record F.replay [--force]] [--levels M]\n"
     "       phonerun-tool replay F.replay\n"
     "       phonerun-tool display";
 
@@ -104,8 +109,8 @@ int Screenshot(const std::vector<std::string_view>& args) {
         cl.Fail("--state is Playing, Lose or Win");
     } else if (cl.Is("--open")) {
       if (cl.Text(open) && open != "settings" && open != "nointernet" && open != "skins" && open != "skins-next" &&
-          open != "road")
-        cl.Fail("--open is settings, nointernet, skins, skins-next or road");
+          open != "road" && open != "bonus" && open != "pause")
+        cl.Fail("--open is settings, nointernet, skins, skins-next, road, bonus or pause");
     } else if (!plan.Read(cl)) cl.Unknown();
   }
   if (!cl.failed() && scene.empty()) cl.Fail("--scene is required");
@@ -152,6 +157,8 @@ int Screenshot(const std::vector<std::string_view>& args) {
       --frames;
       if (open == "skins-next" && g->menuSkins && g->menuSkins->bNext) g->menuSkins->bNext->onClick.Invoke();
     }
+    if (auto g = Tovrin::TRBehaviour::game(); g && open == "bonus" && g->menuHome && !g->menuHome->bonuses.empty())
+      if (auto& b = g->menuHome->bonuses.front(); b && b->bBonus) b->bBonus->onClick.Invoke();
   }
   if (state.empty()) {
     run(std::max(frames, 0));
@@ -163,6 +170,11 @@ int Screenshot(const std::vector<std::string_view>& args) {
       else if (state == "Win") g->Win();
       // The road opens from the win menu's first button.
       if (open == "road" && g->menuWin && g->menuWin->bNext) g->menuWin->bNext->onClick.Invoke();
+      if (open == "pause") {
+        eng.Step(1.0f / 60.0f);
+        eng.SetPaused(true);
+        eng.SetPaused(false);
+      }
     }
     run(std::max(frames - frames / 2, 0));
   }
@@ -201,6 +213,7 @@ int Autoplay(const std::vector<std::string_view>& args) {
   int level = 1, levels = 1;
   long long seed = 1;
   std::string record;
+  bool force = false;
   engine::CommandLine cl("phonerun-tool autoplay", kUsage, args);
   while (cl.Next()) {
     if (cl.Is("--level")) cl.Int(level, 1, 1000000);
@@ -209,9 +222,14 @@ int Autoplay(const std::vector<std::string_view>& args) {
       int s = 0;
       if (cl.Int(s, 0, 2147483647)) seed = s;
     } else if (cl.Is("--record")) cl.Text(record);
+    else if (cl.Is("--force")) force = true;
     else cl.Unknown();
   }
   if (!cl.failed() && !record.empty() && levels != 1) cl.Fail("--record records one level");
+  if (!cl.failed() && force && record.empty()) cl.Fail("--force is for --record");
+  std::string why;
+  if (!cl.failed() && !record.empty() && !phonerun_play::MayRecordOver(record, engine::PlayerPrefs::DefaultPath(), force, &why))
+    cl.Fail("--record: " + why);
   if (cl.failed()) return engine::CommandLine::kBadUsage;
   engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
   int lost = 0;
