@@ -30,7 +30,7 @@ void CheckTable(const std::string& fullPath, engine::ValidationContext& v) {
 
 std::string_view NameOf(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
 
-const bool g_validation = [] {
+const bool g_i18nValidation = [] {
   engine::Validation::OnFiles("I18n", ".json", [](std::string_view path, const std::string& full, engine::ValidationContext& v) {
     CheckTable(full, v);
     const std::string code(NameOf(path));
