@@ -84,7 +84,9 @@ TEST_F(WinRoad, AFirstWinClimbsFromTheFirstNodeToTheSecondAndOpensItsApp) {
     ASSERT_NE(Node(k), nullptr);
     EXPECT_EQ(Node(k)->tLevel->text, std::to_string(k + 1));
     EXPECT_EQ(On(Node(k)->path), k != n - 1) << k;
-    if (k > 0) EXPECT_GT(NodeY(k), NodeY(k - 1)) << "level " << k + 1 << " sits above level " << k;
+    if (k > 0) {
+      EXPECT_GT(NodeY(k), NodeY(k - 1)) << "level " << k + 1 << " sits above level " << k;
+    }
   }
   // Lightning comes with the second level: on the right, padlocked until the climb opens it.
   NodeTree* second = Node(1);
@@ -176,7 +178,9 @@ TEST_F(WinRoad, PastTheLastLevelTheViewRestsAtTheTopAndTheButtonAnswersAtOnce) {
     EXPECT_EQ(NodeCount(), c.levels);
     EXPECT_TRUE(win()->bNext2->interactable());
     EXPECT_TRUE(win()->scroll->vertical);
-    if (c.levels > 1) EXPECT_NEAR(win()->scroll->verticalNormalizedPosition(), 1.0f, 0.01f);
+    if (c.levels > 1) {
+      EXPECT_NEAR(win()->scroll->verticalNormalizedPosition(), 1.0f, 0.01f);
+    }
     // A road of one node fits its view: nothing to scroll, and the node is where it belongs.
     const engine::Vector3 top = Node(c.levels - 1)->transform()->position();
     EXPECT_TRUE(std::isfinite(top.x) && std::isfinite(top.y));
