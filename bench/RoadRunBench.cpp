@@ -1,8 +1,9 @@
 // A whole run of the last authored level (Map4: sliders, spinners, walls, pillars,
 // gates, the bridge and the finish) in the real game scene, headless: game logic,
 // physics, animators and tweens, steered by the look-ahead driver through the pan
-// gesture. One iteration is one run from the start to the win; the time counted is
-// the frame steps only (the driver's thinking is left out). Reports frames per
+// gesture. One iteration is one run from the start to the win (a run lost on the way
+// is played again and left out); the time counted is the frame steps only (the
+// driver's thinking is left out). Reports frames per
 // second, median CPU per frame and heap allocations per steady frame (target 0)
 // between the opening and the finish. The frames where a gate puts its app on the
 // phone or an effect goes off make objects by design (templates instantiated when
@@ -37,24 +38,31 @@ void BM_Map4Run(benchmark::State& state) {
   phonerun_bench::FrameLog log(4096);
   uint64_t steadyAllocs = 0, steadyFrames = 0, eventAllocs = 0, eventFrames = 0;
   uint64_t totalFrames = 0, runs = 0, lost = 0;
-  // One run from the start line to the win (or a crash); returns the seconds of frame steps.
-  auto run = [&](bool counted) {
+  std::vector<double> runTimes;
+  runTimes.reserve(4096);
+  // One run from the start line to the win (or a crash); returns the seconds of frame
+  // steps, and whether the run was won. Only won runs are counted: a crash ends a run
+  // part-way and would mix a shorter road into the figures.
+  auto run = [&](bool counted, bool& won) {
     phonerun_play::Autopilot pilot;
     pilot.tapApps = false;  // the road itself: the apps' own objects are another benchmark's
     game->SetState(Tovrin::States::Playing);
     log.Clear();
+    runTimes.clear();
     phonerun_bench::EventWatch watch;
     double seconds = 0;
     while (game->state() == Tovrin::States::Playing && log.allocs.size() < 3600) {
       pilot.Drive();
       const auto m = phonerun_bench::Measure([&] { s.engine->Step(GameSession::DT); });
       log.Add(m.allocs, watch.Changed());
-      if (counted) frameTimes.push_back(m.seconds);
+      runTimes.push_back(m.seconds);
       seconds += m.seconds;
     }
     pilot.Lift();
-    if (counted) {
-      if (game->state() != Tovrin::States::Win) ++lost;
+    won = game->state() == Tovrin::States::Win;
+    if (counted && !won) ++lost;
+    if (counted && won) {
+      frameTimes.insert(frameTimes.end(), runTimes.begin(), runTimes.end());
       log.Split(WARM_FRAMES, FINISH_FRAMES, steadyAllocs, steadyFrames, eventAllocs, eventFrames);
       totalFrames += log.allocs.size();
       ++runs;
@@ -62,8 +70,16 @@ void BM_Map4Run(benchmark::State& state) {
     s.Again();
     return seconds;
   };
-  run(false);  // the first run grows the pools and lists that every later run reuses
-  for (auto _ : state) state.SetIterationTime(run(true));
+  bool won = false;
+  run(false, won);  // the first run grows the pools and lists that every later run reuses
+  for (auto _ : state) {
+    double seconds = 0;
+    for (int attempt = 0; attempt < 4; ++attempt) {  // a lost run is played again
+      seconds = run(true, won);
+      if (won) break;
+    }
+    state.SetIterationTime(seconds);
+  }
   const double median = phonerun_bench::Median(frameTimes);
   double total = 0;
   for (double t : frameTimes) total += t;
@@ -73,7 +89,8 @@ void BM_Map4Run(benchmark::State& state) {
   state.counters["allocs"] = phonerun_bench::Ratio(steadyAllocs, steadyFrames);
   state.counters["event_frames_per_run"] = phonerun_bench::Ratio(eventFrames, std::max<uint64_t>(runs, 1));
   state.counters["event_allocs"] = phonerun_bench::Ratio(eventAllocs, eventFrames);
-  state.counters["lost_runs"] = static_cast<double>(lost);
+  state.counters["won_runs"] = static_cast<double>(runs);
+  state.counters["lost_runs"] = static_cast<double>(lost);  // played again, not counted
 }
 BENCHMARK(BM_Map4Run)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -23,7 +23,7 @@
 //       loads every template, scene and asset under assets/, and checks every file
 //       the game loads by name (its start scene, level templates, sound effects),
 //       listing what is broken or missing with the file that refers to it.
-//   autoplay --level N [--seed S] [--record F] [--levels M]
+//   autoplay --level N [--seed S] [--record F [--force]] [--levels M]
 //       plays level N headless with the autopilot, as a player would (touches into
 //       the input, taps on the buttons), and prints the result, the game time and the
 //       apps it tapped; --levels M plays M levels from N on. --record writes the
@@ -59,6 +59,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/DisplayProbe.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
@@ -76,7 +77,7 @@ constexpr const char* kUsage =
     "                                [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...\n"
     "                                [--autopilot] [--seed S]\n"
     "       phonerun-tool validate\n"
-    "       phonerun-tool autoplay --level N [--seed S] [--record F.replay] [--levels M]\n"
+    "       phonerun-tool autoplay --level N [--seed S] [--record F.replay [--force]] [--levels M]\n"
     "       phonerun-tool replay F.replay\n"
     "       phonerun-tool display";
 
@@ -201,6 +202,7 @@ int Autoplay(const std::vector<std::string_view>& args) {
   int level = 1, levels = 1;
   long long seed = 1;
   std::string record;
+  bool force = false;
   engine::CommandLine cl("phonerun-tool autoplay", kUsage, args);
   while (cl.Next()) {
     if (cl.Is("--level")) cl.Int(level, 1, 1000000);
@@ -209,9 +211,14 @@ int Autoplay(const std::vector<std::string_view>& args) {
       int s = 0;
       if (cl.Int(s, 0, 2147483647)) seed = s;
     } else if (cl.Is("--record")) cl.Text(record);
+    else if (cl.Is("--force")) force = true;
     else cl.Unknown();
   }
   if (!cl.failed() && !record.empty() && levels != 1) cl.Fail("--record records one level");
+  if (!cl.failed() && force && record.empty()) cl.Fail("--force is for --record");
+  std::string why;
+  if (!cl.failed() && !record.empty() && !phonerun_play::MayRecordOver(record, engine::PlayerPrefs::DefaultPath(), force, &why))
+    cl.Fail("--record: " + why);
   if (cl.failed()) return engine::CommandLine::kBadUsage;
   engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
   int lost = 0;

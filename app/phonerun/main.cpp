@@ -3,11 +3,13 @@
 // simulation) or in a window once the platform's window loop is available.
 // `--record F` plays from a fresh install of its own (the player's progress is left
 // alone) on `--level N` with `--seed S`, and writes every touch to the replay F, for
-// `phonerun-tool replay F` to play back to the same end.
+// `phonerun-tool replay F` to play back to the same end. It never writes over the
+// player's save, and over an existing file only with `--force` and only a replay.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "engine/ads/DemoAdOverlay.h"
 #include "engine/core/Core.h"
@@ -40,14 +42,16 @@ struct Options {
   bool autopilot = false;
   int missEvery = 0;
   std::string record;
+  bool force = false;
   int level = 1;
   int seed = 1;
+  bool levelGiven = false, seedGiven = false;
 };
 
 constexpr const char* kUsage =
     "usage: phonerun [--headless | --offscreen [--screenshot F.png]] [--size WxH] [--msaa N] [--no-vsync]\n"
     "                [--frames N] [--scene NAME] [--assets DIR] [--autostart]\n"
-    "                [--record F.replay [--level N] [--seed S]] [--autopilot [--miss-every N]]";
+    "                [--record F.replay [--force] [--level N] [--seed S]] [--autopilot [--miss-every N]]";
 
 bool Parse(int argc, char** argv, Options& o) {
   engine::CommandLine cl("phonerun", kUsage, argc - 1, argv + 1);
@@ -65,8 +69,9 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (cl.Is("--assets")) cl.Text(o.assets);
     else if (cl.Is("--scene")) cl.Text(o.scene);
     else if (cl.Is("--record")) cl.Text(o.record);
-    else if (cl.Is("--level")) cl.Int(o.level, 1, 1000000);
-    else if (cl.Is("--seed")) cl.Int(o.seed, 0, 2147483647);
+    else if (cl.Is("--force")) o.force = true;
+    else if (cl.Is("--level")) o.levelGiven = cl.Int(o.level, 1, 1000000);
+    else if (cl.Is("--seed")) o.seedGiven = cl.Int(o.seed, 0, 2147483647);
     else if (cl.Is("--help") || cl.Is("-h")) {
       std::printf("%s\n", kUsage);
       std::exit(0);
@@ -75,6 +80,14 @@ bool Parse(int argc, char** argv, Options& o) {
   if (!cl.failed() && !o.record.empty() && o.scene != phonerun_app::START_SCENE) cl.Fail("--record records the game scene");
   if (!cl.failed() && o.missEvery > 0 && !o.autopilot) cl.Fail("--miss-every is for --autopilot");
   if (!cl.failed() && o.autopilot && !o.record.empty()) cl.Fail("--autopilot plays on the player's store; --record on its own");
+  // The game proper plays the stored level with the clock's seed: these would do nothing.
+  for (const auto& [given, flag] : {std::pair{o.levelGiven, "--level"}, std::pair{o.seedGiven, "--seed"},
+                                    std::pair{o.force, "--force"}})
+    if (!cl.failed() && given && o.record.empty()) cl.Fail(std::string(flag) + " is for --record");
+  std::string why;
+  if (!cl.failed() && !o.record.empty() &&
+      !phonerun_play::MayRecordOver(o.record, engine::PlayerPrefs::DefaultPath(), o.force, &why))
+    cl.Fail("--record: " + why);
   return !cl.failed();
 }
 

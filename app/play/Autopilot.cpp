@@ -235,20 +235,35 @@ void Autopilot::Withdraw() {
 }
 
 float Autopilot::Choose(const engine::Vector3& pos) const {
+  const std::vector<Blocker>& road = Blockers(pos);
+  // The lanes the phone slides through on its way to a target lie at the same x for
+  // every target on one side (pos.x plus whole steps), so each is weighed once.
+  const float pace = Pace();
+  for (int side = 0; side < 2; ++side) {
+    const float dir = side == 0 ? step : -step;
+    const float edge = side == 0 ? 3.2f + 1e-3f + step : -3.2f - 1e-3f - step;  // past the last target
+    std::vector<float>& lanes = _between[side];
+    lanes.clear();
+    for (float between = pos.x + dir; (edge - between) * dir > 0 && lanes.size() < 1024; between += dir)
+      lanes.push_back(ClearOf(road, between, pos));
+  }
   float bestX = pos.x, bestScore = -1e9f;
   for (float x = -3.2f; x <= 3.2f + 1e-3f; x += step) {
     if (!Walkable(x, pos.z)) continue;
-    float clear = Clear(x, pos);
+    float clear = ClearOf(road, x, pos);
     // The phone slides there through the lanes in between, each a little further on
     // (about SLIDE_AHEAD metres of road per metre sideways): a lane whose obstacle
     // starts about where the phone would cross it blocks the way (no cutting across
     // in front of a block).
-    const float dir = x > pos.x ? step : -step;
-    for (float between = pos.x + dir; (x - between) * dir > 0; between += dir) {
+    const int side = x > pos.x ? 0 : 1;
+    const float dir = side == 0 ? step : -step;
+    size_t k = 0;
+    for (float between = pos.x + dir; (x - between) * dir > 0; between += dir, ++k) {
       // A faster phone runs further while it slides; one pinned against an obstacle
       // (not moving on) slides along it freely.
-      const float crossAt = SLIDE_AHEAD * Pace() * std::fabs(between - pos.x);
-      if (!_stuck && Clear(between, pos) < crossAt + 1.5f) {
+      const float crossAt = SLIDE_AHEAD * pace * std::fabs(between - pos.x);
+      const float lane = k < _between[side].size() ? _between[side][k] : ClearOf(road, between, pos);
+      if (!_stuck && lane < crossAt + 1.5f) {
         clear = 0;
         break;
       }
@@ -273,31 +288,52 @@ bool Autopilot::Walkable(float x, float z) const {
   return true;
 }
 
+const std::vector<Autopilot::Blocker>& Autopilot::Blockers(const engine::Vector3& pos) const {
+  Tovrin::Map* map = LiveMap();
+  const uint64_t frame = engine::Time::frameCount();
+  if (frame == _blockersFrame && pos == _blockersPos && map == _blockersMap) return _blockers;
+  _blockersFrame = frame;
+  _blockersPos = pos;
+  _blockersMap = map;
+  _blockers.clear();
+  if (!map) return _blockers;
+  // Every question looks at most a dash's horizon or a burst's clear stretch ahead.
+  const float behind = pos.z - 10.0f, ahead = pos.z + std::max(200.0f, Horizon() + 10.0f);
+  for (const auto& ref : map->obstacles) {
+    engine::GameObject* o = ref.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    Blocker b;
+    b.object = o;
+    b.at = o->transform()->position();
+    if (b.at.z < behind || b.at.z > ahead) continue;
+    b.solid = SolidBounds(o, _cols, b.lo, b.hi);
+    b.moving = o->GetComponentInChildren<engine::Animator>() != nullptr;
+    b.obstacle = o->GetComponent<Tovrin::Obstacles>();
+    _blockers.push_back(b);
+  }
+  return _blockers;
+}
+
 // How far the way ahead of a phone at x stays free of obstacles, up to lookAhead (or
 // further while the phone dashes: as many seconds ahead as lookAhead is at a run).
 // A moving obstacle (one with an animator) counts as filling its whole sweep
 // around its place on the road.
-float Autopilot::Clear(float x, const engine::Vector3& pos) const {
+float Autopilot::Clear(float x, const engine::Vector3& pos) const { return ClearOf(Blockers(pos), x, pos); }
+
+float Autopilot::ClearOf(const std::vector<Blocker>& road, float x, const engine::Vector3& pos) const {
   const float horizon = Horizon();
   float nearest = horizon;
-  Tovrin::Map* map = LiveMap();
-  if (!map) return nearest;
-  static thread_local std::vector<engine::BoxCollider*> cols;
-  for (const auto& ref : map->obstacles) {
-    engine::GameObject* o = ref.get();
-    if (!o || !o->activeInHierarchy()) continue;
-    const engine::Vector3 c = o->transform()->position();
-    if (c.z < pos.z - 3.0f || c.z > pos.z + horizon + 3.0f) continue;
-    engine::Vector3 lo, hi;
-    if (!SolidBounds(o, cols, lo, hi) || hi.z < pos.z - 0.5f) continue;
-    float left = lo.x, right = hi.x;
-    if (o->GetComponentInChildren<engine::Animator>()) {
-      const float half = std::max({std::fabs(lo.x - c.x), std::fabs(hi.x - c.x), MOVING_REACH});
-      left = c.x - half;
-      right = c.x + half;
+  for (const Blocker& b : road) {
+    if (b.at.z < pos.z - 3.0f || b.at.z > pos.z + horizon + 3.0f) continue;
+    if (!b.solid || b.hi.z < pos.z - 0.5f) continue;
+    float left = b.lo.x, right = b.hi.x;
+    if (b.moving) {
+      const float half = std::max({std::fabs(b.lo.x - b.at.x), std::fabs(b.hi.x - b.at.x), MOVING_REACH});
+      left = b.at.x - half;
+      right = b.at.x + half;
     }
-    if (x + halfWidth > left && x - halfWidth < right && !Passable(o, lo, hi, pos))
-      nearest = std::min(nearest, std::max(0.0f, lo.z - pos.z));
+    if (x + halfWidth > left && x - halfWidth < right && !Passable(b, pos))
+      nearest = std::min(nearest, std::max(0.0f, b.lo.z - pos.z));
   }
   return nearest;
 }
@@ -307,8 +343,9 @@ bool Autopilot::UnderJump(const engine::Vector3& lo, const engine::Vector3& hi) 
   return _jump && hi.y <= _jump->clears && lo.z - PHONE_DEPTH >= _jumpFrom && hi.z + PHONE_DEPTH <= _jumpTo;
 }
 
-bool Autopilot::Passable(engine::GameObject* o, const engine::Vector3& lo, const engine::Vector3& hi,
-                         const engine::Vector3& pos) const {
+bool Autopilot::Passable(const Blocker& b, const engine::Vector3& pos) const {
+  const engine::Vector3& lo = b.lo;
+  const engine::Vector3& hi = b.hi;
   if (UnderJump(lo, hi)) return true;
   // Passed before the protection ends, at the speed measured now or the running speed
   // it picks up again (the music app's leap hangs still before it dashes).
@@ -316,26 +353,19 @@ bool Autopilot::Passable(engine::GameObject* o, const engine::Vector3& lo, const
   const float speed = std::max(_speed, _runningSpeed);
   if (speed > 0.1f && now + (hi.z + PHONE_DEPTH - pos.z) / speed < _protectedUntil - PROTECT_MARGIN) {
     if (_ghostProtect) return true;
-    const auto* ob = o->GetComponent<Tovrin::Obstacles>();
-    if (ob && ob->isDestructible) return true;
+    if (b.obstacle && b.obstacle->isDestructible) return true;
   }
   // A ready jump is tapped when the obstacle comes within its range.
   return _readyJump && hi.y <= _readyJump->clears && lo.z - pos.z >= _readyJump->nearZ;
 }
 
 bool Autopilot::HurdleAhead(const AppUse& use, const engine::Vector3& pos) const {
-  Tovrin::Map* map = LiveMap();
-  if (!map) return false;
-  static thread_local std::vector<engine::BoxCollider*> cols;
-  for (const auto& ref : map->obstacles) {
-    engine::GameObject* o = ref.get();
-    if (!o || !o->activeInHierarchy()) continue;
-    engine::Vector3 lo, hi;
-    if (!SolidBounds(o, cols, lo, hi) || hi.y > use.clears) continue;
-    const float dz = lo.z - pos.z;
+  for (const Blocker& b : Blockers(pos)) {
+    if (!b.solid || b.hi.y > use.clears) continue;
+    const float dz = b.lo.z - pos.z;
     if (dz <= use.nearZ || dz >= use.farZ) continue;
-    if (pos.x + halfWidth <= lo.x || pos.x - halfWidth >= hi.x) continue;
-    if (UnderJump(lo, hi)) continue;  // already under the jump in the air
+    if (pos.x + halfWidth <= b.lo.x || pos.x - halfWidth >= b.hi.x) continue;
+    if (UnderJump(b.lo, b.hi)) continue;  // already under the jump in the air
     return true;
   }
   return false;
@@ -348,24 +378,18 @@ bool Autopilot::ObstacleAhead(const AppUse& use, const engine::Vector3& pos) con
     case AppTap::Hurdle: return HurdleAhead(use, pos);
     default: break;
   }
-  Tovrin::Map* map = LiveMap();
-  if (!map) return false;
   bool inLane = false;
   int crowd = 0;
-  static thread_local std::vector<engine::BoxCollider*> cols;
-  for (const auto& o : map->obstacles) {
-    if (!o || !o->activeInHierarchy()) continue;
-    const engine::Vector3 at = o->transform()->position();
-    const float dz = at.z - pos.z;
-    const bool lane = std::fabs(at.x - pos.x) < LANE_HALF;
+  for (const Blocker& b : Blockers(pos)) {
+    const float dz = b.at.z - pos.z;
+    const bool lane = std::fabs(b.at.x - pos.x) < LANE_HALF;
     if (use.when == AppTap::ClearAhead) {
       if (dz > -1.0f && dz < use.farZ && lane) inLane = true;
       continue;
     }
     if (dz <= use.nearZ || dz >= use.farZ) continue;
     // No shot or trick is spent on an obstacle a jump or a dash already gets past.
-    engine::Vector3 lo, hi;
-    if (SolidBounds(o.get(), cols, lo, hi) && Passable(o.get(), lo, hi, pos)) continue;
+    if (b.solid && Passable(b, pos)) continue;
     switch (use.when) {
       case AppTap::InLane:
         if (lane) return true;
@@ -375,7 +399,7 @@ bool Autopilot::ObstacleAhead(const AppUse& use, const engine::Vector3& pos) con
         if (++crowd >= CROWD) return true;
         break;
       case AppTap::Moving:
-        if (o->GetComponentInChildren<engine::Animator>()) return true;
+        if (b.moving) return true;
         break;
       default: break;
     }

@@ -19,9 +19,13 @@
 namespace engine {
 class GameObject;
 }
+namespace engine {
+class BoxCollider;
+}
 namespace Tovrin {
 class BtApp;
 class Gate;
+class Obstacles;
 class Player;
 }  // namespace Tovrin
 
@@ -114,6 +118,8 @@ class Autopilot {
   float Choose(const engine::Vector3& pos) const;
   // How far (metres, up to lookAhead) the way ahead of a phone at x stays clear.
   float Clear(float x, const engine::Vector3& pos) const;
+  // Obstacles gathered into this frame's list of what stands near the phone.
+  size_t blockersSeen() const { return _blockers.size(); }
   // Taps a button through the thumb, as Move does for a planned tap (a press now,
   // released on the next Move or Lift).
   void Press(engine::Vector2 screen);
@@ -123,10 +129,22 @@ class Autopilot {
   void TapScreen(engine::Vector2 screen) { Press(screen); }
 
  private:
+  // What stands on the road near the phone this frame: each live obstacle's solid box
+  // and whether it moves, gathered once a frame (on the first question asked of the
+  // road) so that the hundreds of lanes weighed only compare numbers.
+  struct Blocker {
+    engine::GameObject* object = nullptr;
+    const Tovrin::Obstacles* obstacle = nullptr;  // its obstacle component, if any
+    engine::Vector3 at{0};                        // the obstacle's position, metres
+    engine::Vector3 lo{0}, hi{0};                 // its solid colliders' world box, metres
+    bool solid = false;                           // has solid box colliders
+    bool moving = false;                          // has an animator: fills its sweep
+  };
+  const std::vector<Blocker>& Blockers(const engine::Vector3& pos) const;
+  float ClearOf(const std::vector<Blocker>& road, float x, const engine::Vector3& pos) const;
   // An obstacle the phone gets past without steering round it: it is under a jump in
   // the air (or one ready to tap in time), or reached while the phone is protected.
-  bool Passable(engine::GameObject* o, const engine::Vector3& lo, const engine::Vector3& hi,
-                const engine::Vector3& pos) const;
+  bool Passable(const Blocker& b, const engine::Vector3& pos) const;
   bool UnderJump(const engine::Vector3& lo, const engine::Vector3& hi) const;
   // A low obstacle in the phone's way within the jump's tap range, not already under
   // the jump in the air.
@@ -164,6 +182,13 @@ class Autopilot {
   float _protectedUntil = -1e9f;
   bool _ghostProtect = false;
   std::vector<Tovrin::BtApp*> _buttons;
+  mutable std::vector<Blocker> _blockers;
+  mutable std::vector<engine::BoxCollider*> _cols;
+  mutable uint64_t _blockersFrame = ~uint64_t{0};
+  mutable engine::Vector3 _blockersPos{0};
+  mutable const void* _blockersMap = nullptr;
+  // Choose's lanes between the phone and a target, each way: how clear each is.
+  mutable std::vector<float> _between[2];
   std::map<std::string, int> _taps;
   std::vector<std::string> _appsUsed;
 };

@@ -68,6 +68,10 @@ bool SaveReplay(const std::string& path, const Replay& r, std::string* error = n
 // Parses a replay; false with `error` naming the line and the reason.
 bool ReadReplay(std::string_view text, Replay& out, std::string* error = nullptr);
 bool LoadReplay(const std::string& path, Replay& out, std::string* error = nullptr);
+// Whether a recording may be written to `path`: never over the player's save
+// (`savePath`, with its log and index beside it), nor over any file that is there
+// already unless `force`, and even then only over a replay. False with the reason.
+bool MayRecordOver(const std::string& path, const std::string& savePath, bool force, std::string* why);
 
 // A hash of the game's state that matters to the run: the game's state and stored
 // level, the clock, the phone's place, every obstacle still standing and the apps on

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <fstream>
+#include <system_error>
 #include <sstream>
 
 #include "app/play/Replay.h"
@@ -288,6 +290,33 @@ bool LoadReplay(const std::string& path, Replay& out, std::string* error) {
     if (error) *error = path + ": " + why;
     return false;
   }
+  return true;
+}
+
+bool MayRecordOver(const std::string& path, const std::string& savePath, bool force, std::string* why) {
+  namespace fs = std::filesystem;
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = path + " " + reason;
+    return false;
+  };
+  std::error_code ec;
+  // Compared as absolute paths without links, so "./prefs.sqlite3" or a link to the
+  // save is the save too; the file need not exist yet.
+  const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (!savePath.empty()) {
+    const fs::path save = fs::weakly_canonical(fs::absolute(savePath, ec), ec);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      if (target == fs::path(save.string() + suffix)) return refuse("is the player's save; refusing to record over it");
+  }
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (!fs::exists(st)) return true;
+  if (fs::is_directory(fs::status(path, ec))) return refuse("is a folder");
+  if (!force) return refuse("exists; --force records over a replay");
+  std::ifstream f(path, std::ios::binary);
+  char head[16] = {};
+  f.read(head, sizeof head);
+  if (!fs::is_regular_file(fs::status(path, ec)) || std::string_view(head, static_cast<size_t>(f.gcount())) != "phonerun-replay ")
+    return refuse("is not a replay; refusing to record over it");
   return true;
 }
 

@@ -61,9 +61,10 @@ bool Session::Begin(const SessionOptions& o) {
   }
   if (o.start == "auto") phonerun_app::AutoStart::Add(1.0f);
   if (o.adOverlay) engine::DemoAdOverlay::Install();
-  // The level a player who has won the ones before it plays next.
+  // The level a player who has won the ones before it plays next, stored at once
+  // (a win at a time would cost one committed write per level).
   if (auto data = Tovrin::TRBehaviour::dataManager())
-    while (data->GetLevel() < o.level) data->NextLevel();
+    if (data->GetLevel() < o.level) engine::PlayerPrefs::SetInt(data->GetKey(Tovrin::DataManager::LEVEL), o.level);
   return true;
 }
 

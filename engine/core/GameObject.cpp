@@ -78,6 +78,7 @@ GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   raw->_transform->MarkDirty();
   raw->_activeInHierarchy = false;
   _children.push_back(std::move(child));
+  ++_parentChanges;
   raw->SetLive(_scene);
   raw->RefreshActive(_activeInHierarchy);
   return raw;

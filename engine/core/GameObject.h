@@ -3,6 +3,7 @@
 // running Engine and hear lifecycle hooks; dormant ones (templates) never do.
 #pragma once
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,22 @@
 namespace engine {
 
 class Scene;
+
+namespace detail {
+// Components are found by the engine's own type ids: a class that declares itself
+// (PR_OBJECT) is matched by walking its TypeInfo chain, a few pointer compares, and
+// reached by a static_cast. A class that does not declare itself, or an interface
+// that is no component, falls back to the language's cast.
+template <class T>
+concept FoundByTypeId = std::is_base_of_v<Component, T> && requires { typename T::PrSelf_; } &&
+                        std::is_same_v<typename T::PrSelf_, T> && requires(Component* c) { static_cast<T*>(c); };
+
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (FoundByTypeId<T>) return c->GetType().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+  else return dynamic_cast<T*>(c);
+}
+}  // namespace detail
 
 class GameObject final : public Object {
   PR_OBJECT(GameObject, Object)
@@ -36,6 +53,10 @@ class GameObject final : public Object {
   // Counts layer changes of every object, so that physics rechecks layers only when
   // one has changed.
   static uint64_t layerChanges() { return _layerChanges; }
+  // Counts the moves of existing objects under another parent (SetParent, a root
+  // adopted as a child), so that what depends on an object's ancestry (a canvas's
+  // root status) is worked out again only after one.
+  static uint64_t parentChanges() { return _parentChanges; }
 
   bool activeSelf() const { return _activeSelf; }
   bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -57,13 +78,13 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
   }
   // Self first, then descendants depth-first; inactive objects skipped unless asked.
   template <class T>
@@ -121,6 +142,7 @@ class GameObject final : public Object {
   Transform* _transform = nullptr;
   int _layer = 0;
   static inline uint64_t _layerChanges = 0;
+  static inline uint64_t _parentChanges = 0;
   std::vector<std::unique_ptr<Component>> _components;
   std::vector<std::unique_ptr<GameObject>> _children;
   Scene* _scene = nullptr;

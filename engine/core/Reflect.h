@@ -275,6 +275,8 @@ void CopyFieldValue(const FieldType& type, void* dst, const void* src, const std
 #define PR_OBJECT_BODY_(Class, Base)                                                              \
  public:                                                                                          \
   using Super [[maybe_unused]] = Base;                                                            \
+  /* The class that declared itself: a subclass that does not is told apart by it. */          \
+  using PrSelf_ [[maybe_unused]] = Class;                                                         \
   const ::engine::TypeInfo& GetType() const override { return StaticType(); }                     \
   /* Named inside the class so that protected and private overrides are seen too; */          \
   /* the generic lambda keeps the names unchecked for classes without frame hooks. */          \

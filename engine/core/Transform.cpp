@@ -206,6 +206,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   else if (go->scene()) owned = go->scene()->DetachRoot(go);
   if (!owned) return;  // a dormant root is owned by its holder and cannot move
 
+  ++GameObject::_parentChanges;
   _parent = p;
   if (p) {
     GameObject* np = p->gameObject();

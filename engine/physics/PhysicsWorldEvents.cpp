@@ -20,7 +20,7 @@ template <class F>
 void ForEachBehaviour(GameObject* go, F&& f) {
   // Index loop: a callback may add components.
   for (size_t k = 0; k < go->components().size(); ++k)
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(go->components()[k].get())) f(mb);
+    if (auto* mb = detail::ComponentAs<MonoBehaviour>(go->components()[k].get())) f(mb);
 }
 
 }  // namespace

@@ -8,6 +8,13 @@
 // the log before the call returns and a killed process keeps it; Save() checkpoints,
 // which syncs the log and the main file. FULL would also sync the log on every
 // commit, about five times the cost per write, for the power-cut case only.
+//
+// Locks: another program (the sqlite3 shell, a backup tool) may hold the save
+// locked. The store never waits for it inside a frame: SQLite's busy handler is ours
+// and refuses to wait unless the call allows it (opening, Save). A write that meets
+// the lock marks its key as held back; the next write, the engine's next frame and
+// Save each try once to write every held-back key, at its value in memory, in one
+// transaction, so the file goes from the old values to the new ones at once.
 #include "engine/platform/PlayerPrefs.h"
 
 #include "engine/platform/DeviceServices.h"
@@ -20,11 +27,14 @@
 #include <limits>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -33,7 +43,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFileName = "prefs.sqlite3";
-constexpr int kBusyTimeoutMs = 2000;
+// How long a call may wait for another program's lock (seconds): opening waits
+// long, since without the save the game cannot start; Save waits as the app leaves.
+constexpr double kOpenWaitSeconds = 30.0;
+constexpr double kSaveWaitSeconds = 2.0;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
 
@@ -59,12 +72,18 @@ bool IsCorruption(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// Another connection holds the lock this statement needs.
+bool IsLocked(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 // std::string_view may carry a null data pointer for "", which SQLite would bind as
 // NULL rather than as an empty text.
 const char* TextOf(std::string_view s) { return s.data() ? s.data() : ""; }
 
 struct OpenResult {
-  enum Status { Ok, Corrupt, Failed } status = Ok;
+  enum Status { Ok, Corrupt, Locked, Failed } status = Ok;
   std::string reason;
 };
 
@@ -74,6 +93,19 @@ class Store {
 
   std::mutex mutex;
   std::vector<LogEntry> pending;  // written to the log after the lock is released
+  bool wantsRetries = false;      // the running engine should retry every frame
+  std::function<void(double)> waiter;
+  PlayerPrefs::LockStats stats;
+
+  // Starts one public call: nothing may be waited for unless the call says so.
+  void BeginCall() {
+    _waitBudget = 0;
+    _callWaited = 0;
+  }
+  void EndCall() {
+    stats.longestCallWaitSeconds = std::max(stats.longestCallWaitSeconds, _callWaited);
+    stats.heldBack = static_cast<int>(_heldBack.size()) + (_heldBackClear ? 1 : 0);
+  }
 
   // Loads the store on first use: the chosen file, a fresh one in place of a corrupt
   // file, or memory.
@@ -86,11 +118,20 @@ class Store {
 
   void Reopen(const std::string& path) {
     Forget();
+    stats = {};
     _requested = path;
     EnsureOpen();
   }
 
   void Forget() {
+    if (HoldsBack()) {
+      _waitBudget = kSaveWaitSeconds;
+      FlushHeldBack();
+      if (HoldsBack())
+        Error("PlayerPrefs: " + _path + " stayed locked by another program; " + std::to_string(HeldBackCount()) +
+              " changes were not written");
+      DropHeldBack();
+    }
     CloseDb();
     _values.clear();
     _open = false;
@@ -121,33 +162,51 @@ class Store {
     Value& v = it->second;
     v.kind = kind;
     assign(v);
-    if (_readOnly) ReadOnlyWrite();
-    else if (_db) Commit(Persist(it->first, v), "write");
+    Write(it->first, "write");
   }
 
   void Delete(std::string_view key) {
     EnsureOpen();
     const auto it = _values.find(key);
     if (it != _values.end()) _values.erase(it);
-    if (_readOnly) return ReadOnlyWrite();
-    if (!_db) return;
-    BindKey(_delete, key);
-    Commit(Step(_delete), "delete");
+    Write(key, "delete");
   }
 
   void DeleteAll() {
     EnsureOpen();
     _values.clear();
-    if (_readOnly) ReadOnlyWrite();
-    else if (_db) Commit(Step(_deleteAll), "delete all");
+    if (_readOnly) return ReadOnlyWrite();
+    if (!_db) return;
+    if (!HoldsBack()) {
+      const int rc = Step(_deleteAll);
+      if (!IsLocked(rc)) return Commit(rc, "delete all");
+      StartHoldingBack();
+    }
+    // Whatever was held back before is gone with the rest.
+    DropHeldBack();
+    _heldBackClear = true;
+    FlushHeldBack();
+  }
+
+  // One try without waiting (a frame), or with the wait Save allows.
+  void Retry(bool wait) {
+    if (!_open || !HoldsBack()) return;
+    if (wait) _waitBudget = kSaveWaitSeconds;
+    FlushHeldBack();
+    if (wait && HoldsBack())
+      Warning("PlayerPrefs: " + _path + " is still locked by another program; " + std::to_string(HeldBackCount()) +
+              " changes are not written yet");
   }
 
   void Checkpoint() {
     EnsureOpen();
+    Retry(true);
     if (!_db || _readOnly) return;
     const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_BUSY) Commit(rc, "save");
   }
+
+  bool HoldsBack() const { return _heldBackClear || !_heldBack.empty(); }
 
   bool IntegrityOk() {
     EnsureOpen();
@@ -170,7 +229,20 @@ class Store {
       Error("PlayerPrefs: no data directory (set PHONERUN_DATA_DIR or HOME); keeping values in memory for this run");
       return;
     }
+    const double budget = _waitBudget;
+    _waitBudget = kOpenWaitSeconds;
+    const double waitedBefore = _callWaited;
     OpenResult r = OpenFile(target);
+    _waitBudget = budget;
+    if (r.status == OpenResult::Locked) {
+      CloseDb();
+      Error("PlayerPrefs: " + target + " is locked by another program (waited " +
+            std::to_string(static_cast<int>(kOpenWaitSeconds)) + " s); keeping values in memory for this run");
+      return;
+    }
+    if (r.status == OpenResult::Ok && _callWaited > waitedBefore)
+      Warning("PlayerPrefs: " + target + " was locked by another program; waited " +
+              std::to_string(_callWaited - waitedBefore).substr(0, 4) + " s for it");
     if (r.status == OpenResult::Ok) {
       if (_readOnly)
         Warning("PlayerPrefs: " + target + " is read-only (" + _readOnlyReason +
@@ -201,7 +273,8 @@ class Store {
   }
 
   OpenResult Classify(int rc, const std::string& step) const {
-    return {IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed, step + ": " + Message(rc)};
+    const auto status = IsCorruption(rc) ? OpenResult::Corrupt : IsLocked(rc) ? OpenResult::Locked : OpenResult::Failed;
+    return {status, step + ": " + Message(rc)};
   }
 
   // A save that cannot be written (a read-only folder or file) is still the
@@ -212,12 +285,13 @@ class Store {
     const bool existed = detail::SaveExists(target);
     if (existed && detail::SaveWriteProtected(target, _readOnlyReason)) return OpenReadOnly(target);
     OpenResult r = OpenReadWrite(target);
+    // A lock is not a refusal: the file is the player's to write once it goes.
     if (r.status != OpenResult::Failed || !existed) return r;
     // Refused for a reason the checks above cannot see (an ACL, a locked -shm file).
     CloseDb();
     _readOnlyReason = r.reason;
     OpenResult ro = OpenReadOnly(target);
-    if (ro.status == OpenResult::Ok || ro.status == OpenResult::Corrupt) return ro;
+    if (ro.status != OpenResult::Failed) return ro;
     CloseDb();
     return r;
   }
@@ -246,7 +320,7 @@ class Store {
     _path = target;
     _readOnly = true;
     sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    sqlite3_busy_handler(_db, &Store::OnBusy, this);
     std::string rows;
     if ((rc = Run("PRAGMA quick_check", rows)) != SQLITE_OK) return Classify(rc, "quick_check");
     if (rows != "ok") return {OpenResult::Corrupt, "quick_check: " + rows};
@@ -273,14 +347,16 @@ class Store {
     if (rc != SQLITE_OK) return Classify(rc, "open");
     _path = target;
     sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    sqlite3_busy_handler(_db, &Store::OnBusy, this);
 
     std::string rows;
-    // The first statement reads the header: a file that is not a database fails here.
-    if ((rc = Run("PRAGMA journal_mode=WAL", rows)) != SQLITE_OK) return Classify(rc, "journal mode");
-    if ((rc = Run("PRAGMA synchronous=NORMAL", rows)) != SQLITE_OK) return Classify(rc, "synchronous");
+    // The check comes first and only reads: switching a damaged file to WAL would
+    // rewrite its header, and the copy moved aside must be the player's own bytes.
+    // A file that is not a database fails here.
     if ((rc = Run("PRAGMA quick_check", rows)) != SQLITE_OK) return Classify(rc, "quick_check");
     if (rows != "ok") return {OpenResult::Corrupt, "quick_check: " + rows};
+    if ((rc = Run("PRAGMA journal_mode=WAL", rows)) != SQLITE_OK) return Classify(rc, "journal mode");
+    if ((rc = Run("PRAGMA synchronous=NORMAL", rows)) != SQLITE_OK) return Classify(rc, "synchronous");
     if ((rc = Run(kCreateTable, rows)) != SQLITE_OK) return Classify(rc, "create table");
     // A "prefs" table of another shape (some other program's database) cannot serve.
     struct {
@@ -416,6 +492,85 @@ class Store {
     }
   }
 
+  // A key's change reaches the file now, or is held back while another program
+  // holds the lock (and so are the changes after it, so that the file never holds a
+  // later change without an earlier one).
+  void Write(std::string_view key, const char* what) {
+    if (_readOnly) return ReadOnlyWrite();
+    if (!_db) return;
+    if (!HoldsBack()) {
+      const int rc = WriteKey(key);
+      if (!IsLocked(rc)) return Commit(rc, what);
+      StartHoldingBack();
+    }
+    if (_heldBackKeys.find(key) == _heldBackKeys.end()) {
+      _heldBack.emplace_back(key);
+      _heldBackKeys.insert(_heldBack.back());
+    }
+    FlushHeldBack();
+  }
+
+  // Upserts the key's value in memory, or deletes it when memory has none.
+  int WriteKey(std::string_view key) {
+    const auto it = _values.find(key);
+    if (it != _values.end()) return Persist(it->first, it->second);
+    BindKey(_delete, key);
+    return Step(_delete);
+  }
+
+  void StartHoldingBack() {
+    wantsRetries = true;
+    Warning("PlayerPrefs: " + _path +
+            " is locked by another program; changes are kept and written as soon as it is free");
+  }
+
+  int HeldBackCount() const { return static_cast<int>(_heldBack.size()) + (_heldBackClear ? 1 : 0); }
+
+  void DropHeldBack() {
+    _heldBack.clear();
+    _heldBackKeys.clear();
+    _heldBackClear = false;
+  }
+
+  // Writes every held-back change in one transaction, waiting only as long as the
+  // call allows. Still locked: everything stays held back for the next try.
+  void FlushHeldBack() {
+    if (!HoldsBack() || !_db) return;
+    int rc = Run("BEGIN IMMEDIATE", _scratch);
+    if (rc == SQLITE_OK && _heldBackClear) rc = Step(_deleteAll);
+    for (size_t i = 0; rc == SQLITE_OK && i < _heldBack.size(); ++i) rc = WriteKey(_heldBack[i]);
+    if (rc == SQLITE_OK) rc = Run("COMMIT", _scratch);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(_db)) Run("ROLLBACK", _scratch);
+    if (IsLocked(rc)) return;
+    const int count = HeldBackCount();
+    if (rc != SQLITE_OK) {
+      // Not a lock: the usual failure handling, which rewrites every value into a
+      // fresh store when this one is corrupt.
+      Commit(rc, "write");
+      if (_db && !_failing) DropHeldBack();
+      return;
+    }
+    DropHeldBack();
+    ++stats.flushes;
+    Commit(rc, "write");
+    pending.push_back({LogLevel::Info, "PlayerPrefs: " + _path + " is free again; " + std::to_string(count) +
+                                           " held-back changes written"});
+  }
+
+  // SQLite asks whether to try a locked statement again. Only a call that allows a
+  // wait (opening, Save) waits, a little longer each time, within its budget.
+  static int OnBusy(void* self, int attempt) {
+    Store& s = *static_cast<Store*>(self);
+    if (s._waitBudget <= 0) return 0;
+    const double step = std::min({0.05, 0.001 * static_cast<double>(1 << std::min(attempt, 6)), s._waitBudget});
+    if (s.waiter) s.waiter(step);
+    else std::this_thread::sleep_for(std::chrono::duration<double>(step));
+    s._waitBudget -= step;
+    s._callWaited += step;
+    s.stats.waitedSeconds += step;
+    return 1;
+  }
+
   void ReadOnlyWrite() {
     if (_failing) return;
     Error("PlayerPrefs: cannot write to " + _path + ", which is read-only; changes are kept for this run only");
@@ -424,6 +579,7 @@ class Store {
 
   void Recover() {
     _recovering = true;
+    DropHeldBack();  // every value is rewritten below
     Table values = std::move(_values);
     CloseDb();
     OpenBacking();
@@ -460,6 +616,13 @@ class Store {
   std::string _path;       // the open file; empty in memory
   std::string _requested;  // set by Open; empty means the default location
   std::string _scratch;
+  // Keys a lock held back, in the order first held back, and whether a DeleteAll
+  // comes before them.
+  std::vector<std::string> _heldBack;
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> _heldBackKeys;
+  bool _heldBackClear = false;
+  double _waitBudget = 0;  // seconds the current call may still wait for a lock
+  double _callWaited = 0;  // seconds the current call has waited
   bool _open = false;
   std::string _readOnlyReason;
   bool _readOnly = false;    // the file is open for reading only; writes stay in memory
@@ -472,31 +635,53 @@ Store& TheStore() {
   return store;
 }
 
+// Retries what a lock held back once a frame, for as long as its engine runs.
+class HeldBackRetries final : public Service, public System {
+ public:
+  explicit HeldBackRetries(Engine& engine) : _engine(engine) { _engine.AddSystem(Phase::Events, this, 200); }
+  ~HeldBackRetries() override { _engine.RemoveSystem(this); }
+  void Run(Phase) override { PlayerPrefs::RetryHeldBack(); }
+
+ private:
+  Engine& _engine;
+};
+
 // Runs `fn` on the store under its lock, then writes the log lines it produced (a log
-// sink may itself use the store).
+// sink may itself use the store), and asks the running engine for retries when a
+// lock began to hold changes back.
 template <class Fn>
 auto WithStore(Fn&& fn) {
   Store& store = TheStore();
   std::vector<LogEntry> lines;
+  bool retries = false;
   using Result = decltype(fn(store));
-  auto flush = [&] {
+  auto after = [&] {
     for (const LogEntry& e : lines) Debug::Write(e.level, e.message);
+    if (retries)
+      if (Engine* engine = Engine::Find()) engine->GetService<HeldBackRetries>();
+  };
+  auto take = [&] {
+    store.EndCall();
+    if (!store.pending.empty()) lines.swap(store.pending);
+    retries = std::exchange(store.wantsRetries, false);
   };
   if constexpr (std::is_void_v<Result>) {
     {
       std::lock_guard lock(store.mutex);
+      store.BeginCall();
       fn(store);
-      if (!store.pending.empty()) lines.swap(store.pending);
+      take();
     }
-    flush();
+    after();
   } else {
     Result result{};
     {
       std::lock_guard lock(store.mutex);
+      store.BeginCall();
       result = fn(store);
-      if (!store.pending.empty()) lines.swap(store.pending);
+      take();
     }
-    flush();
+    after();
     return result;
   }
 }
@@ -552,6 +737,18 @@ void PlayerPrefs::DeleteAll() {
 
 void PlayerPrefs::Save() {
   WithStore([&](Store& s) { s.Checkpoint(); });
+}
+
+void PlayerPrefs::RetryHeldBack() {
+  WithStore([&](Store& s) { s.Retry(false); });
+}
+
+PlayerPrefs::LockStats PlayerPrefs::Locking() {
+  return WithStore([&](Store& s) { return s.stats; });
+}
+
+void PlayerPrefs::SetLockWaiter(std::function<void(double seconds)> waiter) {
+  WithStore([&](Store& s) { s.waiter = std::move(waiter); });
 }
 
 bool PlayerPrefs::Open(const std::string& path) {

@@ -5,6 +5,8 @@
 // sortingOrder draws later and is hit first. Canvases nested inside another canvas
 // are part of their root's tree. ScreenSpaceCamera is drawn and hit as an overlay.
 #pragma once
+#include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -24,11 +26,16 @@ class RectTransform;
 
 class Canvas final : public Behaviour {
   PR_OBJECT(Canvas, Behaviour)
+  Canvas() { ++_changes; }
+  ~Canvas() override { ++_changes; }
+
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
 
   // Screen pixels per canvas unit, set by the canvas's scaler each layout (1 without one).
   float scaleFactor() const { return _scaleFactor; }
+  // No enabled canvas above it. Kept until an object moves under another parent or a
+  // canvas comes, goes, or is switched on or off.
   bool isRootCanvas() const;
   bool isWorldSpace() const { return renderMode == CanvasRenderMode::WorldSpace; }
   RectTransform* rectTransform() const;
@@ -51,8 +58,16 @@ class Canvas final : public Behaviour {
 
  private:
   friend class UISystem;
+  // What a root status depends on besides the objects' parents: canvases made,
+  // destroyed, enabled or disabled anywhere.
+  static inline uint64_t _changes = 0;
+  static uint64_t RootStamp();
   float _scaleFactor = 1.0f;
   std::vector<Ref<Graphic>> _drawOrder;
+  mutable uint64_t _rootStamp = ~uint64_t{0};
+  mutable bool _isRoot = true;
+  uint64_t _enableSeq = 0;  // when it was last enabled: overlays of one order draw in this order
+  std::tuple<int, int, float, uint64_t> _sortKey{};
 };
 
 }  // namespace engine

@@ -126,7 +126,7 @@ bool EventSystem::ScreenToLocal(const RectTransform* rt, Vector2 screen, Vector2
 PointerHandler* EventSystem::FindHandler(GameObject* from, bool wantsDrag) {
   for (GameObject* g = from; g; g = g->parentObject())
     for (const auto& comp : g->components())
-      if (auto* h = dynamic_cast<PointerHandler*>(comp.get());
+      if (auto* h = detail::ComponentAs<PointerHandler>(comp.get());
           h && h->isActiveAndEnabled() && (wantsDrag ? h->WantsDrag() : h->WantsPress()))
         return h;
   return nullptr;

@@ -55,10 +55,16 @@ bool SameClip(const UIDrawBatch& b, bool clipped, const Rect& clip) {
 
 // ---------------------------------------------------------------- Canvas
 
+uint64_t Canvas::RootStamp() { return GameObject::parentChanges() + _changes; }
+
 bool Canvas::isRootCanvas() const {
-  for (const GameObject* g = gameObject() ? gameObject()->parentObject() : nullptr; g; g = g->parentObject())
-    if (const auto* c = g->GetComponent<Canvas>(); c && c->enabled()) return false;
-  return true;
+  const uint64_t stamp = RootStamp();
+  if (stamp == _rootStamp) return _isRoot;
+  _rootStamp = stamp;
+  _isRoot = true;
+  for (const GameObject* g = gameObject() ? gameObject()->parentObject() : nullptr; g && _isRoot; g = g->parentObject())
+    if (const auto* c = g->GetComponent<Canvas>(); c && c->enabled()) _isRoot = false;
+  return _isRoot;
 }
 
 RectTransform* Canvas::rectTransform() const { return RectTransform::Ensure(gameObject()); }
@@ -68,10 +74,12 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::OnEnable() {
+  ++_changes;
   if (Engine::Find()) UISystem::Get().Register(this);
 }
 
 void Canvas::OnDisable() {
+  ++_changes;
   if (UISystem* ui = UISystem::Find()) ui->Unregister(this);
 }
 
@@ -109,17 +117,30 @@ void UISystem::SetScreenSize(Vector2 s) { Screen::SetSize(static_cast<int>(s.x +
 void UISystem::Register(Canvas* c) {
   for (Canvas* x : _canvases)
     if (x == c) return;
+  c->_enableSeq = ++_enables;
   _canvases.push_back(c);
+  _rootsStamp = ~uint64_t{0};
 }
 
 void UISystem::Unregister(Canvas* c) {
   std::erase(_canvases, c);
   std::erase(_sorted, c);
+  _rootsStamp = ~uint64_t{0};
 }
 
+bool UISystem::draws() const { return _backend || GpuDevice::current() != 0; }
+
 void UISystem::Run(Phase phase) {
-  if (phase == Phase::AfterLateUpdate) BuildDrawList();
-  else if (phase == Phase::Render) {
+  if (phase == Phase::AfterLateUpdate) {
+    // With nothing to draw on (headless) the canvases are laid out for the pointer
+    // and the game's reads, and no geometry is made at all.
+    if (draws()) {
+      BuildDrawList();
+    } else {
+      UpdateLayout();
+      _list.Clear();
+    }
+  } else if (phase == Phase::Render) {
     if (_backend) {
       _backend->Submit(_list, screenSize());
     } else if (GpuDevice::current() != 0) {
@@ -132,21 +153,32 @@ void UISystem::Run(Phase phase) {
 void UISystem::Sort() {
   // World-space canvases draw with the scene, overlays over it; within each, by
   // sorting order; world canvases of one order far to near from the camera (they
-  // blend), overlays of one order in the order they were enabled. Insertion sort:
-  // a handful of canvases, and no allocation.
-  _sorted.clear();
-  for (Canvas* c : _canvases)
-    if (c->isRootCanvas()) _sorted.push_back(c);
+  // blend), overlays of one order in the order they were enabled. The roots are
+  // gathered again only when a canvas or an object's parent changed; the order is
+  // checked against fresh keys every frame (one pass) and sorted only when a
+  // canvas's mode, order or distance class moved it.
+  if (const uint64_t stamp = Canvas::RootStamp(); stamp != _rootsStamp) {
+    _rootsStamp = stamp;
+    _sorted.clear();
+    for (Canvas* c : _canvases)
+      if (c->isRootCanvas()) _sorted.push_back(c);
+  }
   const Camera* cam = Camera::main();
   const Vector3 eye = cam ? cam->transform()->position() : Vector3{0, 0, 0};
-  auto key = [&](const Canvas* c) {
-    const float far = c->isWorldSpace() && cam ? -glm::length(c->transform()->position() - eye) : 0.0f;
-    return std::tuple{c->isWorldSpace() ? 0 : 1, c->sortingOrder, far};
-  };
+  bool inOrder = true;
+  for (size_t i = 0; i < _sorted.size(); ++i) {
+    Canvas* c = _sorted[i];
+    const bool world = c->isWorldSpace();
+    const float far = world && cam ? -glm::length(c->transform()->position() - eye) : 0.0f;
+    c->_sortKey = {world ? 0 : 1, c->sortingOrder, far, c->_enableSeq};
+    if (i > 0 && _sorted[i - 1]->_sortKey > c->_sortKey) inOrder = false;
+  }
+  if (inOrder) return;
+  // Insertion sort: nearly in order when it runs, and no allocation.
   for (size_t i = 1; i < _sorted.size(); ++i) {
     Canvas* v = _sorted[i];
     size_t j = i;
-    while (j > 0 && key(_sorted[j - 1]) > key(v)) {
+    while (j > 0 && _sorted[j - 1]->_sortKey > v->_sortKey) {
       _sorted[j] = _sorted[j - 1];
       --j;
     }

@@ -84,6 +84,9 @@ class UISystem final : public Service, public System {
 
   // Draws the list; unset, the GL backend is used whenever the renderer has a context.
   void SetBackend(UIRenderBackend* backend) { _backend = backend; }
+  // Whether the frame's list is drawn (a backend set, or a GL context): without one
+  // the frame lays the canvases out and builds no geometry.
+  bool draws() const;
 
   EventSystem eventSystem{*this};
 
@@ -121,6 +124,8 @@ class UISystem final : public Service, public System {
   Engine& _engine;
   std::vector<Canvas*> _canvases;
   std::vector<Canvas*> _sorted;
+  uint64_t _rootsStamp = ~uint64_t{0};  // Canvas::RootStamp() when _sorted's members were gathered
+  uint64_t _enables = 0;
   UIDrawList _list;
   UIRenderBackend* _backend = nullptr;
   std::unique_ptr<UIRenderBackend> _gl;

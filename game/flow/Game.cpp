@@ -46,6 +46,12 @@ void Game::Start() {
 
 void Game::SetState(States v) {
   if (v == _state) return;
+  // With no level built (not one template loads) a run could never end: the game
+  // stays where it is.
+  if (v == States::Playing && !map && resourcesManager()) {
+    engine::Debug::LogError("[Game] no level to play: the run does not start");
+    return;
+  }
   const States previous = _state;
   _state = v;
   engine::Debug::Log(std::string("[Game] state ") + ToString(previous) + " -> " + ToString(v));

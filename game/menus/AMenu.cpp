@@ -23,8 +23,8 @@ void AMenu::PlayPop() {
   if (auto hub = trManager()) hub->PlayEffect("UIPop", 1, "", 0.03f);
 }
 
-bool AMenu::ShowInterstitial(std::function<void()> continuation) {
-  if (Vantro::AdsManager* ads = Ads()) return ads->ShowInterstitial(std::move(continuation), -1, false);
+bool AMenu::ShowInterstitial(std::function<void()> continuation, std::string_view placement) {
+  if (Vantro::AdsManager* ads = Ads()) return ads->ShowInterstitial(std::move(continuation), -1, false, placement);
   if (continuation) continuation();
   return false;
 }

@@ -34,7 +34,8 @@ class AMenu : public TRBehaviour {
 
   // "UIPop" at volume 1, key "", 0.03 s apart.
   static void PlayPop();
-  static bool ShowInterstitial(std::function<void()> continuation);
+  // `placement` names the screen asking (the retry has a pacing rule of its own).
+  static bool ShowInterstitial(std::function<void()> continuation, std::string_view placement = {});
   static bool ShowRewarded(std::function<void(bool)> callback);
   // The text of `key` in the player's language (the key itself without localisation).
   static std::string Localised(std::string_view key);

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextBase.h"
 #include "game/flow/Game.h"
+#include "game/services/AdsManager.h"
 
 namespace Tovrin {
 
@@ -22,9 +23,11 @@ void MenuLose::OnEnable() { ShowLevel(tLevelTitle); }
 void MenuLose::OnRetry() {
   PlayPop();
   engine::Ref<Game> g = game();
-  ShowInterstitial([g] {
-    if (g) g->SetState(States::Home);
-  });
+  ShowInterstitial(
+      [g] {
+        if (g) g->SetState(States::Home);
+      },
+      Vantro::AdsManager::PLACEMENT_RETRY);
 }
 
 void MenuLose::OnSkip() {

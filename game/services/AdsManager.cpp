@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DeviceServices.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/TextBase.h"
 #include "game/services/Analytics.h"
 #include "game/services/TRConfig.h"
 #include "game/services/TRDataManager.h"
@@ -54,6 +55,8 @@ void AdsManager::DeclareFields(engine::FieldBuilder<AdsManager>& f) {
   f.Field("iInterstitial", &AdsManager::iInterstitial)
       .Field("iLoader", &AdsManager::iLoader)
       .Field("iBanner", &AdsManager::iBanner)
+      .Field("toast", &AdsManager::toast)
+      .Field("tToast", &AdsManager::tToast)
       .Field("delayInterstitialOverride", &AdsManager::delayInterstitialOverride)
       .Field("rewardedResetDelayOverride", &AdsManager::rewardedResetDelayOverride);
 }
@@ -68,6 +71,7 @@ void AdsManager::Awake() {
   if (TRManager* hub = TRMANAGER.get()) hub->adsManager = this;
   SetVisible(iBanner.get(), false);
   SetVisible(iInterstitial.get(), false);
+  if (toast) toast->SetActive(false);
   _settings = SettingsFrom(*Config());
   SDK_KEY = _settings.sdkKey;
   DATA_PRIVACY_URL = _settings.dataPrivacyUrl;
@@ -167,7 +171,10 @@ void AdsManager::Subscribe() {
       if (self && mine(unit)) self->ReportEvent("ad_clicked", info);
     }));
     tokens.push_back(e.onAdLoaded.AddListener([self, f, mine](const std::string& unit, const AdInfo& info) {
-      if (self && mine(unit) && f == AdFormat::Banner) self->ReportEvent("ad_loaded", info);
+      if (!self || !mine(unit) || f != AdFormat::Banner) return;
+      self->ReportEvent("ad_loaded", info);
+      self->_bannerLoaded = true;
+      self->RefreshBannerBackdrop();
     }));
     tokens.push_back(e.onAdRevenuePaid.AddListener([self, mine](const std::string& unit, const AdInfo& info) {
       if (self && mine(unit)) self->OnRevenuePaid(info);
@@ -247,13 +254,28 @@ void AdsManager::InitializeInterstitial() {
   LoadInterstitial();
 }
 
-bool AdsManager::IsInterstitial(bool force) const {
-  return _canDisplayInterstitial && _isEnableInterstitial && (_delayInterstitial <= 0 || force) &&
-         AdMediation::Get().IsInterstitialReady(_settings.interstitialAdUnit);
+bool AdsManager::PacingAllows(std::string_view placement) const {
+  const TRConfig* c = Config();
+  if (c->InterstitialFirstLevel > 0) {
+    const TRManager* hub = TRMANAGER.get();
+    if (!hub || hub->startedLevel() < c->InterstitialFirstLevel) return false;
+  }
+  if (_sessionSeconds < c->InterstitialSessionDelay) return false;
+  if (placement == PLACEMENT_RETRY &&
+      (_sinceInterstitial < c->InterstitialRetryGap || _sinceRetry < c->InterstitialRetryGap))
+    return false;
+  return true;
 }
 
-bool AdsManager::ShowInterstitial(std::function<void()> action, float delay, bool force) {
-  const bool ok = IsInterstitial(force);
+bool AdsManager::IsInterstitial(bool force, std::string_view placement) const {
+  return _canDisplayInterstitial && _isEnableInterstitial && (_delayInterstitial <= 0 || force) &&
+         PacingAllows(placement) && AdMediation::Get().IsInterstitialReady(_settings.interstitialAdUnit);
+}
+
+bool AdsManager::ShowInterstitial(std::function<void()> action, float delay, bool force, std::string_view placement) {
+  const bool ok = IsInterstitial(force, placement);
+  // The gap runs from this retry whether or not it shows an ad.
+  if (placement == PLACEMENT_RETRY) _sinceRetry = 0;
   if (!ok) {
     // The first request after launch lands here: it only opens the way for the next ones.
     _canDisplayInterstitial = true;
@@ -264,8 +286,9 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float delay, boo
   PauseMusic();
   aInterstitial = std::move(action);
   const std::string unit = _settings.interstitialAdUnit;
-  if (delay > 0) StartRoutine(delay, [unit] { AdMediation::Get().ShowInterstitial(unit); });
-  else AdMediation::Get().ShowInterstitial(unit);
+  std::string where(placement);
+  if (delay > 0) StartRoutine(delay, [unit, where] { AdMediation::Get().ShowInterstitial(unit, where); });
+  else AdMediation::Get().ShowInterstitial(unit, where);
   return true;
 }
 
@@ -285,11 +308,28 @@ bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
     AdMediation::Get().ShowRewardedAd(_settings.rewardedAdUnit);
     return true;
   }
+  // The player asked for something: tell them why nothing comes.
+  ShowToast(TRMANAGER ? TRMANAGER->GetString(NO_VIDEO_KEY) : std::string(NO_VIDEO_KEY));
   auto callback = std::move(aRewarded);
   aRewarded = nullptr;
   if (callback) callback(false);
   return false;
 }
+
+void AdsManager::ShowToast(const std::string& text) {
+  if (!toast) return;
+  if (tToast) tToast->text = text;
+  toast->SetActive(true);
+  _toastLeft = TOAST_SECONDS;
+}
+
+void AdsManager::UpdateToast(float dt) {
+  if (_toastLeft <= 0) return;
+  _toastLeft -= dt;
+  if (_toastLeft <= 0 && toast) toast->SetActive(false);
+}
+
+bool AdsManager::isToastShown() const { return toast && toast->activeSelf(); }
 
 bool AdsManager::RewardedResetsDelay() const {
   if (Config()->rewardedResetDelay) return rewardedResetDelayOverride != BooleanOverride::False;
@@ -326,6 +366,7 @@ void AdsManager::OnHidden(AdFormat format, const AdInfo& info) {
     aInterstitial = nullptr;
     if (continuation) continuation();
     _delayInterstitial = InterstitialInterval();
+    _sinceInterstitial = 0;
   } else {
     LoadRewarded();
     UnPauseMusic();
@@ -410,7 +451,14 @@ void AdsManager::HideBanner(bool hide) {
     if (hide) AdMediation::Get().HideBanner(_settings.bannerAdUnit);
     else AdMediation::Get().ShowBanner(_settings.bannerAdUnit);
   }
-  SetVisible(iBanner.get(), !hide);
+  RefreshBannerBackdrop();
+}
+
+bool AdsManager::bannerBackdropShown() const { return iBanner && iBanner->gameObject()->activeSelf(); }
+
+void AdsManager::RefreshBannerBackdrop() const {
+  // An empty white strip where no banner filled would only hide the road.
+  SetVisible(iBanner.get(), !_bannerHide && _bannerLoaded);
 }
 
 // --- every frame ------------------------------------------------------------------
@@ -422,6 +470,10 @@ void AdsManager::Update() {
     iLoader->transform()->SetLocalEulerAngles(engine::Vector3(0, 0, _loaderAngle));
   }
   if (_delayInterstitial > 0) _delayInterstitial = std::max(0.0f, _delayInterstitial - dt);
+  _sessionSeconds += dt;
+  _sinceInterstitial += dt;
+  _sinceRetry += dt;
+  UpdateToast(dt);
 }
 
 // --- privacy ----------------------------------------------------------------------

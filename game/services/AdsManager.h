@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ads/AdSettings.h"
@@ -24,6 +25,7 @@
 
 namespace engine {
 class Image;
+class Text;
 class AdMediation;
 class HeaderBidding;
 }  // namespace engine
@@ -49,6 +51,11 @@ class AdsManager : public BaseManager {
   // Degrees per second of real time the loading spinner turns (clockwise).
   static constexpr float LOADER_SPEED = -270.0f;
   static constexpr const char* BANNER_PLACEMENT = "MY_BANNER_PLACEMENT";
+  // The placement of the lose menu's retry, where the retry gap applies.
+  static constexpr const char* PLACEMENT_RETRY = "Retry";
+  // Seconds of real time the no-video word stays.
+  static constexpr float TOAST_SECONDS = 2.2f;
+  static constexpr const char* NO_VIDEO_KEY = "No video available";
 
   bool isConsentFlowShown = false;
   int consentFlowStatus = 0;
@@ -57,6 +64,9 @@ class AdsManager : public BaseManager {
   engine::Ref<engine::Image> iInterstitial;
   engine::Ref<engine::Image> iLoader;
   engine::Ref<engine::Image> iBanner;
+  // The short word shown when a rewarded ad is asked for and none is ready.
+  engine::Ref<engine::GameObject> toast;
+  engine::Ref<engine::Text> tToast;
   bool rewardedVisible = false;
   bool interstitialVisible = false;
   std::function<void(bool)> aRewarded;
@@ -75,12 +85,21 @@ class AdsManager : public BaseManager {
   // Shows an interstitial if one may show now (or, with `force`, regardless of the
   // interval) and runs `action` when it closes; otherwise runs `action` at once.
   // `delay` ≥ 0 covers the screen with the loading overlay first; > 0 waits that
-  // many seconds of game time before the ad. Returns whether an ad is coming.
-  bool ShowInterstitial(std::function<void()> action, float delay, bool force);
+  // many seconds of game time before the ad. `placement` names the screen asking
+  // (PLACEMENT_RETRY has its own gap). Returns whether an ad is coming.
+  bool ShowInterstitial(std::function<void()> action, float delay, bool force, std::string_view placement = {});
   // Shows a rewarded ad; `action(true)` once it was watched to its reward,
-  // `action(false)` when it was closed early or none was ready (then at once).
+  // `action(false)` when it was closed early or none was ready (then at once, with
+  // the no-video word on screen).
   bool ShowRewarded(std::function<void(bool)> action);
-  bool IsInterstitial(bool force) const;
+  bool IsInterstitial(bool force, std::string_view placement = {}) const;
+  // Whether the pacing rules (first level, session start, retry gap) let an
+  // interstitial show now at `placement`; the interval is apart.
+  bool PacingAllows(std::string_view placement) const;
+  // Seconds the game has been in front since launch (real time).
+  float sessionSeconds() const { return _sessionSeconds; }
+  // Whether the no-video word is on screen now.
+  bool isToastShown() const;
   bool IsInterstitialOrRewardedVisible() const { return rewardedVisible || interstitialVisible; }
   // Seconds left before an interstitial may show (real time: it runs while an ad
   // stops the game's clock).
@@ -90,6 +109,9 @@ class AdsManager : public BaseManager {
 
   void HideBanner(bool hide);
   bool bannerHidden() const { return _bannerHide; }
+  // The backdrop strip shows only under a banner that is shown and has loaded:
+  // with no fill the game's view reaches the bottom edge.
+  bool bannerBackdropShown() const;
   // The privacy action of the settings panel: the SDK's consent flow where it
   // applies, the publisher's privacy page in the browser elsewhere.
   void DisplayGDPR();
@@ -130,6 +152,9 @@ class AdsManager : public BaseManager {
   void SetVisible(engine::Image* image, bool visible) const;
   void PauseMusic() const;
   void UnPauseMusic() const;
+  void RefreshBannerBackdrop() const;
+  void ShowToast(const std::string& text);
+  void UpdateToast(float dt);
 
   engine::AdSettings _settings;
   bool _finishRewarded = false;
@@ -145,6 +170,11 @@ class AdsManager : public BaseManager {
   engine::SdkConfiguration _sdkConfiguration;
   float _onDisplayTimeScale = 1.0f;
   float _loaderAngle = 0;  // degrees
+  bool _bannerLoaded = false;
+  float _sessionSeconds = 0;
+  float _sinceInterstitial = 1e9f;  // seconds since the last interstitial closed
+  float _sinceRetry = 1e9f;         // seconds since the last retry asked for one
+  float _toastLeft = 0;             // seconds the no-video word has left
   std::map<std::string, double> _tooSmallRevenuesKP;
   std::vector<std::function<void()>> _unsubscribe;
 };

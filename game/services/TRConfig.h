@@ -34,8 +34,15 @@ class TRConfig : public engine::Object {
   // Advertisements.
   bool UseBanners = true;
   bool TransparentBannerBackground = false;
-  float InterstitialInterval = 20.0f;
+  float InterstitialInterval = 20.0f;  // seconds
   bool rewardedResetDelay = false;
+  // Pacing on top of the interval, each off at 0: no interstitial before the
+  // player has started this level (1-based), none in the first seconds of a
+  // session, and none at a retry within these seconds of the last interstitial or
+  // of the last retry (a player dying fast is not shown an ad at every attempt).
+  int InterstitialFirstLevel = 0;
+  float InterstitialSessionDelay = 0;  // seconds of the game in front since launch
+  float InterstitialRetryGap = 0;      // seconds
   // The mediation key and the privacy page: the ads layer reads them (with their
   // environment overrides) through its own settings; they are declared here so the
   // one configuration file reads as a whole. The key is never logged.
@@ -62,6 +69,9 @@ class TRConfig : public engine::Object {
         .Field("TransparentBannerBackground", &TRConfig::TransparentBannerBackground)
         .Field("InterstitialInterval", &TRConfig::InterstitialInterval)
         .Field("rewardedResetDelay", &TRConfig::rewardedResetDelay)
+        .Field("InterstitialFirstLevel", &TRConfig::InterstitialFirstLevel)
+        .Field("InterstitialSessionDelay", &TRConfig::InterstitialSessionDelay)
+        .Field("InterstitialRetryGap", &TRConfig::InterstitialRetryGap)
         .Field("SdkKey", &TRConfig::SdkKey)
         .Field("DataPrivacyUrl", &TRConfig::DataPrivacyUrl)
         .Field("AndroidInterstitial", &TRConfig::AndroidInterstitial)

@@ -36,6 +36,7 @@ const TRConfig* TRManager::config() const {
 }
 
 void TRManager::OnGameStarted(int level) {
+  _startedLevel = level;  // an abandoned run's retry still tells where the player is
   if (HasGameStarted) return;
   HasGameStarted = true;
   Analytics::Get().Event("tr_game_started", {{"level", std::to_string(level), true}});

@@ -49,6 +49,9 @@ class TRManager : public BaseManager {
   const TRConfig* config() const;
 
   void OnGameStarted(int level);
+  // The level (1-based) of the last run the game started this session, 0 before
+  // the first: the ads' pacing waits for the player's third level.
+  int startedLevel() const { return _startedLevel; }
   void OnGameFinished(bool levelComplete, float score);
 
   void PlayEffect(std::string_view song, float volume, std::string_view key, float delta);
@@ -70,6 +73,7 @@ class TRManager : public BaseManager {
 
  private:
   mutable std::unique_ptr<TRConfig> _defaults;
+  int _startedLevel = 0;
 };
 
 }  // namespace Tovrin::Vantro

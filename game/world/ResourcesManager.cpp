@@ -62,7 +62,30 @@ Map* ResourcesManager::GetMap() {
   const int count = static_cast<int>(_maps.size());
   if (index >= count) index = engine::Random::Range(ignoreFirstMapRandom, count);
   mapLast = FetchMap(index);
+  if (!mapLast) mapLast = NearestMap(index);
   return mapLast.get();
+}
+
+Map* ResourcesManager::NearestMap(int index) {
+  const int count = static_cast<int>(_maps.size());
+  index = ((index % count) + count) % count;
+  if (_missingSaid.size() != _maps.size()) _missingSaid.assign(_maps.size(), false);
+  const bool say = !_missingSaid[static_cast<size_t>(index)];
+  _missingSaid[static_cast<size_t>(index)] = true;
+  const std::string missing = std::string(PATH_MAP) + "Map" + std::to_string(index);
+  // The level before first: the player has seen it, the one after may be harder.
+  for (int d = 1; d < count; ++d)
+    for (const int i : {index - d, index + d}) {
+      if (i < 0 || i >= count) continue;
+      if (Map* m = FetchMap(i)) {
+        if (say)
+          engine::Debug::LogError("[ResourcesManager] no level template " + missing + ": playing Map" +
+                                  std::to_string(i) + " in its place");
+        return m;
+      }
+    }
+  if (say) engine::Debug::LogError("[ResourcesManager] no level template " + missing + " and none other loads");
+  return nullptr;
 }
 
 Map* ResourcesManager::FetchMap(int num) {

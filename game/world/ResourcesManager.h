@@ -2,6 +2,8 @@
 // (1-based) plays template Maps/Map<n-1>; past the last template a random one from
 // [ignoreFirstMapRandom, numberMaps) is drawn once and kept until the level is won;
 // after a loss the same template is offered again. Templates are cached once loaded.
+// A level whose template is missing (a broken install) plays the nearest template
+// that loads, said once per missing template, so that a run can always end.
 #pragma once
 #include <string>
 #include <string_view>
@@ -43,7 +45,9 @@ class ResourcesManager : public AResourcesManager {
 
  private:
   Map* FetchMap(int num);
+  Map* NearestMap(int index);
   std::vector<engine::Ref<Map>> _maps;
+  std::vector<bool> _missingSaid;  // per template: its absence was logged
 };
 
 }  // namespace Tovrin

@@ -1,15 +1,26 @@
 // What a user sees at the command line: a value the programs cannot use is refused
 // with the flag's line and the usage line, and exit status 2.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "RunProgram.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 using phonerun_test::RunProgram;
 
@@ -38,6 +49,10 @@ TEST(CommandLine, BadValuesAreRefusedWithTheUsageLineAndStatusTwo) {
       {"phonerun", {"--headless", "--wat"}, "unknown option '--wat'"},
       {"phonerun", {"--headless", "--miss-every", "3"}, "--miss-every is for --autopilot"},
       {"phonerun", {"--headless", "--autopilot", "--miss-every", "-1"}, "bad --miss-every '-1'"},
+      {"phonerun", {"--headless", "--level", "3"}, "--level is for --record"},
+      {"phonerun", {"--headless", "--seed", "4"}, "--seed is for --record"},
+      {"phonerun", {"--headless", "--force"}, "--force is for --record"},
+      {"phonerun-tool", {"autoplay", "--level", "2", "--force"}, "--force is for --record"},
       {"phonerun-tool", screenshot({"--frames", "-5"}), "bad --frames '-5'"},
       {"phonerun-tool", screenshot({"--frames", "0"}), "bad --frames '0'"},
       {"phonerun-tool", screenshot({"--frames", ""}), "bad --frames ''"},
@@ -86,6 +101,59 @@ TEST(CommandLine, GoodValuesRun) {
   const auto help = RunProgram("phonerun", {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: phonerun"), std::string::npos);
+}
+
+// A recording never lands on the player's save, and lands on an existing file only
+// when asked with --force, and then only on a replay.
+TEST(CommandLine, RecordWritesOverNothingButAReplayWithForce) {
+  char tmpl[] = "/tmp/phonerun-record-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  const fs::path save = dir / "data" / "prefs.sqlite3";
+  const std::string env = "PHONERUN_DATA_DIR=" + (dir / "data").string();
+  // A save of the player's, made by the game itself.
+  ASSERT_EQ(phonerun_test::RunProgram("phonerun", {"--headless", "--frames", "5"}, {env}).status, 0);
+  ASSERT_TRUE(fs::exists(save));
+  const std::string saveBytes = Bytes(save);
+  const fs::path notes = dir / "notes.txt";
+  std::ofstream(notes) << "the player's own notes\n";
+  const fs::path replay = dir / "old.replay";
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--record", save.string()}, 2, "is the player's save"},
+      {{"--record", save.string(), "--force"}, 2, "is the player's save"},
+      {{"--record", (dir / "data" / "." / "prefs.sqlite3-wal").string(), "--force"}, 2, "is the player's save"},
+      {{"--record", notes.string()}, 2, "exists; --force records over a replay"},
+      {{"--record", notes.string(), "--force"}, 2, "is not a replay"},
+      {{"--record", dir.string(), "--force"}, 2, "is a folder"},
+      {{"--record", replay.string()}, 0, "recorded level 1"},
+      {{"--record", replay.string()}, 2, "exists; --force records over a replay"},
+      {{"--record", replay.string(), "--force", "--level", "2"}, 0, "recorded level 2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--frames", "30"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string line;
+    for (const std::string& a : c.args) line += " " + a;
+    SCOPED_TRACE(line);
+    const auto r = phonerun_test::RunProgram("phonerun", args, {env});
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+  }
+  // The same refusals hold for the tool's recordings.
+  const auto tool = phonerun_test::RunProgram("phonerun-tool", {"autoplay", "--level", "1", "--record", notes.string()}, {env});
+  EXPECT_EQ(tool.status, 2);
+  EXPECT_NE(tool.err.find("exists; --force records over a replay"), std::string::npos) << tool.err;
+
+  EXPECT_EQ(Bytes(save), saveBytes);
+  EXPECT_EQ(Bytes(notes), "the player's own notes\n");
+  EXPECT_EQ(Bytes(replay).rfind("phonerun-replay ", 0), 0u);
+  fs::remove_all(dir);
 }
 
 }  // namespace

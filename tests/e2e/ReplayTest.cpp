@@ -67,6 +67,19 @@ TEST(Replays, TheGamesOwnRecordingPlaysBack) {
   std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
 
+// A level far past the last template is set up at once (the store takes the level
+// in one write), recorded and played back to the same end.
+TEST(Replays, ALevelFarPastTheLastSetsUpAtOnceAndPlaysBack) {
+  const std::string file = Scratch("far.replay");
+  const auto rec = RunProgram("phonerun", {"--headless", "--frames", "120", "--level", "1000000", "--record", file});
+  ASSERT_EQ(rec.status, 0) << rec.out << rec.err;
+  EXPECT_NE(rec.out.find("recorded level 1000000"), std::string::npos) << rec.out;
+  const auto play = RunProgram("phonerun-tool", {"replay", file});
+  EXPECT_EQ(play.status, 0) << play.out << play.err;
+  EXPECT_EQ(HashIn(play.out), HashIn(rec.out)) << rec.out << play.out;
+  std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+
 constexpr const char* kGood =
     "phonerun-replay 1\nseed 7\nlevel 2\nscreen 468 1008\nstart none 0\ndt 0 0x1.111112p-6\n"
     "touch 3 down 3 0x1p+7 0x1p+8\ntouch 4 move 3 0x1.2p+7 0x1p+8\nback 5\ntouch 6 up 3 0x1.2p+7 0x1p+8\n"

@@ -37,13 +37,13 @@ inline ProgramResult RunProgram(const std::string& name, const std::vector<std::
 
   // The programs' saves go to a folder of this run, never the user's; `extraEnv`
   // replaces variables of the same name.
-  std::vector<std::string> overrides = {"PHONERUN_DATA_DIR=" + dir + "/data"};
-  overrides.insert(overrides.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<std::string> overrides = extraEnv;
   auto overridden = [&](std::string_view entry) {
     for (const std::string& o : overrides)
       if (entry.substr(0, entry.find('=') + 1) == std::string_view(o).substr(0, o.find('=') + 1)) return true;
     return false;
   };
+  if (!overridden("PHONERUN_DATA_DIR=")) overrides.push_back("PHONERUN_DATA_DIR=" + dir + "/data");
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (!overridden(*e)) env.emplace_back(*e);

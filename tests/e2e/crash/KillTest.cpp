@@ -7,6 +7,10 @@
 // level is compared with what the game had reached: it never goes backwards, nor
 // below the level the game last said it was playing. Eight shards of 13 kills, each
 // on its own store, run side by side (three kills a shard under the sanitizers).
+//
+// The locked variant holds the save locked from a second connection, as the sqlite3
+// shell does, across wins: the game plays on, a kill during the lock loses only what
+// the lock held back, and once the lock goes the game's progress reaches the file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -26,6 +30,8 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "SaveLock.h"
 
 extern char** environ;
 
@@ -249,6 +255,58 @@ TEST_P(KillTest, EveryKillLeavesASoundSaveAndNoLevelLost) {
     EXPECT_GT(wins, 0) << "the kills should fall across wins";
     EXPECT_GT(losses, 0) << "the kills should fall across losses";
     EXPECT_GT(stored, 2) << "progress was made between the kills";
+  }
+}
+
+// Waits for `count` more wins ("Playing -> Win"); false if the game stopped.
+bool ReadWins(Game& game, int count, std::vector<std::string>& lines) {
+  for (int wins = 0; wins < count;) {
+    const size_t from = lines.size();
+    if (!game.ReadLines(1, lines)) return false;
+    for (size_t i = from; i < lines.size(); ++i) wins += lines[i].find("Playing -> Win") != std::string::npos;
+  }
+  return true;
+}
+
+TEST_F(KillTest, ALockedSaveLosesOnlyWhatTheLockHeldBack) {
+  const std::string save = dir + "/prefs.sqlite3";
+  std::string error;
+  {
+    // Killed while the lock lasts: the file keeps what it held before the lock.
+    Game game(dir, error);
+    ASSERT_TRUE(game.running()) << error;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadWins(game, 1, lines)) << "no first win";
+    ASSERT_TRUE(game.ReadLines(1, lines));
+    const int before = Inspect(save).level;
+    ASSERT_GE(before, 2);
+    phonerun_test::SaveLock lock(save);
+    ASSERT_TRUE(lock.held());
+    ASSERT_TRUE(ReadWins(game, 2, lines)) << "the game stopped while the save was locked";
+    ASSERT_TRUE(game.ReadLines(1, lines));
+    ASSERT_TRUE(game.Kill());
+    lock.Release();
+    const Save s = Inspect(save);
+    ASSERT_EQ(s.integrity, "ok");
+    EXPECT_EQ(s.level, before) << "what the lock held back is all that is lost";
+  }
+  {
+    // The lock goes while the game runs: its progress reaches the file.
+    Game game(dir, error);
+    ASSERT_TRUE(game.running()) << error;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(game.ReadLines(2, lines));
+    phonerun_test::SaveLock lock(save);
+    ASSERT_TRUE(lock.held());
+    ASSERT_TRUE(ReadWins(game, 1, lines)) << "the game stopped while the save was locked";
+    ASSERT_TRUE(game.ReadLines(1, lines));
+    const int shown = LastLevelShown(lines);
+    lock.Release();
+    ASSERT_TRUE(game.ReadLines(2, lines));
+    ASSERT_TRUE(game.Kill());
+    const Save s = Inspect(save);
+    ASSERT_EQ(s.integrity, "ok");
+    EXPECT_GE(s.level, shown) << "the game was playing level " << shown;
   }
 }
 

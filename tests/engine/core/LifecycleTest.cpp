@@ -300,4 +300,33 @@ TEST_F(Lifecycle, ComponentLookupsHonourInactiveObjects) {
   EXPECT_EQ(found.size(), 1u);
 }
 
+// Lookups go by the engine's type ids: a class found through its declared base,
+// a subclass that never declared itself told apart from its base, and an interface
+// that is no component still found.
+struct Undeclared : Recorder {};
+struct Interface {
+  virtual ~Interface() = default;
+};
+struct WithInterface : MonoBehaviour, Interface {
+  PR_OBJECT_INLINE(WithInterface, MonoBehaviour)
+};
+
+TEST_F(Lifecycle, ComponentLookupsFindBasesSubclassesAndInterfaces) {
+  auto* plain = Make("plain");
+  auto* r = plain->AddComponent<Recorder>();
+  auto* sub = Make("sub");
+  auto* u = static_cast<Undeclared*>(sub->AddComponent(std::make_unique<Undeclared>()));
+  auto* both = Make("both");
+  auto* w = both->AddComponent<WithInterface>();
+  EXPECT_EQ(plain->GetComponent<MonoBehaviour>(), r);
+  EXPECT_EQ(plain->GetComponent<Behaviour>(), r);
+  EXPECT_EQ(plain->GetComponent<Undeclared>(), nullptr);
+  EXPECT_EQ(plain->GetComponent<WithInterface>(), nullptr);
+  EXPECT_EQ(sub->GetComponent<Recorder>(), u);
+  EXPECT_EQ(sub->GetComponent<Undeclared>(), u);
+  EXPECT_EQ(both->GetComponent<Interface>(), static_cast<Interface*>(w));
+  EXPECT_EQ(both->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(both->GetComponent<Transform>(), both->transform());
+}
+
 }  // namespace

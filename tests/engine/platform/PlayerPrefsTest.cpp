@@ -12,12 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "SaveLock.h"
 #include "ScratchPrefs.h"
 
 namespace {
@@ -410,3 +413,140 @@ TEST_F(PlayerPrefsTest, ASaveAnotherUserOwnsIsReadToo) {
 }
 
 }  // namespace
+
+// Another program holds the save locked longer than any wait would last: frames go
+// on without waiting, every change is kept, and all of them reach the file, each at
+// its latest value, in the frame after the lock goes.
+TEST_F(PlayerPrefsTest, ALockedSaveHoldsChangesBackWithoutWaitingAndWritesThemWhenFree) {
+  engine::Engine eng;
+  PlayerPrefs::SetInt("LEVEL1", 3);
+  PlayerPrefs::SetInt("PHONESKIN21", 0);
+  PlayerPrefs::SetString("KEEP1", "old");
+  int waits = 0;
+  PlayerPrefs::SetLockWaiter([&](double) { ++waits; });
+  phonerun_test::SaveLock lock(path);
+  ASSERT_TRUE(lock.held());
+
+  PlayerPrefs::SetInt("LEVEL1", 4);               // a win
+  eng.Step(1.0f / 60.0f);
+  PlayerPrefs::SetInt("PHONESKIN21", 1);          // a skin unlock
+  PlayerPrefs::SetString("LANGUAGE1", "FR");      // a language change
+  PlayerPrefs::SetInt("LEVEL1", 5);               // the next win: the latest value is written
+  PlayerPrefs::DeleteKey("KEEP1");
+  eng.StepFrames(600);
+  EXPECT_EQ(waits, 0);
+  EXPECT_EQ(PlayerPrefs::Locking().waitedSeconds, 0.0);
+  EXPECT_EQ(PlayerPrefs::Locking().heldBack, 4);
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 5);  // the game plays on from memory
+  EXPECT_EQ(lock.Stored("LEVEL1"), "3");
+  EXPECT_FALSE(lock.Stored("LANGUAGE1"));
+  EXPECT_EQ(log.CountContaining("is locked by another program"), 1u);
+
+  lock.Release();
+  eng.Step(1.0f / 60.0f);
+  EXPECT_EQ(PlayerPrefs::Locking().heldBack, 0);
+  EXPECT_EQ(PlayerPrefs::Locking().flushes, 1);
+  EXPECT_EQ(log.CountContaining("held-back changes written"), 1u);
+  PlayerPrefs::SetLockWaiter(nullptr);
+  phonerun_test::SaveLock reader(path, false);
+  EXPECT_EQ(reader.Stored("LEVEL1"), "5");
+  EXPECT_EQ(reader.Stored("PHONESKIN21"), "1");
+  EXPECT_EQ(reader.Stored("LANGUAGE1"), "FR");
+  EXPECT_FALSE(reader.Stored("KEEP1"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+// Save (the app going to the background or quitting) waits a little for the lock;
+// a lock that outlasts it keeps the changes held back, and closing says how many
+// it could not write.
+TEST_F(PlayerPrefsTest, SaveWaitsForTheLockAndCloseCountsWhatItCouldNotWrite) {
+  struct Case {
+    const char* name;
+    int releaseAfterWaits;  // 0: never
+    int level, stored;      // written while locked; in the file afterwards
+  };
+  for (const Case c : {Case{"lock goes during the wait", 5, 7, 7}, Case{"lock outlasts the wait", 0, 8, 7}}) {
+    SCOPED_TRACE(c.name);
+    Reopen();
+    log.Clear();
+    auto lock = std::make_unique<phonerun_test::SaveLock>(path);
+    int waits = 0;
+    PlayerPrefs::SetLockWaiter([&](double) {
+      if (++waits == c.releaseAfterWaits) lock->Release();
+    });
+    PlayerPrefs::SetInt("LEVEL1", c.level);
+    EXPECT_EQ(waits, 0);
+    PlayerPrefs::Save();
+    const double waited = PlayerPrefs::Locking().waitedSeconds;
+    if (c.releaseAfterWaits) {
+      EXPECT_EQ(waits, c.releaseAfterWaits);
+      EXPECT_EQ(PlayerPrefs::Locking().heldBack, 0);
+      EXPECT_LT(waited, 1.0);
+    } else {
+      EXPECT_NEAR(waited, 2.0, 1e-6);  // the store's own account, not the clock
+      EXPECT_EQ(PlayerPrefs::Locking().heldBack, 1);
+      EXPECT_EQ(log.CountContaining("changes are not written yet"), 1u);
+      PlayerPrefs::Close();
+      EXPECT_EQ(log.CountContaining("1 changes were not written"), 1u);
+    }
+    PlayerPrefs::SetLockWaiter(nullptr);
+    lock.reset();
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), c.stored);
+  }
+}
+
+// A save locked when the game starts, in either journal mode, is opened normally
+// once the lock goes: its values are played and written, and it is never called
+// read-only.
+TEST_F(PlayerPrefsTest, ASaveLockedAtStartIsWaitedForAndOpenedForWriting) {
+  for (const char* mode : {"DELETE", "WAL"}) {
+    SCOPED_TRACE(mode);
+    Reopen();
+    PlayerPrefs::SetInt("LEVEL1", 3);
+    PlayerPrefs::Close();
+    {
+      phonerun_test::SaveLock setMode(path, false);
+      ASSERT_TRUE(setMode.Exec((std::string("PRAGMA journal_mode=") + mode).c_str()));
+    }
+    log.Clear();
+    phonerun_test::SaveLock lock(path);
+    ASSERT_TRUE(lock.held());
+    int waits = 0;
+    PlayerPrefs::SetLockWaiter([&](double) {
+      if (++waits == 4) lock.Release();
+    });
+    EXPECT_TRUE(PlayerPrefs::Open(path));
+    // A WAL save is read while another program writes to it: nothing to wait for.
+    if (std::string(mode) == "WAL") EXPECT_EQ(waits, 0);
+    else EXPECT_EQ(waits, 4);
+    lock.Release();
+    EXPECT_FALSE(PlayerPrefs::IsReadOnly());
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 3);
+    PlayerPrefs::SetInt("LEVEL1", 4);
+    PlayerPrefs::SetLockWaiter(nullptr);
+    EXPECT_EQ(log.CountContaining("read-only"), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL1"), 4);
+  }
+}
+
+// The copy of a corrupt save that is moved aside is the file exactly as it was,
+// also when the store was not yet in WAL mode (switching would rewrite its header).
+TEST_F(PlayerPrefsTest, ACorruptRollbackJournalSaveIsMovedAsideUntouched) {
+  for (int i = 0; i < 400; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(200, 'v'));
+  PlayerPrefs::Close();
+  {
+    phonerun_test::SaveLock setMode(path, false);
+    ASSERT_TRUE(setMode.Exec("PRAGMA journal_mode=DELETE"));
+  }
+  WriteFile(path, std::string(3 * 4096, '\xa5'), 4096);
+  const std::string bytes = ReadFile(path);
+  ASSERT_EQ(bytes[18], 1);  // the rollback journal's file format
+  log.Clear();
+  EXPECT_TRUE(PlayerPrefs::Open(path));
+  const auto moved = MovedAside();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(ReadFile(moved[0]), bytes);
+}

@@ -84,6 +84,11 @@ TEST_F(Menus, PlayWithNoInterstitialReadyStartsTheRunInTheSameFrame) {
 }
 
 TEST_F(Menus, AfterTheIntervalPlayShowsAnInterstitialAndTheRunStartsWhenItCloses) {
+  // The interval alone: no pacing rule of the shipped configuration on top.
+  auto& config = *engine::Resources::Load<Vantro::TRConfig>("TRConfig");
+  config.InterstitialInterval = 20;
+  config.InterstitialFirstLevel = 0;
+  config.InterstitialSessionDelay = 0;
   Start();
   Play();
   Tap(inRun()->bBack.get());  // too soon for an ad: home at once

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/DeviceServices.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/TextBase.h"
 #include "game/GameFixture.h"
 #include "game/services/AdsManager.h"
 #include "game/services/SoundManager.h"
@@ -34,7 +35,18 @@ class Ads : public GameTest {
     c.rewardedSeconds = 5.0f;
     c.fillInterstitial = c.fillRewarded = c.fillBanner = c.fillBids = true;
     c.autoClose = true;
+    if (!ShippedPacing()) PartPacing(Config());
   }
+  // The interval alone, as the mediation layer is specified: 20 s, no reset by a
+  // rewarded ad, and none of the shipped pacing rules on top.
+  static void PartPacing(TRConfig& c) {
+    c.InterstitialInterval = 20;
+    c.rewardedResetDelay = false;
+    c.InterstitialFirstLevel = 0;
+    c.InterstitialSessionDelay = 0;
+    c.InterstitialRetryGap = 0;
+  }
+  virtual bool ShippedPacing() const { return false; }
   void TearDown() override {
     engine::DeviceServices::SetSpawner(nullptr);
     GameTest::TearDown();
@@ -347,6 +359,114 @@ TEST_F(Ads, ThePrivacyActionOpensTheConsentFlowOrThePrivacyPage) {
     if (!opened.empty()) {
       EXPECT_EQ(opened[0].back(), "https://example.com/phonerun/privacy");
     }
+  }
+}
+
+TEST_F(Ads, WithNoFillTheRewardedRequestSaysSoAndNoStripIsLeftWhereNoBannerShows) {
+  net->config().fillRewarded = net->config().fillBanner = false;
+  AdsManager* ads = Start();
+  StepSeconds(2.0f);
+  EXPECT_FALSE(net->AnyBannerVisible());
+  EXPECT_FALSE(ads->bannerBackdropShown()) << "no white strip under a banner that never came";
+  EXPECT_FALSE(ads->isToastShown());
+  std::vector<bool> answers;
+  EXPECT_FALSE(ads->ShowRewarded([&answers](bool e) { answers.push_back(e); }));
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  ASSERT_TRUE(ads->isToastShown());
+  EXPECT_EQ(ads->tToast->text, "No video available right now");
+  StepSeconds(AdsManager::TOAST_SECONDS - 0.2f);
+  EXPECT_TRUE(ads->isToastShown());
+  StepSeconds(0.3f);
+  EXPECT_FALSE(ads->isToastShown()) << "the word goes by itself";
+
+  // A banner that fills later brings its backdrop with it.
+  net->SetFill(AdFormat::Banner, true);
+  StepSeconds(engine::DemoAdConfig{}.bannerRetrySeconds + 1.0f);
+  EXPECT_TRUE(net->AnyBannerVisible());
+  EXPECT_TRUE(ads->bannerBackdropShown());
+}
+
+// The pacing the game ships, on top of the interval: what players accept.
+class Pacing : public Ads {
+ protected:
+  bool ShippedPacing() const override { return true; }
+  // A request as the lose menu's retry or another menu makes it; true when an ad shows,
+  // which is then watched to its end.
+  bool Request(AdsManager* ads, std::string_view placement = {}) {
+    if (!ads->ShowInterstitial(nullptr, -1, false, placement)) return false;
+    StepSeconds(3.3f);
+    EXPECT_FALSE(ads->interstitialVisible);
+    return true;
+  }
+};
+
+TEST_F(Pacing, TheShippedConfigurationSpacesInterstitialsOut) {
+  const TRConfig& c = Config();
+  EXPECT_GE(c.InterstitialInterval, 45.0f);
+  EXPECT_TRUE(c.rewardedResetDelay);
+  EXPECT_EQ(c.InterstitialFirstLevel, 3);
+  EXPECT_GE(c.InterstitialSessionDelay, 120.0f);
+  EXPECT_GE(c.InterstitialRetryGap, 30.0f);
+}
+
+TEST_F(Pacing, EachRuleHoldsTheInterstitialBack) {
+  struct Case {
+    const char* rule;
+    int level;             // the level the game last started
+    float session;         // seconds into the session at the request
+    float sinceLast;       // seconds since the last interstitial closed (0: none yet)
+    float sinceRetry;      // seconds since the last retry (0: none)
+    bool rewardedBetween;  // a rewarded ad closed 10 s before the request
+    std::string_view placement;
+    bool shows;
+  } cases[] = {
+      {"all clear", 3, 130, 0, 0, false, {}, true},
+      {"the player's second level", 2, 130, 0, 0, false, {}, false},
+      {"the first two minutes of a session", 5, 100, 0, 0, false, {}, false},
+      {"44 s after the last one", 5, 200, 44, 0, false, {}, false},
+      {"46 s after the last one", 5, 200, 46, 0, false, {}, true},
+      {"a rewarded ad restarted the interval", 5, 200, 50, 0, true, {}, false},
+      // The earlier retries come inside the interval, so they show nothing themselves.
+      {"a retry 40 s after the last retry", 5, 200, 60, 40, false, AdsManager::PLACEMENT_RETRY, true},
+      {"a retry 20 s after the last retry", 5, 200, 60, 20, false, AdsManager::PLACEMENT_RETRY, false},
+      {"another menu 20 s after a retry", 5, 200, 60, 20, false, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    AdsManager* ads = Start();
+    hub()->OnGameStarted(c.level);
+    ads->ShowInterstitial(nullptr, -1, false);  // the first request of a session is always refused
+    // Lay the past out in time order: the last interstitial, the retry, the rewarded ad.
+    struct Mark {
+      float at;
+      int what;
+    };
+    std::vector<Mark> marks;
+    if (c.sinceLast > 0) marks.push_back({c.session - c.sinceLast - 3.3f, 0});  // it closes 3.3 s later
+    if (c.sinceRetry > 0) marks.push_back({c.session - c.sinceRetry, 1});
+    if (c.rewardedBetween) marks.push_back({c.session - 10, 2});
+    std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.at < b.at; });
+    for (const Mark& m : marks) {
+      StepSeconds(m.at - ads->sessionSeconds());
+      if (m.what == 0) {
+        ASSERT_TRUE(ads->ShowInterstitial(nullptr, -1, true)) << "an earlier ad, forced past the interval";
+        StepSeconds(3.3f);
+        ASSERT_FALSE(ads->interstitialVisible);
+      } else if (m.what == 1) {
+        ASSERT_FALSE(ads->ShowInterstitial(nullptr, -1, false, AdsManager::PLACEMENT_RETRY));
+      } else {
+        ASSERT_TRUE(ads->ShowRewarded([](bool) {}));
+        Step();
+        net->CloseAd();
+        StepFrames(2);
+      }
+    }
+    StepSeconds(c.session - ads->sessionSeconds());
+    EXPECT_EQ(Request(ads, c.placement), c.shows);
   }
 }
 
