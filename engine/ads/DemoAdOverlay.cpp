@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Validate.h"
 #include "engine/ui/UI.h"
@@ -153,10 +154,19 @@ void DemoAdOverlay::Refresh() {
   _shownSeconds = _shownPhase = -1;
   if (!s) return;
   _title->text = s->format == AdFormat::Rewarded ? "Demo rewarded video" : "Demo ad";
-  Update();
+  Tick();
 }
 
 void DemoAdOverlay::Update() {
+  // The back button belongs to a full-screen ad while it shows: it closes the ad
+  // once the ad allows closing, and before that it does nothing, as the X is not
+  // there yet. Either way the game under the ad never sees the press.
+  if (DemoAdNetwork::Get().screen())
+    if (Input* input = Input::Find(); input && input->UseBackButton()) DemoAdNetwork::Get().CloseAd();
+  Tick();
+}
+
+void DemoAdOverlay::Tick() {
   UpdateBanner();
   const DemoAdScreen* s = DemoAdNetwork::Get().screen();
   if (!s || !_content || !_content->activeSelf()) return;

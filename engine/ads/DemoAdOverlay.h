@@ -2,7 +2,7 @@
 // dark backdrop that swallows every tap meant for the game, a card naming the ad,
 // a countdown and progress bar, and a close control once the ad allows it
 // (closing a rewarded ad before its end forfeits the reward). Tapping the card is
-// a click on the ad. A shown banner is a strip at the bottom centre. While an
+// a click on the ad; the back button closes it where the X would. A shown banner is a strip at the bottom centre. While an
 // overlay is installed the player closes ads; without one they close themselves
 // when their time is up.
 #pragma once
@@ -38,6 +38,8 @@ class DemoAdOverlay final : public MonoBehaviour {
  private:
   void Build();
   void Refresh();
+  // The countdown, progress bar, close control and banner, as of now.
+  void Tick();
   void UpdateBanner();
 
   GameObject* _content = nullptr;

@@ -189,6 +189,7 @@ void Input::Run(Phase phase) {
   _pointer.down = _pointer.up = _pointer.moved = false;
   if (!_pointer.held) _pointer.fingerId = -1;
   _backDown = _backQueued;
+  _backUsed = false;
   _backQueued = false;
   if (_backDown && onBackButton) onBackButton();
 

@@ -85,6 +85,13 @@ class Input final : public Service, public System {
   Vector2 mousePosition() const { return _pointer.position; }  // screen pixels
   // The back button went down this frame.
   bool backButtonDown() const { return _backDown; }
+  // Takes this frame's press for one handler: true once, for the first caller, so
+  // the top-most panel closes and nothing under it sees the same press.
+  bool UseBackButton() {
+    if (!_backDown || _backUsed) return false;
+    _backUsed = true;
+    return true;
+  }
 
   // Gestures hear every event in order (non-owning; remove before destroying).
   void AddGesture(GestureRecognizer* g);
@@ -120,6 +127,7 @@ class Input final : public Service, public System {
   bool _gestureHoles = false;
   bool _backQueued = false;
   bool _backDown = false;
+  bool _backUsed = false;
 };
 
 }  // namespace engine

@@ -135,23 +135,54 @@ void TextBase::Parse() {
   }
 }
 
+namespace {
+
+bool IsIdeograph(uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+bool IsHyphen(uint32_t cp) { return cp == '-' || cp == 0x2010 || cp == 0x2013; }
+
+constexpr uint32_t kEllipsis = 0x2026;
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
 float TextBase::Break(float size, float maxWidth, bool wrap) {
   _lines.clear();
   _lines.reserve(8);  // a few lines up front, for the same reason as the characters
   const float k = size / Font::RASTER_SIZE;
   float widest = 0;
-  int lineStart = 0, lastSpace = -1;
+  int lineStart = 0;
   float x = 0;
-  auto lineWidth = [&](int b, int e) {
-    while (e > b && _chars[e - 1].cp == ' ') --e;
-    float w = 0;
-    for (int j = b; j < e; ++j) w += _chars[j].advance;
-    return w;
-  };
   auto push = [&](int b, int e) {
-    const float w = lineWidth(b, e);
+    const float w = LineWidth(b, e);
     widest = std::max(widest, w);
     _lines.push_back({b, e, w});
+  };
+  // Whether a line may start at `j`: after a space, a hyphen inside a word or a
+  // zero-width space, and on either side of an ideograph. Nowhere else, so a word
+  // is never split between lines.
+  auto breakBefore = [&](int j) {
+    const uint32_t prev = _chars[j - 1].cp, cur = _chars[j].cp;
+    if (prev == ' ' || prev == 0x200B || IsIdeograph(prev) || IsIdeograph(cur)) return cur != ' ';
+    return IsHyphen(prev) && j - 1 > lineStart && _chars[j - 2].cp != ' ';
   };
   const int n = static_cast<int>(_chars.size());
   for (int i = 0; i < n; ++i) {
@@ -160,7 +191,6 @@ float TextBase::Break(float size, float maxWidth, bool wrap) {
       c.advance = 0;
       push(lineStart, i);
       lineStart = i + 1;
-      lastSpace = -1;
       x = 0;
       continue;
     }
@@ -168,29 +198,52 @@ float TextBase::Break(float size, float maxWidth, bool wrap) {
     if (i > lineStart && _chars[i - 1].font == c.font && _chars[i - 1].glyph)
       c.advance += c.font->Kerning(*_chars[i - 1].glyph, *c.glyph) * k * c.scale;
     if (wrap && c.cp != ' ' && i > lineStart && x + c.advance > maxWidth + 0.01f) {
-      if (lastSpace >= lineStart) {
-        push(lineStart, lastSpace);
-        lineStart = lastSpace + 1;
-      } else {
-        push(lineStart, i);  // one word wider than the rect: break inside it
-        lineStart = i;
+      int j = i;
+      while (j > lineStart && !breakBefore(j)) --j;
+      // A word wider than the whole line stays whole and overflows: the fitting
+      // shrinks it, and at the smallest size cuts it short with an ellipsis.
+      if (j > lineStart) {
+        push(lineStart, j);
+        lineStart = j;
+        x = 0;
+        for (int m = lineStart; m < i; ++m) x += _chars[m].advance;
       }
-      lastSpace = -1;
-      x = 0;
-      for (int j = lineStart; j < i; ++j) x += _chars[j].advance;
     }
-    if (c.cp == ' ') lastSpace = i;
     x += c.advance;
   }
   push(lineStart, n);
   return widest;
 }
 
+float TextBase::LineWidth(int b, int e) const {
+  while (e > b && _chars[e - 1].cp == ' ') --e;
+  float w = 0;
+  for (int j = b; j < e; ++j) w += _chars[j].advance;
+  return w;
+}
+
 bool TextBase::Fits(float size, const Rect& r) {
   const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   const float widest = Break(size, r.width, wrap);
   const float lineH = BaseFont()->lineHeight() * (size / Font::RASTER_SIZE) * lineSpacing;
-  return _lines.size() * lineH <= r.height + 0.01f && (wrap || widest <= r.width + 0.01f);
+  return _lines.size() * lineH <= r.height + 0.01f && widest <= r.width + 0.01f;
+}
+
+void TextBase::Ellipsise(int shown, float size, float maxWidth) {
+  const bool dropped = shown < static_cast<int>(_lines.size());
+  _lines.resize(static_cast<size_t>(shown));
+  Font* font = fontStyle == FontStyle::Bold ? BaseFont()->BoldVariant() : BaseFont();
+  const float dots = font->GetGlyph(kEllipsis).advance * (size / Font::RASTER_SIZE);
+  for (int l = 0; l < shown; ++l) {
+    Line& line = _lines[static_cast<size_t>(l)];
+    if (line.width <= maxWidth + 0.01f && !(dropped && l == shown - 1)) continue;
+    int e = line.end;
+    while (e > line.begin && (LineWidth(line.begin, e) + dots > maxWidth + 0.01f || _chars[e - 1].cp == ' ')) --e;
+    line.end = e;
+    line.width = LineWidth(line.begin, e) + dots;
+    line.ellipsis = true;
+    _ellipsised = true;
+  }
 }
 
 void TextBase::OnPopulateMesh(UIMesh& m, const Rect& r) {
@@ -213,6 +266,9 @@ void TextBase::OnPopulateMesh(UIMesh& m, const Rect& r) {
     }
   }
   _usedSize = size;
+  _ellipsised = false;
+  _shown = 0;
+  _bounds = Rect{r.center().x, r.center().y, 0, 0};
   Break(static_cast<float>(size), r.width, wrap);
   if (_chars.empty()) return;
 
@@ -223,6 +279,9 @@ void TextBase::OnPopulateMesh(UIMesh& m, const Rect& r) {
     // Lines that do not fit are dropped, but a label always shows its first line.
     shown = std::clamp(static_cast<int>((r.height + 0.01f) / lineH), 1, shown);
   }
+  // A label held to its rect both ways says it was cut short rather than spill.
+  if (wrap && verticalOverflow == VerticalWrapMode::Truncate) Ellipsise(shown, static_cast<float>(size), r.width);
+  _shown = shown;
   const float blockH = shown * lineH;
   const int a = static_cast<int>(alignment);
   const int row = a / 3, col = a % 3;
@@ -230,24 +289,44 @@ void TextBase::OnPopulateMesh(UIMesh& m, const Rect& r) {
   // The first baseline sits the font's ascent (plus half the extra spacing) below the top.
   const float firstBaseline = top - lineH * 0.5f - (base->ascent() + base->descent()) * k * 0.5f;
 
-  const size_t quads = std::max(kCharsReserved, _chars.size());
+  const size_t quads = std::max(kCharsReserved, _chars.size()) + static_cast<size_t>(_ellipsised ? shown : 0);
   m.vertices.reserve(4 * quads);
   m.indices.reserve(6 * quads);
+  float left = r.xMax(), right = r.x;
+  auto draw = [&](const Font::Glyph& g, float s, float pen, float baseline, const Color& color) {
+    if (!g.visible) return;
+    const Rect pos = Rect::MinMax({pen + g.bmin.x * s, baseline + g.bmin.y * s}, {pen + g.bmax.x * s, baseline + g.bmax.y * s});
+    m.AddQuad(pos, g.uv, color);
+  };
   for (int l = 0; l < shown; ++l) {
     const Line& line = _lines[l];
     const float baseline = firstBaseline - l * lineH;
     float pen = col == 0 ? r.x : (col == 1 ? r.center().x - line.width * 0.5f : r.xMax() - line.width);
+    left = std::min(left, pen);
+    right = std::max(right, pen + line.width);
+    Color last = Color::white();
     for (int i = line.begin; i < line.end; ++i) {
       const Char& c = _chars[i];
-      if (c.glyph && c.glyph->visible) {
-        const float s = k * c.scale;
-        const Rect pos = Rect::MinMax({pen + c.glyph->bmin.x * s, baseline + c.glyph->bmin.y * s},
-                                      {pen + c.glyph->bmax.x * s, baseline + c.glyph->bmax.y * s});
-        m.AddQuad(pos, c.glyph->uv, c.color);
-      }
+      if (c.glyph) draw(*c.glyph, k * c.scale, pen, baseline, c.color);
+      last = c.color;
       pen += c.advance;
     }
+    if (line.ellipsis) {
+      Font* font = fontStyle == FontStyle::Bold ? base->BoldVariant() : base;
+      draw(font->GetGlyph(kEllipsis), k, pen, baseline, last);
+    }
   }
+  _bounds = Rect::MinMax({std::min(left, right), top - blockH}, {std::max(left, right), top});
+}
+
+std::string TextBase::LineText(int line) const {
+  std::string out;
+  if (line < 0 || line >= _shown || line >= static_cast<int>(_lines.size())) return out;
+  const Line& l = _lines[static_cast<size_t>(line)];
+  for (int i = l.begin; i < l.end; ++i) AppendUtf8(out, _chars[i].cp);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  if (l.ellipsis) AppendUtf8(out, kEllipsis);
+  return out;
 }
 
 float TextBase::preferredWidth() {

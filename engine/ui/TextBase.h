@@ -1,6 +1,9 @@
 // TextBase: what the two label kinds share — font, size, colour, alignment,
 // wrapping, line spacing and best fit — and the layout that turns the string into
-// glyph quads. `Text` is the plain label; `RichText` also reads inline tags
+// glyph quads. Lines break only where the writing allows (after a space or a hyphen,
+// between ideographs), never inside a word; a best-fit label shrinks until it fits
+// its rect, down to its minimum size, and only then does a wrapped, truncating
+// label cut its last line short with an ellipsis. `Text` is the plain label; `RichText` also reads inline tags
 // (<b>, <color=#RRGGBB>, <size=N>). They are separate kinds so that code which
 // must tell them apart (the self-translating labels) can.
 #pragma once
@@ -55,9 +58,16 @@ class TextBase : public Graphic {
 
   const Texture2D* mainTexture() const override { return Font::Atlas(); }
 
-  // The size the last layout used (canvas units; best fit picks it), and its line count.
+  // The size the last layout used (canvas units; best fit picks it), and the number
+  // of lines it shows.
   int cachedFontSize() const { return _usedSize; }
-  int lineCount() const { return static_cast<int>(_lines.size()); }
+  int lineCount() const { return _shown; }
+  // What the last layout drew: each shown line's text (UTF-8, with its ellipsis),
+  // whether it had to cut the text short, and the box its lines fill in the rect's
+  // space (canvas units; glyph ink may reach a little past it).
+  std::string LineText(int line) const;
+  bool ellipsised() const { return _ellipsised; }
+  Rect textBounds() const { return _bounds; }
   // Size of the text laid out at fontSize, canvas units: unwrapped width, and height
   // wrapped to the rect.
   float preferredWidth();
@@ -94,16 +104,24 @@ class TextBase : public Graphic {
   struct Line {
     int begin, end;
     float width;
+    bool ellipsis = false;  // drawn with "…" after `end`
   };
   Font* BaseFont() const;
   void Parse();
   // Breaks `_chars` into `_lines` at `size`; returns the widest line.
   float Break(float size, float maxWidth, bool wrap);
   bool Fits(float size, const Rect& r);
+  // Width of the characters [b, e) without trailing spaces, canvas units.
+  float LineWidth(int b, int e) const;
+  // Cuts the lines to `shown` and the rect's width, ending the cut ones with "…".
+  void Ellipsise(int shown, float size, float maxWidth);
 
   std::vector<Char> _chars;
   std::vector<Line> _lines;
   int _usedSize = 0;
+  int _shown = 0;
+  bool _ellipsised = false;
+  Rect _bounds;
   struct State {
     const Font* font = nullptr;
     int size = 0;

@@ -1,5 +1,6 @@
 #include "game/apps/Gate.h"
 
+#include "engine/resources/Validate.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/apps/AppAcquisition.h"
 #include "game/player/Player.h"
@@ -9,6 +10,18 @@
 namespace Tovrin {
 
 PR_REGISTER(Gate)
+
+namespace {
+
+// A gate with no app opens on nothing: the player takes it and gets no button.
+const bool g_gateValidation = [] {
+  engine::Validation::OnComponent(Gate::StaticType(), [](const engine::Component& c, engine::ValidationContext& v) {
+    if (!static_cast<const Gate&>(c).app) v.Problem("Gate.app: the gate (" + c.gameObject()->name + ") gives no app");
+  });
+  return true;
+}();
+
+}  // namespace
 
 void Gate::OnTriggerExit(engine::Collider* other) {
   // The behaviour is removed at the end of the frame; a second exit in the same

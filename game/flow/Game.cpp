@@ -4,10 +4,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "game/foundation/DataManager.h"
 #include "game/menus/Menus.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
+#include "game/services/SettingManager.h"
 #include "game/services/TRManager.h"
 #include "game/world/Map.h"
 #include "game/world/ResourcesManager.h"
@@ -42,6 +44,24 @@ void Game::Awake() {
 
 void Game::Start() {
   if (auto g = game()) g->SetState(States::Home);
+}
+
+void Game::Update() { HandleBackButton(); }
+
+void Game::HandleBackButton() {
+  engine::Input* input = engine::Input::Find();
+  // Under a full-screen ad the press is the ad's (it closes itself where it allows).
+  if (!input || !input->backButtonDown() || AMenu::IsAdVisible()) return;
+  if (auto hub = trManager(); hub && hub->settingManager && hub->settingManager->isShown()) {
+    if (input->UseBackButton()) hub->settingManager->Hide();
+    return;
+  }
+  const engine::Ref<AMenu> menus[] = {menuSkins, menuGame, menuLose, menuWin, menuHome};
+  for (const auto& m : menus)
+    if (m && m->isDisplayed() && m->gameObject()->activeInHierarchy()) {
+      if (input->UseBackButton()) m->OnBackButton();
+      return;
+    }
 }
 
 void Game::SetState(States v) {

@@ -1,8 +1,8 @@
 // Game: the game-flow controller, registered as GAME. Holds the current state,
 // announces every change (listeners run before the menus change), shows the menu
 // of each state, reports runs to the service hub, advances the stored level after
-// a win and builds the map for the next run on every entry into Home. Also answers
-// the game's A/B switches.
+// a win and builds the map for the next run on every entry into Home, and hands the
+// phone's back button to the top-most panel. Also answers the game's A/B switches.
 #pragma once
 #include "engine/core/Event.h"
 #include "game/flow/States.h"
@@ -59,8 +59,12 @@ class Game : public TRBehaviour {
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
 
  private:
+  // Gives the back button's press to the top-most panel: the settings panel, then
+  // the menu on show. A full-screen ad takes the press itself.
+  void HandleBackButton();
   void StopCharacter();
   States _state = States::None;
 };

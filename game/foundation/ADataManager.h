@@ -4,6 +4,7 @@
 // Booleans are stored as the integers 1 and 0, objects as JSON text.
 #pragma once
 #include <limits>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +84,7 @@ class ADataManager : public TRBehaviour {
   // Stores and returns the value under `key` plus one. A counter already at the
   // largest int stays there (one log line), so no stored count ever wraps negative.
   int IncrementInt(std::string_view key, int defaultValue) const {
-    const int value = GetInt(key, defaultValue);
+    const int value = GetAtLeast(key, defaultValue);
     if (value == std::numeric_limits<int>::max()) {
       engine::Debug::LogWarning("[DataManager] " + GetKey(key) + " is at its largest value (" + std::to_string(value) +
                                 "); kept there");
@@ -93,8 +94,22 @@ class ADataManager : public TRBehaviour {
     return value + 1;
   }
 
+  // The value under `key`, at least `floor`: a stored value below it (a hand-edited
+  // save: a battery level of -5, a counter at the smallest int) reads as `floor`,
+  // with one log line for each bad value seen.
+  int GetAtLeast(std::string_view key, int floor) const {
+    const int value = GetInt(key, floor);
+    if (value >= floor) return value;
+    const std::string full = GetKey(key);
+    if (_clampedSaid.insert(full + "=" + std::to_string(value)).second)
+      engine::Debug::LogWarning("[DataManager] stored " + full + " is " + std::to_string(value) + ", below " +
+                                std::to_string(floor) + "; using " + std::to_string(floor));
+    return floor;
+  }
+
   int _version;
   std::string _prefix;
+  mutable std::set<std::string> _clampedSaid;  // "KEY=value" of every clamped value logged
 };
 
 }  // namespace Tovrin

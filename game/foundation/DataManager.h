@@ -30,7 +30,7 @@ class DataManager : public ADataManager {
   int NextLevel() const;
   int PrevLevel() const;
 
-  int GetBatteryLevel() const { return GetInt(BATTERYLEVEL, 1); }
+  int GetBatteryLevel() const { return GetAtLeast(BATTERYLEVEL, 1); }
   void SetBatteryLevel(int level) const { SetInt(BATTERYLEVEL, level); }
   int NextBatteryLevel() const;
 

@@ -5,6 +5,7 @@
 #include "engine/ui/TextBase.h"
 #include "game/foundation/DataManager.h"
 #include "game/services/AdsManager.h"
+#include "game/services/I18nElement.h"
 #include "game/services/I18nManager.h"
 #include "game/services/TRManager.h"
 
@@ -48,7 +49,7 @@ std::string AMenu::Localised(std::string_view key) {
 void AMenu::ShowLevel(engine::Ref<engine::Text> label) {
   if (!label) return;
   const auto data = dataManager();
-  label->text = Localised("Level") + " " + std::to_string(data ? data->GetLevel() : DataManager::DEFAULT_LEVEL);
+  Vantro::I18nElement::Show(label.get(), "Level", " " + std::to_string(data ? data->GetLevel() : DataManager::DEFAULT_LEVEL));
 }
 
 }  // namespace Tovrin

@@ -24,6 +24,9 @@ class AMenu : public TRBehaviour {
   virtual void Display() { gameObject()->SetActive(true); }
   virtual void Hide() { gameObject()->SetActive(false); }
   bool isDisplayed() const { return gameObject()->activeSelf(); }
+  // The phone's back button while this menu is shown and no panel covers it;
+  // true when the menu did something with the press.
+  virtual bool OnBackButton() { return false; }
   // Whether an interstitial or a rewarded ad covers the screen now (and every menu
   // under it).
   static bool IsAdVisible();
@@ -39,7 +42,8 @@ class AMenu : public TRBehaviour {
   static bool ShowRewarded(std::function<void(bool)> callback);
   // The text of `key` in the player's language (the key itself without localisation).
   static std::string Localised(std::string_view key);
-  // "Level N" for the stored level, on `label` when there is one.
+  // "Level N" for the stored level, on `label` when there is one, following the
+  // language from then on.
   static void ShowLevel(engine::Ref<engine::Text> label);
 };
 

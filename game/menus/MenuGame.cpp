@@ -1,6 +1,5 @@
 #include "game/menus/MenuGame.h"
 
-#include "engine/input/Input.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -38,11 +37,6 @@ void MenuGame::OnEnable() {
     tHint->color = c;
     _hintFade = engine::DOFade(tHint.get(), 0, HINT_FADE).SetDelay(HINT_SECONDS);
   }
-}
-
-void MenuGame::Update() {
-  // The back button of the phone; ignored while an ad covers the screen.
-  if (engine::Input* input = engine::Input::Find(); input && input->backButtonDown() && !IsAdVisible()) OnBack();
 }
 
 void MenuGame::OnBack() {

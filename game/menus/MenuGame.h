@@ -37,11 +37,15 @@ class MenuGame : public AMenu {
 
   void OnBack();
   void OnSkip();
+  // The phone's back button abandons the run, as the back control does.
+  bool OnBackButton() override {
+    OnBack();
+    return true;
+  }
 
  protected:
   void Start() override;
   void OnEnable() override;
-  void Update() override;
 
  private:
   engine::Tween _hintFade;

@@ -10,7 +10,7 @@
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/skins/MenuSkins.h"
-#include "game/services/I18nManager.h"
+#include "game/services/I18nElement.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
 #include "game/services/TRManager.h"
@@ -30,7 +30,9 @@ void MenuHome::DeclareFields(engine::FieldBuilder<MenuHome>& f) {
       .Field("tLevelTitle", &MenuHome::tLevelTitle);
 }
 
-std::string MenuHome::Caption(int batteryLevel) { return Localised("Lvl") + " " + std::to_string(batteryLevel); }
+void MenuHome::ShowCaption(engine::Text* label, int batteryLevel) {
+  Vantro::I18nElement::Show(label, "Lvl", " " + std::to_string(batteryLevel));
+}
 
 int MenuHome::BatteryLevel() const {
   const auto data = dataManager();
@@ -39,7 +41,7 @@ int MenuHome::BatteryLevel() const {
 
 void MenuHome::Start() {
   const int b = BatteryLevel();
-  if (tLevel) tLevel->text = Caption(b);
+  ShowCaption(tLevel.get(), b);
   if (iBattery) iBattery->SetFillAmount(b * GAUGE_PER_LEVEL);
   if (bBatteryUp) _batteryUpPulse = engine::DOScale(bBatteryUp->transform(), 1.32f, 0.25f).SetLoops(-1, engine::LoopType::Yoyo);
   if (bPlay) bPlay->onClick.AddListener([this] { OnPlay(); });
@@ -78,7 +80,7 @@ void MenuHome::IncreaseBatteryLevel() {
   engine::Ref<engine::Text> caption = tLevel;
   engine::Sequence s = engine::Tweens::Sequence();
   s.AppendInterval(0.2f).AppendCallback([caption, level] {
-    if (caption) caption->text = Caption(level);
+    ShowCaption(caption.get(), level);
   });
   if (iBattery) s.Join(engine::DOFillAmount(iBattery.get(), level * GAUGE_PER_LEVEL, 0.5f));
 }

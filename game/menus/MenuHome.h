@@ -46,8 +46,8 @@ class MenuHome : public AMenu {
   // frame, and changes the caption at 0.2 s while the gauge fills over 0.5 s.
   void IncreaseBatteryLevel();
 
-  // "Lvl " (in the player's language) and the battery level.
-  static std::string Caption(int batteryLevel);
+  // "Lvl " (in the player's language, following it) and the battery level on `label`.
+  static void ShowCaption(engine::Text* label, int batteryLevel);
 
  protected:
   void Start() override;

@@ -27,13 +27,27 @@ engine::TextBase* I18nElement::Label() const {
 void I18nElement::UpdateText() {
   engine::TextBase* label = Label();
   TRManager* hub = TRMANAGER.get();
-  if (!label || !hub || !hub->i18nManager) return;
-  label->text = hub->i18nManager->GetString(_key);
+  if (!label) return;
+  if (_key.empty()) label->text = suffix;
+  else if (hub && hub->i18nManager) label->text = hub->i18nManager->GetString(_key) + suffix;
 }
 
-void I18nElement::SetKey(std::string key) {
+void I18nElement::SetKey(std::string key, std::string newSuffix) {
   _key = std::move(key);
+  suffix = std::move(newSuffix);
   UpdateText();
+}
+
+void I18nElement::Show(engine::TextBase* label, std::string key, std::string suffix) {
+  if (!label) return;
+  auto* element = label->GetComponent<I18nElement>();
+  if (!element) {
+    // A dormant label (a menu not shown yet) gets its element woken with it.
+    element = label->gameObject()->AddComponent<I18nElement>();
+  }
+  element->SetKey(std::move(key), std::move(suffix));
+  TRManager* hub = TRMANAGER.get();
+  if (!hub || !hub->i18nManager) label->text = element->_key + element->suffix;
 }
 
 void I18nElement::OnTeardownNotQuitting() {

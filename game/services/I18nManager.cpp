@@ -36,9 +36,25 @@ void I18nManager::SetLanguage(const std::string& code) {
   if (TRManager* hub = TRMANAGER.get(); hub && hub->dataManager) hub->dataManager->SetLanguage(code);
 }
 
+bool I18nManager::IsKnownLanguage(std::string_view code) {
+  if (I18nResourcesManager* rc = Tables(); rc && rc->GetStrings(code)) return true;
+  for (int l = 0; l <= static_cast<int>(engine::SystemLanguage::Hindi); ++l)
+    if (CodeFor(static_cast<engine::SystemLanguage>(l)) == code) return true;
+  return false;
+}
+
 void I18nManager::InitLanguage() {
   const TRManager* hub = TRMANAGER.get();
-  if (hub && hub->dataManager && hub->dataManager->HasLanguage()) return;
+  if (hub && hub->dataManager && hub->dataManager->HasLanguage()) {
+    // A code no device language maps to and no table serves (a hand-edited save)
+    // would show raw keys for good: chosen again as on a first launch.
+    const std::string stored = hub->dataManager->GetLanguage();
+    if (IsKnownLanguage(stored)) return;
+    std::string shown;
+    for (const char c : std::string_view(stored).substr(0, 16)) shown += (c >= 0x20 && c < 0x7F) ? c : '?';
+    engine::Debug::LogWarning("[I18n] the stored language \"" + shown +
+                              "\" is no language the game knows; choosing from the device language");
+  }
   const engine::SystemLanguage device = systemLanguage ? *systemLanguage : engine::DeviceServices::GetSystemLanguage();
   SetLanguage(CodeFor(device));
 }

@@ -44,7 +44,8 @@ class I18nManager : public BaseManager {
   size_t LanguageCount();
   void AddElement(I18nElement* element);
   void DelElement(I18nElement* element);
-  // Stores the device's language on the first launch; later launches keep theirs.
+  // Stores the device's language on the first launch; later launches keep theirs,
+  // unless theirs is no language the game knows (one warning, then chosen anew).
   void InitLanguage();
 
   // The code a device language maps to ("RU" for Ukrainian, "EN" for anything
@@ -61,6 +62,8 @@ class I18nManager : public BaseManager {
  private:
   std::string StoredLanguage() const;
   I18nResourcesManager* Tables() const;
+  // Whether `code` has a table or is the code of some device language.
+  bool IsKnownLanguage(std::string_view code);
 
   std::vector<engine::Ref<I18nElement>> _elements;
   // Where the language lives when the hub has no service data (tests, a broken hub).

@@ -35,6 +35,8 @@ void I18nResourcesManager::EnsureLoaded() {
     }
     i18ns.emplace(code, std::move(table));
   }
+  if (i18ns.empty())
+    engine::Debug::LogError("[I18n] no text table under " + std::string(PATH_I18N) + ": every text shows its key");
   DebugLog("[" + std::string(PATH_I18N) + "] : " + std::to_string(i18ns.size()) + " languages");
 }
 

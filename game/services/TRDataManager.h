@@ -40,18 +40,18 @@ class TRDataManager : public ADataManager {
   static constexpr int DEFAULT_SOUNDMUSIC = 1;
 
   // Counters.
-  int GetPlayerLaunchCount() const { return GetInt(PLAYER_LAUNCH_COUNT, 0); }
+  int GetPlayerLaunchCount() const { return GetAtLeast(PLAYER_LAUNCH_COUNT, 0); }
   void SetPlayerLaunchCount(int n) const { SetInt(PLAYER_LAUNCH_COUNT, n); }
   void IncrementPlayerLaunchCount() const { IncrementInt(PLAYER_LAUNCH_COUNT, 0); }
-  int GetPlayerGameCount() const { return GetInt(PLAYER_GAME_COUNT, 0); }
+  int GetPlayerGameCount() const { return GetAtLeast(PLAYER_GAME_COUNT, 0); }
   void SetPlayerGameCount(int n) const { SetInt(PLAYER_GAME_COUNT, n); }
   void IncrementPlayerGameCount() const { IncrementInt(PLAYER_GAME_COUNT, 0); }
-  int GetInterstitialsNb() const { return GetInt(INTERSTITIALS_NB, 0); }
+  int GetInterstitialsNb() const { return GetAtLeast(INTERSTITIALS_NB, 0); }
   void IncrementInterstitialsNb() const;
-  int GetRewardedsNb() const { return GetInt(REWARDEDS_NB, 0); }
+  int GetRewardedsNb() const { return GetAtLeast(REWARDEDS_NB, 0); }
   void IncrementRewardedsNb() const;
-  int GetLevelPlayed() const { return GetInt(LEVEL_PLAYED, 0); }
-  int GetLevelWon() const { return GetInt(LEVEL_WON, 0); }
+  int GetLevelPlayed() const { return GetAtLeast(LEVEL_PLAYED, 0); }
+  int GetLevelWon() const { return GetAtLeast(LEVEL_WON, 0); }
   void IncrementLevelPlayed(bool win) const;
 
   // Settings: on when the stored integer is 1.

@@ -11,6 +11,7 @@
 #include "game/foundation/DataManager.h"
 #include "game/menus/MenuHome.h"
 #include "game/player/Cam.h"
+#include "game/services/I18nElement.h"
 #include "game/skins/PhoneCase.h"
 #include "game/skins/SkinManager.h"
 
@@ -22,6 +23,7 @@ void MenuSkins::DeclareFields(engine::FieldBuilder<MenuSkins>& f) {
   f.Field("bPrevious", &MenuSkins::bPrevious)
       .Field("bNext", &MenuSkins::bNext)
       .Field("bSelect", &MenuSkins::bSelect)
+      .Field("bClose", &MenuSkins::bClose)
       .Field("unlockedColor", &MenuSkins::unlockedColor)
       .Field("lockedColor", &MenuSkins::lockedColor)
       .Field("blackMaterial", &MenuSkins::blackMaterial)
@@ -52,6 +54,7 @@ int SkinCount() {
 void MenuSkins::Start() {
   if (bPrevious) bPrevious->onClick.AddListener([this] { NavigateSkins(-1); });
   if (bNext) bNext->onClick.AddListener([this] { NavigateSkins(1); });
+  if (bClose) bClose->onClick.AddListener([this] { Close(); });
 }
 
 void MenuSkins::OnEnable() {
@@ -98,7 +101,7 @@ void MenuSkins::SetSelect(bool unlocked) {
   if (!bSelect) return;
   bSelect->onClick.RemoveAllListeners();
   if (auto* label = bSelect->gameObject()->GetComponentInChildren<engine::Text>(true))
-    label->text = unlocked ? Localised("Select") : std::string();
+    Vantro::I18nElement::Show(label, unlocked ? "Select" : "");
   engine::Transform* t = bSelect->transform();
   if (t->childCount() > PADLOCK_CHILD) t->GetChild(PADLOCK_CHILD)->gameObject()->SetActive(!unlocked);
   if (auto* image = bSelect->gameObject()->GetComponent<engine::Image>()) image->color = unlocked ? unlockedColor : lockedColor;
@@ -134,6 +137,10 @@ void MenuSkins::OnUnlock() {
 
 void MenuSkins::SelectSkin() {
   if (auto data = dataManager()) data->SetCurrentSkin(current);
+  Close();
+}
+
+void MenuSkins::Close() {
   Game* g = game().get();
   if (!g) return;
   g->HideAllMenus();

@@ -2,8 +2,9 @@
 // phone cases on the phone itself (both ways round, wrapping at the ends), selects
 // an unlocked one, or unlocks a locked one by watching a rewarded ad; a locked case
 // shows as a black silhouette (in the skin-system sample) with a padlock on the
-// select button. Selecting stores the case and goes back home. While the menu is
-// up the phone turns on a stage so the case's back shows.
+// select button. Selecting stores the case and goes back home; the close control
+// and the back button go home in the case already worn. While the menu is up the
+// phone turns on a stage so the case's back shows.
 #pragma once
 #include <cstdint>
 
@@ -29,6 +30,8 @@ class MenuSkins : public AMenu {
   engine::Ref<engine::Button> bPrevious;
   engine::Ref<engine::Button> bNext;
   engine::Ref<engine::Button> bSelect;
+  // Leaves without choosing: home, in the case already worn (optional).
+  engine::Ref<engine::Button> bClose;
   engine::Color unlockedColor{0.27f, 0.78f, 0.42f, 1};
   engine::Color lockedColor{1.0f, 0.6f, 0.2f, 1};
   engine::Ref<engine::Material> blackMaterial;
@@ -46,6 +49,13 @@ class MenuSkins : public AMenu {
   void NavigateSkins(int n);
   // Stores the case on show as the one worn and goes back home.
   void SelectSkin();
+  // Goes back home without storing anything; the previewed case goes back on the
+  // shelf as the menu hides.
+  void Close();
+  bool OnBackButton() override {
+    Close();
+    return true;
+  }
 
  protected:
   void OnEnable() override;

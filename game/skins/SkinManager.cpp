@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Validate.h"
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/skins/PhoneCase.h"
@@ -20,6 +21,18 @@ void SkinData::DeclareFields(engine::FieldBuilder<SkinData>& f) {
 
 namespace {
 bool InCatalogue(const std::vector<SkinData>& skins, int id) { return id >= 0 && id < static_cast<int>(skins.size()); }
+
+// The phone always wears skin 0 when nothing else is unlocked, and each skin shows
+// its own case model: the catalogue needs an entry, and every entry a model.
+const bool g_skinValidation = [] {
+  engine::Validation::OnComponent(SkinManager::StaticType(), [](const engine::Component& c, engine::ValidationContext& v) {
+    const auto& skins = static_cast<const SkinManager&>(c).skinsData;
+    if (skins.empty()) v.Problem("SkinManager.skinsData: the skin catalogue is empty: the phone would wear no case");
+    for (size_t i = 0; i < skins.size(); ++i)
+      if (!skins[i].modelRef) v.Problem("SkinManager.skinsData[" + std::to_string(i) + "].modelRef: the skin has no case model");
+  });
+  return true;
+}();
 }  // namespace
 
 void SkinManager::Start() {

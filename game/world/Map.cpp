@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Validate.h"
+#include "engine/ui/Canvas.h"
+#include "game/apps/Gate.h"
 #include "game/world/End.h"
 #include "game/flow/Game.h"
 #include "game/player/Cam.h"
@@ -40,6 +42,16 @@ const bool g_mapValidation = [] {
     std::vector<End*> ends;
     m.gameObject()->GetComponentsInChildren(ends, true);
     if (ends.empty()) v.Problem("Finish: the level has no finish (no End component)");
+    std::vector<Gate*> gateList;
+    m.gameObject()->GetComponentsInChildren(gateList, true);
+    if (static_cast<int>(gateList.size()) > Map::MAX_GATES)
+      v.Problem("Gates: " + std::to_string(gateList.size()) + " gates, more than the " + std::to_string(Map::MAX_GATES) +
+                " a level can draw at frame rate");
+    std::vector<engine::Canvas*> canvases;
+    m.gameObject()->GetComponentsInChildren(canvases, true);
+    if (static_cast<int>(canvases.size()) > Map::MAX_CANVASES)
+      v.Problem("Canvas: " + std::to_string(canvases.size()) + " canvases, more than the " +
+                std::to_string(Map::MAX_CANVASES) + " a level can draw at frame rate");
   });
   return true;
 }();

@@ -15,6 +15,11 @@ class Map : public TRBehaviour {
   PR_OBJECT(Map, TRBehaviour)
 
   static constexpr float SIDEROAD_HIDDEN_Y = -2.0f;
+  // The most gates and canvases a level may hold: each gate carries its app's picture
+  // on a canvas of its own, and every canvas is laid out and sorted each frame. The
+  // busiest shipped level has 14 gates; ten thousand cost seconds a frame.
+  static constexpr int MAX_GATES = 100;
+  static constexpr int MAX_CANVASES = 200;
 
   engine::Ref<engine::Transform> ground;
   engine::Ref<engine::Transform> obstaclesParent;

@@ -207,6 +207,67 @@ TEST_F(UIGraphic, TextWrapsAlignsAndFitsItsRect) {
   EXPECT_EQ(t->cachedFontSize(), 120);
 }
 
+// The skip button's word in four languages, and texts that cannot fit at all: a
+// label breaks only between words, shrinks to fit before anything else, and cuts
+// its text short with an ellipsis only at its smallest size.
+TEST_F(UIGraphic, TextBreaksBetweenWordsShrinksThenEllipsises) {
+  ASSERT_TRUE(Font::Default()->valid());
+  struct Case {
+    const char* text;
+    Vector2 rect;
+    int minSize, maxSize;
+    std::vector<std::string> lines;  // empty: not checked line by line
+    bool shrinks, ellipsised;
+  } cases[] = {
+      // One word that fits at a smaller size shrinks whole instead of splitting.
+      {"Überspringen", {190, 120}, 20, 68, {"Überspringen"}, true, false},
+      {"Passer", {190, 120}, 20, 68, {"Passer"}, true, false},
+      {"Пропустить", {190, 120}, 20, 68, {"Пропустить"}, true, false},
+      {"Saltar", {190, 120}, 20, 68, {"Saltar"}, true, false},
+      // Two words wrap at the space, at full size when two lines fit.
+      {"Watch ad", {200, 200}, 20, 60, {"Watch", "ad"}, false, false},
+      // A hyphen is a place to break; the hyphen stays on the first line.
+      {"Lauf-Handy", {180, 200}, 20, 50, {"Lauf-", "Handy"}, false, false},
+      // Ideographs break anywhere.
+      {"跳过这一关卡", {100, 300}, 40, 40, {}, false, false},
+      // Too long even at the smallest size: cut short, on the last line that fits.
+      {"Drag to steer and dodge every obstacle on the road to the finish", {300, 60}, 30, 40, {}, true, true},
+      {"Supercalifragilisticexpialidocious", {150, 60}, 30, 40, {}, true, true},
+  };
+  Canvas* canvas = MakeCanvas();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Text* t = MakeUI<Text>(canvas, {0.5f, 0.5f}, c.rect);
+    t->fontStyle = FontStyle::Bold;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = c.minSize;
+    t->resizeTextMaxSize = c.maxSize;
+    t->text = c.text;
+    t->mesh();
+    EXPECT_EQ(t->ellipsised(), c.ellipsised);
+    EXPECT_EQ(t->cachedFontSize() < c.maxSize, c.shrinks) << "size " << t->cachedFontSize();
+    EXPECT_GE(t->cachedFontSize(), c.minSize);
+    std::vector<std::string> lines;
+    for (int l = 0; l < t->lineCount(); ++l) lines.push_back(t->LineText(l));
+    if (!c.lines.empty()) EXPECT_EQ(lines, c.lines);
+    if (c.ellipsised) EXPECT_TRUE(lines.back().ends_with("\u2026")) << lines.back();
+    // Whatever happened, every line lies inside the rect.
+    const Rect box = t->textBounds(), r = t->rectTransform()->rect();
+    EXPECT_GE(box.x, r.x - 0.5f);
+    EXPECT_LE(box.xMax(), r.xMax() + 0.5f);
+    EXPECT_GE(box.y, r.y - 0.5f);
+    EXPECT_LE(box.yMax(), r.yMax() + 0.5f);
+    // No line ends inside a word: each break falls at a space or a hyphen.
+    if (!c.ellipsised && !c.lines.empty()) {
+      std::string joined;
+      for (const auto& l : lines) joined += (joined.empty() || joined.back() == '-' ? "" : " ") + l;
+      EXPECT_EQ(joined, c.text);
+    }
+    Object::DestroyImmediate(t->gameObject());
+  }
+}
+
 TEST_F(UIGraphic, RichTextReadsTagsPlainTextShowsThem) {
   Canvas* canvas = MakeCanvas();
   RichText* rich = MakeUI<RichText>(canvas, {0.5f, 0.5f}, {800, 200});
