@@ -247,9 +247,11 @@ float Autopilot::Choose(const engine::Vector3& pos) const {
     for (float between = pos.x + dir; (edge - between) * dir > 0 && lanes.size() < 1024; between += dir)
       lanes.push_back(ClearOf(road, between, pos));
   }
-  float bestX = pos.x, bestScore = -1e9f;
+  // Every target is scored first; the road under them is asked for (two rays each)
+  // best first, so usually one target is looked under instead of all of them. The
+  // first of equal scores wins, as it would in order.
+  _candidates.clear();
   for (float x = -3.2f; x <= 3.2f + 1e-3f; x += step) {
-    if (!Walkable(x, pos.z)) continue;
     float clear = ClearOf(road, x, pos);
     // The phone slides there through the lanes in between, each a little further on
     // (about SLIDE_AHEAD metres of road per metre sideways): a lane whose obstacle
@@ -268,13 +270,16 @@ float Autopilot::Choose(const engine::Vector3& pos) const {
         break;
       }
     }
-    const float score = clear - 0.35f * std::fabs(x - pos.x) - 0.15f * std::fabs(x);
-    if (score > bestScore) {
-      bestScore = score;
-      bestX = x;
-    }
+    _candidates.push_back({x, clear - 0.35f * std::fabs(x - pos.x) - 0.15f * std::fabs(x)});
   }
-  return bestX;
+  for (;;) {
+    Candidate* best = nullptr;
+    for (Candidate& c : _candidates)
+      if (c.score > -1e9f && (!best || c.score > best->score)) best = &c;
+    if (!best) return pos.x;
+    if (Walkable(best->x, pos.z)) return best->x;
+    best->score = -1e9f;  // no road there: the next best
+  }
 }
 
 // Solid road (not water) under x a little ahead and further on.

@@ -189,6 +189,10 @@ class Autopilot {
   mutable const void* _blockersMap = nullptr;
   // Choose's lanes between the phone and a target, each way: how clear each is.
   mutable std::vector<float> _between[2];
+  struct Candidate {
+    float x, score;  // metres, and how good a target it is
+  };
+  mutable std::vector<Candidate> _candidates;
   std::map<std::string, int> _taps;
   std::vector<std::string> _appsUsed;
 };

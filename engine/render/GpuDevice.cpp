@@ -76,6 +76,7 @@ void GpuDevice::BindTexture(const Texture2D* t, uint32_t device) {
   if (t->gpuDevice != device || !t->gpuId || t->gpuVersion != t->version()) {
     if (t->gpuDevice != device) t->gpuId = 0;
     if (!t->gpuId) glGenTextures(1, &t->gpuId);
+    t->EnsurePixels();
     glBindTexture(GL_TEXTURE_2D, t->gpuId);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);

@@ -120,7 +120,8 @@ std::unique_ptr<Object> LoadTexture(const std::string& full, std::string_view pa
   }
   auto t = std::make_unique<Texture2D>();
   t->name = NameOf(path);
-  if (!t->LoadImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &why)) {
+  // Decoded when first drawn: a level names many pictures it may never show.
+  if (!t->LoadImageDeferred(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &why)) {
     Debug::LogError("[Render] " + full + ": " + why);
     return nullptr;
   }

@@ -23,6 +23,7 @@ Texture2D::~Texture2D() { GpuDevice::ReleaseTexture(gpuId, gpuDevice); }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
+  EnsurePixels();
   uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
   p[0] = static_cast<uint8_t>(Mathf::Clamp01(c.r) * 255.0f + 0.5f);
   p[1] = static_cast<uint8_t>(Mathf::Clamp01(c.g) * 255.0f + 0.5f);
@@ -32,6 +33,7 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
 
 Color Texture2D::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+  EnsurePixels();
   const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
@@ -101,25 +103,66 @@ bool Texture2D::ReadPictureHeader(const uint8_t* data, size_t size, PictureHeade
   return true;
 }
 
-bool Texture2D::LoadImage(const uint8_t* data, size_t size, std::string* why) {
-  PictureHeader header;
-  if (!ReadPictureHeader(data, size, header, why)) return false;
-  // The compressed rows must not inflate past what the header's size needs: a
-  // few kilobytes of deflate data could otherwise ask for gigabytes.
-  std::vector<char> idat;
+namespace {
+
+// Walks the chunks of a PNG whose header was read; false when one runs past the end
+// or the picture has no rows or no end. `idat`, when given, collects the rows' data.
+bool WalkChunks(const uint8_t* data, size_t size, std::vector<char>* idat, std::string* why) {
   size_t at = 8;
-  bool ended = false;
+  bool ended = false, rows = false;
   while (at + 12 <= size) {
     const uint32_t length = BigEndian32(data + at);
     if (length > size - at - 12) return Refuse(why, "a PNG chunk runs past the end of the file");
-    if (std::memcmp(data + at + 4, "IDAT", 4) == 0) idat.insert(idat.end(), data + at + 8, data + at + 8 + length);
+    if (std::memcmp(data + at + 4, "IDAT", 4) == 0) {
+      rows = rows || length > 0;
+      if (idat) idat->insert(idat->end(), data + at + 8, data + at + 8 + length);
+    }
     if (std::memcmp(data + at + 4, "IEND", 4) == 0) {
       ended = true;
       break;
     }
     at += 12 + static_cast<size_t>(length);
   }
-  if (!ended || idat.empty()) return Refuse(why, "a PNG picture cut short");
+  if (!ended || !rows) return Refuse(why, "a PNG picture cut short");
+  return true;
+}
+
+}  // namespace
+
+bool Texture2D::LoadImageDeferred(const uint8_t* data, size_t size, std::string* why) {
+  PictureHeader header;
+  if (!ReadPictureHeader(data, size, header, why) || !WalkChunks(data, size, nullptr, why)) return false;
+  width = static_cast<int>(header.width);
+  height = static_cast<int>(header.height);
+  pixels.clear();
+  _encoded.assign(data, data + size);
+  Apply();
+  return true;
+}
+
+void Texture2D::EnsurePixels() const {
+  if (_encoded.empty()) return;
+  std::vector<uint8_t> bytes = std::move(_encoded);
+  _encoded.clear();
+  auto* self = const_cast<Texture2D*>(this);  // the pixels it always stood for
+  std::string why;
+  const int w = width, h = height;
+  if (!self->LoadImage(bytes.data(), bytes.size(), &why) || width != w || height != h) {
+    Debug::LogError("[Texture2D] cannot decode picture " + name + ": " + why + "; it shows as clear pixels");
+    self->width = w;
+    self->height = h;
+    self->pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+    self->Apply();
+  }
+}
+
+bool Texture2D::LoadImage(const uint8_t* data, size_t size, std::string* why) {
+  PictureHeader header;
+  if (!ReadPictureHeader(data, size, header, why)) return false;
+  // The compressed rows must not inflate past what the header's size needs: a
+  // few kilobytes of deflate data could otherwise ask for gigabytes.
+  std::vector<char> idat;
+  if (!WalkChunks(data, size, &idat, why)) return false;
   {
     std::vector<char> rows(static_cast<size_t>(header.rawBytes));
     const int got = stbi_zlib_decode_buffer(rows.data(), static_cast<int>(rows.size()), idat.data(), static_cast<int>(idat.size()));

@@ -1,6 +1,8 @@
 // Textures: RGBA8 pixels on the CPU, uploaded on first use. Loaded from ".png"
 // files under Resources; the game's pictures are PNG, and only PNG is decoded.
-// Screenshots are written back out as PNG.
+// A picture loaded for the game keeps its file's bytes and is decoded when first
+// drawn or read (EnsurePixels), so a start-up decodes only what it shows and a
+// headless run none. Screenshots are written back out as PNG.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +22,8 @@ class Texture2D : public Object {
 
   int width = 0;   // pixels
   int height = 0;  // pixels
-  std::vector<uint8_t> pixels;  // rows bottom-up, 4 bytes each
+  std::vector<uint8_t> pixels;  // rows bottom-up, 4 bytes each; call EnsurePixels() before reading
+
   bool linearFilter = true;
   bool repeat = true;
 
@@ -34,6 +37,13 @@ class Texture2D : public Object {
   // Decodes PNG bytes; false (texture unchanged, `why` set) when they are not a PNG
   // picture, or its size, read before decoding, is beyond the limits below.
   bool LoadImage(const uint8_t* data, size_t size, std::string* why = nullptr);
+  // Checks the picture's header and chunks now and keeps the bytes; the pixels are
+  // decoded by the first EnsurePixels(). False as LoadImage for what those checks see.
+  bool LoadImageDeferred(const uint8_t* data, size_t size, std::string* why = nullptr);
+  // Decodes a deferred picture (once). One that turns out corrupt says so in one log
+  // line and is clear pixels of its size.
+  void EnsurePixels() const;
+  bool decoded() const { return _encoded.empty(); }
 
   static constexpr size_t kMaxPictureBytes = 16u << 20;
   static constexpr uint32_t kMaxPictureSide = 4096;  // pixels
@@ -52,6 +62,7 @@ class Texture2D : public Object {
 
  private:
   uint32_t _version = 1;
+  mutable std::vector<uint8_t> _encoded;  // a deferred picture's file bytes
 };
 
 // Writes RGBA pixels (top row first, width x height pixels) as a PNG; false with a log

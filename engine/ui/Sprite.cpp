@@ -51,10 +51,10 @@ std::unique_ptr<Sprite> Sprite::Create(Texture2D* tex, Rect r, Vector2 pivot, Ve
   return s;
 }
 
-std::unique_ptr<Sprite> Sprite::LoadFromMemory(const uint8_t* data, size_t size, const std::string& what) {
+std::unique_ptr<Sprite> Sprite::LoadFromMemory(const uint8_t* data, size_t size, const std::string& what, bool defer) {
   auto tex = std::make_unique<Texture2D>();
   std::string why;
-  if (!tex->LoadImage(data, size, &why)) {
+  if (!(defer ? tex->LoadImageDeferred(data, size, &why) : tex->LoadImage(data, size, &why))) {
     Debug::LogError("[UI] cannot read picture " + what + ": " + why);
     return nullptr;
   }
@@ -85,7 +85,7 @@ std::unique_ptr<Sprite> Sprite::LoadFromFile(const std::string& pngPath) {
     Debug::LogError("[UI] cannot read picture " + pngPath + ": " + why);
     return nullptr;
   }
-  auto s = LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pngPath);
+  auto s = LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pngPath, true);
   if (!s) return nullptr;
   std::string stem = pngPath;
   if (const auto dot = stem.rfind('.'); dot != std::string::npos && stem.find('/', dot) == std::string::npos)

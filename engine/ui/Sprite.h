@@ -33,9 +33,11 @@ class Sprite final : public Object {
   // A sprite covering `tex` (which it may own).
   static std::unique_ptr<Sprite> Create(Texture2D* tex, Rect rect, Vector2 pivot = {0.5f, 0.5f},
                                         Vector4 border = {0, 0, 0, 0});
-  // Loads a PNG (and its .sprite sidecar); null with one log line on failure.
+  // Loads a PNG (and its .sprite sidecar); null with one log line on failure. A file's
+  // pixels are decoded when first drawn (see Texture2D::LoadImageDeferred).
   static std::unique_ptr<Sprite> LoadFromFile(const std::string& pngPath);
-  static std::unique_ptr<Sprite> LoadFromMemory(const uint8_t* data, size_t size, const std::string& what);
+  static std::unique_ptr<Sprite> LoadFromMemory(const uint8_t* data, size_t size, const std::string& what,
+                                                bool defer = false);
 
   void AdoptTexture(std::unique_ptr<Texture2D> t) {
     texture = t.get();

@@ -33,6 +33,7 @@ void TrRectTransformExtensions::SetBottom(engine::RectTransform* rect, float bot
 std::unique_ptr<engine::Texture2D> TrTexture2DExtensions::Duplicate(const engine::Texture2D* texture) {
   if (!texture) return nullptr;
   auto copy = std::make_unique<engine::Texture2D>(texture->width, texture->height);
+  texture->EnsurePixels();
   copy->pixels = texture->pixels;
   copy->name = texture->name;
   copy->Apply();

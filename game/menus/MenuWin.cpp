@@ -117,8 +117,7 @@ void MenuWin::BuildRoad() {
   std::vector<Entry> entries;
   if (const UnlockManager* unlocks = UnlockManager::Instance())
     for (const AppUnlockInfo& u : unlocks->Unlocks()) {
-      if (!u.map) continue;
-      const std::string& name = u.map->gameObject()->name;
+      const std::string& name = u.map;
       const int level = AppUnlockInfo::LevelIndex(name);
       if (level < 0) {
         engine::Debug::LogError("[MenuWin] level template \"" + name + "\" is not named Map<number>: its app stays off the road");

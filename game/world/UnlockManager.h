@@ -1,7 +1,8 @@
 // UnlockManager: the schedule of app unlocks the win menu's road shows. On its first
-// frame it walks every level template in level order and reads the apps their gates
-// offer: the first app of a level that no earlier level offered is that level's
-// unlock. The first level's apps are known from the start and never listed. The
+// frame it walks every level in level order and reads the apps their gates offer:
+// the first app of a level that no earlier level offered is that level's unlock.
+// The loader's levels are read from their files (their gates and the gates' app
+// templates), never built; a level order given as templates is read from those. The first level's apps are known from the start and never listed. The
 // schedule depends on the authored levels only, never on what a run picked up.
 #pragma once
 #include <vector>

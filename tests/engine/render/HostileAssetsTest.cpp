@@ -132,6 +132,33 @@ TEST_F(HostileAssets, OnlyPngPicturesOfBoundedSizeAreDecoded) {
   ASSERT_TRUE(t.LoadImage(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
   EXPECT_EQ(t.width, 128);
   EXPECT_EQ(t.height, 64);
+
+  // Deferred, the header and chunks are checked at once and the rows when first
+  // read: the same pixels, or for rows that do not inflate right, one line and
+  // clear pixels of the picture's size.
+  for (const auto& c : cases) {
+    if (std::string_view(c.reason) == "larger than its size") continue;
+    Texture2D d;
+    EXPECT_FALSE(d.LoadImageDeferred(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size())) << c.what;
+  }
+  Texture2D lazy;
+  ASSERT_TRUE(lazy.LoadImageDeferred(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+  EXPECT_EQ(lazy.width, 128);
+  EXPECT_FALSE(lazy.decoded());
+  EXPECT_EQ(lazy.GetPixel(64, 32).a, t.GetPixel(64, 32).a);
+  lazy.EnsurePixels();
+  EXPECT_EQ(lazy.pixels, t.pixels);
+  const std::string inflates = ReadBytes(data + "/pictures/Inflates.png");
+  Texture2D bomb;
+  bomb.name = "Inflates";
+  ASSERT_TRUE(bomb.LoadImageDeferred(reinterpret_cast<const uint8_t*>(inflates.data()), inflates.size()));
+  {
+    LogCapture said;
+    bomb.EnsurePixels();
+    EXPECT_EQ(said.CountContaining("cannot decode picture Inflates"), 1u);
+  }
+  EXPECT_EQ(bomb.pixels.size(), static_cast<size_t>(bomb.width) * bomb.height * 4);
+  EXPECT_EQ(bomb.GetPixel(0, 0).a, 0.0f);
 }
 
 #if PHONERUN_HAVE_TINYGLTF

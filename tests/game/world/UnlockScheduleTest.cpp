@@ -64,7 +64,7 @@ class UnlockSchedule : public GameTest {
     std::string out;
     for (const AppUnlockInfo& u : unlocks->Unlocks()) {
       if (!out.empty()) out += ' ';
-      out += u.app->name + std::to_string(AppUnlockInfo::LevelIndex(u.map->gameObject()->name));
+      out += u.app->name + std::to_string(AppUnlockInfo::LevelIndex(u.map));
     }
     return out;
   }
@@ -124,7 +124,7 @@ TEST_F(GameTest, TheAuthoredLevelsUnlockLightningOnTheSecond) {
   ASSERT_TRUE(unlocks->built());
   ASSERT_FALSE(unlocks->Unlocks().empty());
   const AppUnlockInfo& first = unlocks->Unlocks().front();
-  EXPECT_EQ(AppUnlockInfo::LevelIndex(first.map->gameObject()->name), 1);
+  EXPECT_EQ(AppUnlockInfo::LevelIndex(first.map), 1);
   auto* elec = engine::Resources::Load<BtApp>("Apps/BtElec");
   ASSERT_NE(elec, nullptr);
   EXPECT_EQ(first.app.get(), elec->AppIcon());
