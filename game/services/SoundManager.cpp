@@ -16,7 +16,7 @@ PR_REGISTER(SoundManager)
 
 namespace {
 
-const bool g_validation = [] {
+const bool g_soundValidation = [] {
   engine::Validation::OnComponent(SoundManager::StaticType(), [](const engine::Component&, engine::ValidationContext& v) {
     for (std::string_view name : SoundManager::GAME_EFFECTS)
       v.Need(std::string(SoundResourcesManager::PATH_EFFECTS) + "/" + std::string(name), engine::AudioClip::StaticType(),

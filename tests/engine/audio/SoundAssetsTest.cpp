@@ -14,7 +14,10 @@ using namespace engine;
 namespace phonerun_test {
 namespace {
 
-std::string SoundsRoot() { return std::string(PHONERUN_ASSETS_DIR) + "/Resources/Sounds/"; }
+const std::string& SoundsRoot() {
+  static const std::string root = std::string(PHONERUN_ASSETS_DIR) + "/Resources/Sounds/";
+  return root;
+}
 
 int Peak(const AudioClip& c) {
   int peak = 0;

@@ -1,6 +1,7 @@
 // The app button base, tapped through the touch input: the guard that decides
 // whether a tap acts, the cooldown, the common feedback and the tutorial finger.
 #include "AppsFixture.h"
+#include "CaseName.h"
 
 namespace phonerun_test {
 namespace {
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Apps, AppGuard,
                                            GuardCase{"home, fix-no-play", true, false, true, false},
                                            GuardCase{"playing, fix-no-play", true, true, true, true},
                                            GuardCase{"playing, apps blocked", false, true, false, false},
-                                           GuardCase{"playing", false, true, true, true}));
+                                           GuardCase{"playing", false, true, true, true}),
+                         ByWhat());
 
 TEST_F(AppsTest, ASecondTapDuringTheCooldownDoesNothingAndTheButtonComesBackAfterIt) {
   Boot();
@@ -85,7 +87,8 @@ TEST_P(AppFinger, TheFingerPointsAtButtonsTakenOnTheFirstLevelOnly) {
   EXPECT_EQ(Buttons().at(0)->finger->activeSelf(), level == 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Apps, AppFinger, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Apps, AppFinger, ::testing::Values(1, 2),
+                         [](const auto& i) { return "Level" + std::to_string(i.param); });
 
 TEST_F(AppsTest, TheScreenLaysItsAppsOutAsLargeAsItCan) {
   Boot();
