@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AppsFixture.h"
+#include "CaseName.h"
 
 namespace phonerun_test {
 namespace {
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Apps, AppGuard,
                                            GuardCase{"home, fix-no-play", true, false, true, false},
                                            GuardCase{"playing, fix-no-play", true, true, true, true},
                                            GuardCase{"playing, apps blocked", false, true, false, false},
-                                           GuardCase{"playing", false, true, true, true}));
+                                           GuardCase{"playing", false, true, true, true}),
+                         ByWhat());
 
 TEST_F(AppsTest, ASecondTapDuringTheCooldownDoesNothingAndTheButtonComesBackAfterIt) {
   Boot();
@@ -87,7 +89,8 @@ TEST_P(AppFinger, TheFingerPointsAtButtonsTakenOnTheFirstLevelOnly) {
   EXPECT_EQ(Buttons().at(0)->finger->activeSelf(), level == 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Apps, AppFinger, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Apps, AppFinger, ::testing::Values(1, 2),
+                         [](const auto& i) { return "Level" + std::to_string(i.param); });
 
 TEST_F(AppsTest, TheScreenLaysItsAppsOutAsLargeAsItCan) {
   Boot();
