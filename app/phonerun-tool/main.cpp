@@ -1,6 +1,6 @@
 // phonerun-tool: developer commands around the game.
 //   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
-//              [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]
+//              [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road|bonus|pause]
 //              [--autopilot] [--seed S]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
@@ -12,7 +12,10 @@
 //       --open settings shows the settings panel after the first frame;
 //       --open nointernet asks the connectivity overlay (PHONERUN_OFFLINE=1 shows it);
 //       --open skins taps the home menu's skins button (skins-next then browses one
-//       case on); --open road, with --state Win, taps the win menu's first button.
+//       case on); --open road, with --state Win, taps the win menu's first button;
+//       --open bonus taps the home menu's first bonus offer (PHONERUN_ADS_FILL=0
+//       shows the no-video word); --open pause, with --state Playing, sends the game
+//       to the background and back, so the run waits under its card.
 //              [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...
 //       the run script (with --autostart): level N on offer, the phone started Z
 //       metres down the road at S metres per second, the apps taken through their
@@ -64,6 +67,7 @@
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/world/Map.h"
+#include "game/apps/BonusApp.h"
 #include "game/menus/Menus.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
@@ -73,7 +77,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
-    "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road]\n"
+    "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road|bonus|pause]\n"
     "                                [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...\n"
     "                                [--autopilot] [--seed S]\n"
     "       phonerun-tool validate\n"
@@ -105,8 +109,8 @@ int Screenshot(const std::vector<std::string_view>& args) {
         cl.Fail("--state is Playing, Lose or Win");
     } else if (cl.Is("--open")) {
       if (cl.Text(open) && open != "settings" && open != "nointernet" && open != "skins" && open != "skins-next" &&
-          open != "road")
-        cl.Fail("--open is settings, nointernet, skins, skins-next or road");
+          open != "road" && open != "bonus" && open != "pause")
+        cl.Fail("--open is settings, nointernet, skins, skins-next, road, bonus or pause");
     } else if (!plan.Read(cl)) cl.Unknown();
   }
   if (!cl.failed() && scene.empty()) cl.Fail("--scene is required");
@@ -153,6 +157,8 @@ int Screenshot(const std::vector<std::string_view>& args) {
       --frames;
       if (open == "skins-next" && g->menuSkins && g->menuSkins->bNext) g->menuSkins->bNext->onClick.Invoke();
     }
+    if (auto g = Tovrin::TRBehaviour::game(); g && open == "bonus" && g->menuHome && !g->menuHome->bonuses.empty())
+      if (auto& b = g->menuHome->bonuses.front(); b && b->bBonus) b->bBonus->onClick.Invoke();
   }
   if (state.empty()) {
     run(std::max(frames, 0));
@@ -164,6 +170,11 @@ int Screenshot(const std::vector<std::string_view>& args) {
       else if (state == "Win") g->Win();
       // The road opens from the win menu's first button.
       if (open == "road" && g->menuWin && g->menuWin->bNext) g->menuWin->bNext->onClick.Invoke();
+      if (open == "pause") {
+        eng.Step(1.0f / 60.0f);
+        eng.SetPaused(true);
+        eng.SetPaused(false);
+      }
     }
     run(std::max(frames - frames / 2, 0));
   }

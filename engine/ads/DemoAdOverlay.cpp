@@ -70,7 +70,11 @@ void DemoAdOverlay::Awake() {
 void DemoAdOverlay::Build() {
   auto* canvas = gameObject()->AddComponent<Canvas>();
   canvas->sortingOrder = kSortingOrder;
-  gameObject()->AddComponent<CanvasScaler>();
+  // Like the game's screens: the width on a phone, the height on anything wider,
+  // so the card and the banner keep their size in landscape.
+  auto* scaler = gameObject()->AddComponent<CanvasScaler>();
+  scaler->screenMatchMode = ScreenMatchMode::Expand;
+  scaler->referenceResolution = {1248, 2200};
   Transform* root = transform();
 
   RectTransform* content = MakeRect(root, "Ad", {0, 0}, {1, 1}, {0, 0}, {0, 0});

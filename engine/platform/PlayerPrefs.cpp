@@ -657,8 +657,9 @@ auto WithStore(Fn&& fn) {
   using Result = decltype(fn(store));
   auto after = [&] {
     for (const LogEntry& e : lines) Debug::Write(e.level, e.message);
+    // An engine shutting down has no frames left: Save and Close write what is held.
     if (retries)
-      if (Engine* engine = Engine::Find()) engine->GetService<HeldBackRetries>();
+      if (Engine* engine = Engine::Find(); engine && !engine->isQuitting()) engine->GetService<HeldBackRetries>();
   };
   auto take = [&] {
     store.EndCall();

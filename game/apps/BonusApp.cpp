@@ -2,10 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/ui/TextBase.h"
 #include "game/apps/AppAcquisition.h"
 #include "game/apps/RewardedAd.h"
 #include "game/flow/Game.h"
 #include "game/player/Player.h"
+#include "game/services/I18nManager.h"
 #include "game/services/TRManager.h"
 
 namespace Tovrin {
@@ -25,6 +27,11 @@ void BonusApp::Start() {
       if (self) self->RandomApp();
     });
   }
+  // The words follow a change of language made in the settings over the home menu.
+  if (auto hub = trManager(); hub && hub->i18nManager)
+    _languageListener = hub->i18nManager->onChange.AddListener([self = engine::Ref<BonusApp>(this)] {
+      if (self && self->_app && !self->_rolling && self->tInfo) self->tInfo->text = Info(*self->_app);
+    });
 }
 
 void BonusApp::OnTeardownNotQuitting() {
@@ -33,12 +40,14 @@ void BonusApp::OnTeardownNotQuitting() {
     if (_stateListener) g->onStateChange.RemoveListener(_stateListener);
     if (_mapListener) g->onMapLoaded.RemoveListener(_mapListener);
   }
-  _clickListener = _stateListener = _mapListener = 0;
+  if (auto hub = trManager(); hub && hub->i18nManager && _languageListener)
+    hub->i18nManager->onChange.RemoveListener(_languageListener);
+  _clickListener = _stateListener = _mapListener = _languageListener = 0;
 }
 
 void BonusApp::OnDisable() {
   StopRoll();
-  if (_app) ShowIcon(_app.get());
+  if (_app) Reveal();
 }
 
 void BonusApp::OnTap() {
@@ -54,11 +63,12 @@ void BonusApp::RandomApp() {
   }
   _app = apps[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(apps.size())))];
   StopAllRoutines();
+  ShowInfo(false);  // the words wait for the app the roll settles on
   _rolling = true;
   SpriteRoll();
   _rollRoutine = InvokeCallback(ROLL_INTERVAL, [this] { RollStep(); });
   InvokeCallback(ROLL_TIME, [this] { StopRoll(); });
-  InvokeCallback(REVEAL_TIME, [this] { ShowIcon(_app.get()); });
+  InvokeCallback(REVEAL_TIME, [this] { Reveal(); });
 }
 
 void BonusApp::RollStep() {
@@ -80,6 +90,28 @@ void BonusApp::SpriteRoll() {
 
 void BonusApp::ShowIcon(const BtApp* app) {
   if (iApp && app) iApp->sprite = app->AppIcon();
+}
+
+std::string BonusApp::Info(const BtApp& app) {
+  auto hub = trManager();
+  auto text = [&hub](const std::string& key) { return hub ? hub->GetString(key) : key; };
+  // Apps are named by their template ("BtFire"); the table says what a player calls them.
+  std::string runs = text("N runs");
+  if (const size_t at = runs.find("{0}"); at != std::string::npos) runs.replace(at, 3, std::to_string(BONUS_HP));
+  return text("App " + app.gameObject()->name) + "\n" + runs;
+}
+
+void BonusApp::ShowInfo(bool shown) {
+  if (!tInfo) return;
+  if (shown) tInfo->text = Info(*_app);
+  engine::Transform* pill = tInfo->transform()->parent();
+  (pill && pill != transform() ? pill->gameObject() : tInfo->gameObject())->SetActive(shown);
+}
+
+void BonusApp::Reveal() {
+  if (!_app) return;
+  ShowIcon(_app.get());
+  ShowInfo(true);
 }
 
 void BonusApp::AddApp() {

@@ -4,8 +4,10 @@
 // rolled app on the phone for three levels (or upgrades the same app taken in this
 // level) and rolls again.
 #pragma once
+#include <string>
 #include <vector>
 
+#include "engine/ui/TextBase.h"
 #include "game/apps/BtApp.h"
 #include "game/foundation/TRBehaviour.h"
 
@@ -22,11 +24,16 @@ class BonusApp : public TRBehaviour {
   std::vector<engine::Ref<BtApp>> apps;
   engine::Ref<engine::Button> bBonus;
   engine::Ref<engine::Image> iApp;
+  // What the offer gives and for how long, in the player's language.
+  engine::Ref<engine::Text> tInfo;
   engine::Ref<BtApp> _app;
   bool setApp = true;
 
   static void DeclareFields(engine::FieldBuilder<BonusApp>& f) {
-    f.Field("apps", &BonusApp::apps).Field("bBonus", &BonusApp::bBonus).Field("iApp", &BonusApp::iApp);
+    f.Field("apps", &BonusApp::apps)
+        .Field("bBonus", &BonusApp::bBonus)
+        .Field("iApp", &BonusApp::iApp)
+        .Field("tInfo", &BonusApp::tInfo);
   }
 
   // Draws the app of the next grant and starts the flicker.
@@ -37,6 +44,8 @@ class BonusApp : public TRBehaviour {
   void AddApp();
   // The rolling flicker is running.
   bool isRolling() const { return _rolling; }
+  // The words under the offer for `app`: its name, then how many runs it lasts.
+  static std::string Info(const BtApp& app);
 
  protected:
   void Start() override;
@@ -48,12 +57,17 @@ class BonusApp : public TRBehaviour {
   void RollStep();
   void StopRoll();
   void ShowIcon(const BtApp* app);
+  // The rolled app's icon and words, once the flicker has settled.
+  void Reveal();
+  // Shows the words of the rolled app under their backdrop, or hides them.
+  void ShowInfo(bool shown);
 
   bool _rolling = false;
   engine::RoutineHandle _rollRoutine;
   int _clickListener = 0;
   int _stateListener = 0;
   int _mapListener = 0;
+  int _languageListener = 0;
 };
 
 }  // namespace Tovrin

@@ -1,6 +1,7 @@
 #include "game/menus/MenuWin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/TextBase.h"
 #include "engine/ui/UITweens.h"
@@ -166,10 +168,23 @@ void MenuWin::EndClimb() {
   if (bNext2) bNext2->SetInteractable(true);
 }
 
+void MenuWin::FrameRoad() {
+  auto* layout = nodesParent ? nodesParent->gameObject()->GetComponent<engine::VerticalLayoutGroup>() : nullptr;
+  engine::RectTransform* view = scroll ? (scroll->viewport ? scroll->viewport.get() : scroll->GetComponent<engine::RectTransform>()) : nullptr;
+  const NodeTree* node = Node(0);
+  const auto* nodeRect = node ? node->GetComponent<engine::RectTransform>() : nullptr;
+  if (!layout || !view || !nodeRect) return;
+  const float pad = std::max(0.0f, std::round((view->rect().height - nodeRect->rect().height) * 0.5f));
+  if (pad == layout->padding.top && pad == layout->padding.bottom) return;
+  layout->padding.top = layout->padding.bottom = pad;
+  engine::Canvas::ForceUpdateCanvases();
+}
+
 void MenuWin::UnlockRoad() {
   if (scroll) scroll->vertical = false;
   if (bNext2) bNext2->SetInteractable(false);
   engine::Canvas::ForceUpdateCanvases();
+  FrameRoad();
 
   const int n = LevelCount();
   const int c = std::min(NextLevelIndex(), n);

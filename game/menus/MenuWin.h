@@ -63,6 +63,10 @@ class MenuWin : public AMenu {
   void UnlockRoad();
   NodeTree* Node(int k) const;
   void EndClimb();
+  // Pads the road above its top node and below its bottom one by half the view,
+  // less half a node, so node k is centred in the view at ScrollFraction(k) on any
+  // screen shape (the view's height follows the screen's).
+  void FrameRoad();
 
   bool _roadBuilt = false;
   engine::Sequence _climb;

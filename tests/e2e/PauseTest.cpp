@@ -1,16 +1,21 @@
 // A run interrupted by the system: the window loses its focus, is minimized or hidden
 // (a browser tab), or the phone sends the game to the background. The events go through SDL's own queue into
 // the application's event pump, as a window's do. While away nothing of the run moves
-// and the sound is held; back, the run carries on from the same state, its first
-// frame one ordinary frame long however long the game was away.
+// and the sound is held; back, the run waits frozen under a "Tap to continue" card,
+// and after the tap and a 3-2-1 count it carries on from the same state, its first
+// frame one ordinary frame long however long the game was away. Outside a run the
+// game simply comes back.
 #include <SDL2/SDL.h>
 
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "RunFixture.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/TextBase.h"
+#include "game/menus/PauseCard.h"
 
 namespace phonerun_test {
 namespace {
@@ -84,6 +89,27 @@ class PauseTest : public RunTest {
     app->StepFrame(dt);
   }
 
+  // A tap of a finger at a point of the window given in its 0..1 coordinates.
+  void TapWindow(float x = 0.5f, float y = 0.5f) {
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.tfinger.touchId = 1;
+      e.tfinger.fingerId = 6;
+      e.tfinger.x = x;
+      e.tfinger.y = y;
+      e.tfinger.pressure = 1;
+      ASSERT_EQ(SDL_PushEvent(&e), 1);
+      Frame();
+    }
+  }
+  Tovrin::PauseCard* card() {
+    std::vector<Tovrin::PauseCard*> found;
+    engine->activeScene().FindObjectsOfType(found);
+    return found.empty() ? nullptr : found[0];
+  }
+  bool CardShown() { return card() && card()->card && card()->card->activeInHierarchy(); }
+
   RunState Snapshot() {
     size_t live = 0;
     for (const auto& o : map()->obstacles) live += o && o->activeInHierarchy();
@@ -130,9 +156,24 @@ TEST_P(InterruptionTest, AwayNothingMovesAndBackTheRunGoesOnByOneFrame) {
     Send(c.backType, c.backWindowEvent);
     EXPECT_FALSE(engine->paused());
     EXPECT_FALSE(device().devicePaused());
+    ASSERT_TRUE(CardShown()) << "back in a run, the card holds it";
     Frame(45.0f);  // the loop measured the whole time away as one frame
     EXPECT_FLOAT_EQ(engine::Time::unscaledTime(), away.unscaledTime + 1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(engine::Time::time(), away.time + 1.0f / 60.0f);
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_EQ(Snapshot().time, away.time) << "nothing moves until the tap";
+    EXPECT_EQ(Snapshot().phone, away.phone);
+    TapWindow();
+    EXPECT_TRUE(card()->isCounting());
+    EXPECT_EQ(card()->tCount->text, "3");
+    // The count runs in real time; the road starts again at its end.
+    while (card()->isCounting()) {
+      EXPECT_EQ(engine::Time::time(), away.time);
+      Frame();
+    }
+    EXPECT_FALSE(CardShown());
+    const float resumed = engine::Time::time();
+    Frame();
+    EXPECT_FLOAT_EQ(engine::Time::time(), resumed + 1.0f / 60.0f);
     EXPECT_EQ(state(), Tovrin::States::Playing);
     // The finger held when the game went away was cancelled: its later moves steer nothing.
     const float destination = character()->destination.x;
@@ -160,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Interruptions, InterruptionTest, ::testing::ValuesIn(kI
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PauseTest, TheGameComesBackOnlyWhenNothingKeepsItAway) {
-  StartRun();
+  Boot();  // on the home menu: no card to tap, the game simply comes back
   Frame();
   Send(SDL_APP_WILLENTERBACKGROUND);
   Send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
@@ -184,6 +225,54 @@ TEST_F(PauseTest, TheGameComesBackOnlyWhenNothingKeepsItAway) {
   EXPECT_TRUE(engine->paused());
   Send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
   EXPECT_FALSE(engine->paused());
+  EXPECT_FALSE(CardShown());
+}
+
+TEST_F(PauseTest, TheCardHoldsARunUntilItsTapAndNothingElse) {
+  StartRun();
+  Frame();
+  const float scale = engine::Time::timeScale();
+  Send(SDL_APP_WILLENTERBACKGROUND);
+  Send(SDL_APP_DIDENTERFOREGROUND);
+  ASSERT_TRUE(CardShown());
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  for (int i = 0; i < 10; ++i) Frame();  // the card in sight before the thumb lands
+  // Away again in the middle of the count: the card asks for a tap once more.
+  TapWindow();
+  ASSERT_TRUE(card()->isCounting());
+  for (int i = 0; i < 40; ++i) Frame();
+  EXPECT_EQ(card()->tCount->text, "2");
+  Send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  Send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_FALSE(card()->isCounting());
+  EXPECT_TRUE(card()->prompt->activeInHierarchy());
+  for (int i = 0; i < 300; ++i) Frame();
+  EXPECT_TRUE(CardShown()) << "only a tap lets the run go";
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  TapWindow();
+  for (int i = 0; i < 120; ++i) Frame();
+  EXPECT_FALSE(CardShown());
+  EXPECT_EQ(engine::Time::timeScale(), scale);
+
+  // The phone's back key under the card abandons the run as it always does, and
+  // leaves no frozen clock behind on the home menu.
+  Send(SDL_APP_WILLENTERBACKGROUND);
+  Send(SDL_APP_DIDENTERFOREGROUND);
+  ASSERT_TRUE(CardShown());
+  engine::Input::Get().PushBackButton();
+  Frame();
+  EXPECT_EQ(state(), Tovrin::States::Home);
+  EXPECT_FALSE(CardShown());
+  EXPECT_EQ(engine::Time::timeScale(), scale);
+
+  // Lost: back on the lose menu, nothing to hold.
+  Play();
+  game()->Lose();
+  Frame();
+  Send(SDL_APP_WILLENTERBACKGROUND);
+  Send(SDL_APP_DIDENTERFOREGROUND);
+  EXPECT_FALSE(CardShown());
+  EXPECT_EQ(engine::Time::timeScale(), scale);
 }
 
 }  // namespace

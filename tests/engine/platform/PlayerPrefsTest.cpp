@@ -454,6 +454,19 @@ TEST_F(PlayerPrefsTest, ALockedSaveHoldsChangesBackWithoutWaitingAndWritesThemWh
   EXPECT_EQ(reader.Stored("LANGUAGE1"), "FR");
   EXPECT_FALSE(reader.Stored("KEEP1"));
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+
+  // Erasing everything under the lock, then writing again: the file ends with just
+  // what came after the erase.
+  ASSERT_TRUE(lock.Hold());
+  PlayerPrefs::SetInt("GONE1", 1);
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetInt("AFTER1", 2);
+  eng.StepFrames(10);
+  lock.Release();
+  eng.Step(1.0f / 60.0f);
+  EXPECT_FALSE(reader.Stored("LEVEL1"));
+  EXPECT_FALSE(reader.Stored("GONE1"));
+  EXPECT_EQ(reader.Stored("AFTER1"), "2");
 }
 
 // Save (the app going to the background or quitting) waits a little for the lock;

@@ -274,8 +274,12 @@ TEST_F(UIGraphic, TextBreaksBetweenWordsShrinksThenEllipsises) {
     EXPECT_GE(t->cachedFontSize(), c.minSize);
     std::vector<std::string> lines;
     for (int l = 0; l < t->lineCount(); ++l) lines.push_back(t->LineText(l));
-    if (!c.lines.empty()) EXPECT_EQ(lines, c.lines);
-    if (c.ellipsised) EXPECT_TRUE(lines.back().ends_with("\u2026")) << lines.back();
+    if (!c.lines.empty()) {
+      EXPECT_EQ(lines, c.lines);
+    }
+    if (c.ellipsised) {
+      EXPECT_TRUE(lines.back().ends_with("\u2026")) << lines.back();
+    }
     // Whatever happened, every line lies inside the rect.
     const Rect box = t->textBounds(), r = t->rectTransform()->rect();
     EXPECT_GE(box.x, r.x - 0.5f);

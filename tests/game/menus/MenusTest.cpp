@@ -13,6 +13,7 @@
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "game/services/AdsManager.h"
+#include "game/services/I18nManager.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
 
@@ -220,17 +221,46 @@ TEST_F(Menus, TheHomeBonusOfferGrantsItsAppOnlyAfterAWatchedAd) {
   }
 }
 
+// Every tap that asks for a video and finds none says so, briefly, and leads on.
 TEST_F(Menus, TheMenusStillLeadSomewhereWithoutAnyAd) {
   net->config().fillInterstitial = net->config().fillRewarded = false;
   Start();
+  auto noVideo = [this](const char* where) {
+    SCOPED_TRACE(where);
+    EXPECT_TRUE(ads()->isToastShown());
+    EXPECT_EQ(ads()->tToast->text, "No video available right now");
+    StepSeconds(Vantro::AdsManager::TOAST_SECONDS + 0.1f);
+    EXPECT_FALSE(ads()->isToastShown());
+  };
+  Tap(home()->bonuses[0]->bBonus.get());
+  noVideo("the bonus offer");
   Play();
   Tap(inRun()->bSkip.get());
   EXPECT_EQ(game()->state(), States::Playing);
+  noVideo("skip during the run");
   LoseRun();
   Tap(lose()->bSkip.get());
   EXPECT_EQ(game()->state(), States::Lose);
+  noVideo("skip level");
   Tap(lose()->bRetry.get());
   EXPECT_EQ(game()->state(), States::Home);
+}
+
+// The offer says what it gives and for how long, in the player's language, and
+// follows a change of language made over it.
+TEST_F(Menus, TheBonusOfferSaysItsAppAndHowManyRuns) {
+  Start();
+  BonusApp* bonus = home()->bonuses[0].get();
+  StepSeconds(1.5f);  // the roll settles on an app
+  ASSERT_NE(bonus->_app, nullptr);
+  const std::string app = bonus->_app->gameObject()->name;
+  const std::string en = app == "BtFire" ? "Fire balls" : "Lightning";
+  const std::string ru = app == "BtFire" ? "Огненные шары" : "Молния";
+  EXPECT_EQ(bonus->tInfo->text, en + "\n3 runs");
+  auto* i18n = hub()->i18nManager.get();
+  for (int i = 0; i < 7 && i18n->GetLanguage() != "RU"; ++i) i18n->NextLanguages();
+  ASSERT_EQ(i18n->GetLanguage(), "RU");
+  EXPECT_EQ(bonus->tInfo->text, ru + "\n3 забега");
 }
 
 }  // namespace
