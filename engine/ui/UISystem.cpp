@@ -370,9 +370,27 @@ void UISystem::FlushCanvas(const Canvas& canvas) {
   _pieces.clear();
 }
 
+// A world-space canvas the camera cannot see, judged by its own rect grown by its
+// largest side each way (room for labels that overflow it): after its first pass it
+// is neither laid out nor drawn until it comes into view, and nothing off screen can
+// be touched.
+bool UISystem::OutOfView(const Canvas& c) const {
+  // Laid out once whatever, when it is made: what its layout keeps is then in place.
+  if (!_cull || !c.isWorldSpace() || !c._laidOut) return false;
+  Vector3 w[4];
+  c.rectTransform()->GetWorldCorners(w);
+  Vector3 lo = w[0], hi = w[0];
+  for (const Vector3& p : w) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  const float grow = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+  return !_view.Visible(Bounds{lo - Vector3(grow), hi + Vector3(grow)});
+}
+
 void UISystem::Pass(bool emit) {
   Sort();
-  const Camera* cam = emit ? Camera::main() : nullptr;
+  const Camera* cam = Camera::main();
   _cull = cam != nullptr;
   if (cam) _view = Frustum(cam->projectionMatrix() * cam->worldToCameraMatrix());
   // A label drawn late in the pass may grow the glyph atlas under the labels drawn
@@ -382,7 +400,8 @@ void UISystem::Pass(bool emit) {
     if (emit) _list.Clear();
     for (Canvas* c : _sorted) {
       c->_drawOrder.clear();
-      if (!c->isActiveAndEnabled()) continue;
+      if (!c->isActiveAndEnabled() || OutOfView(*c)) continue;
+      c->_laidOut = true;
       LayoutRoot(*c);
       Walk(c->gameObject(), WalkState{}, *c, emit, true);
       if (emit) FlushCanvas(*c);
