@@ -68,7 +68,10 @@ bool Canvas::isRootCanvas() const {
   return _isRoot;
 }
 
-RectTransform* Canvas::rectTransform() const { return RectTransform::Ensure(gameObject()); }
+RectTransform* Canvas::rectTransform() const {
+  if (!_rt && gameObject()) _rt = RectTransform::Ensure(gameObject());
+  return _rt.get();
+}
 
 void Canvas::ForceUpdateCanvases() {
   if (UISystem* ui = UISystem::Find()) ui->UpdateLayout();
@@ -377,15 +380,10 @@ void UISystem::FlushCanvas(const Canvas& canvas) {
 bool UISystem::OutOfView(const Canvas& c) const {
   // Laid out once whatever, when it is made: what its layout keeps is then in place.
   if (!_cull || !c.isWorldSpace() || !c._laidOut) return false;
-  Vector3 w[4];
-  c.rectTransform()->GetWorldCorners(w);
-  Vector3 lo = w[0], hi = w[0];
-  for (const Vector3& p : w) {
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-  const float grow = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
-  return !_view.Visible(Bounds{lo - Vector3(grow), hi + Vector3(grow)});
+  const Rect r = c.rectTransform()->rect();
+  const float grow = std::max(r.width, r.height);
+  const Bounds local{{r.x - grow, r.y - grow, -grow}, {r.xMax() + grow, r.yMax() + grow, grow}};
+  return !_view.Visible(local.Transformed(c.transform()->localToWorldMatrix()));
 }
 
 void UISystem::Pass(bool emit) {
