@@ -21,6 +21,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/UI.h"
 #include "game/MenuFixture.h"
+#include "game/menus/PauseCard.h"
 #include "game/services/I18nManager.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
@@ -40,7 +41,7 @@ constexpr float MIN_CONTROL_PX = 44.0f;
 struct Shape {
   int w, h;
 };
-constexpr Shape kShapes[] = {{360, 640}, {412, 915}, {540, 1170}, {768, 1024}, {1024, 768}};
+constexpr Shape kShapes[] = {{360, 640}, {412, 915}, {540, 1170}, {1080, 2400}, {768, 1024}, {1024, 768}};
 
 const std::map<std::string, engine::SystemLanguage> kLanguages = {
     {"DE", engine::SystemLanguage::German},  {"EN", engine::SystemLanguage::English},
@@ -206,6 +207,16 @@ class LayoutCheck : public phonerun_test::MenuTest {
     check("in run with a notice");
     Tap(inRun()->bSkip.get());
     check("no video toast");
+    std::vector<PauseCard*> cards;
+    engine::Engine::Get().activeScene().FindObjectsOfType(cards);
+    EXPECT_EQ(cards.size(), 1u) << "the game scene has its pause card";
+    if (!cards.empty()) {
+      cards.front()->Hold();
+      EXPECT_TRUE(cards.front()->card->activeInHierarchy());
+      check("pause card");
+      cards.front()->bContinue->onClick.Invoke();
+      StepSeconds(2.5f);  // the count runs out in real time
+    }
     game()->Lose();
     StepSeconds(1.0f);
     check("lose");
