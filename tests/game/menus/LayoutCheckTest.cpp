@@ -43,18 +43,6 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{360, 640}, {412, 915}, {540, 1170}, {1080, 2400}, {768, 1024}, {1024, 768}};
 
-const std::map<std::string, engine::SystemLanguage> kLanguages = {
-    {"DE", engine::SystemLanguage::German},  {"EN", engine::SystemLanguage::English},
-    {"ES", engine::SystemLanguage::Spanish}, {"FR", engine::SystemLanguage::French},
-    {"IT", engine::SystemLanguage::Italian}, {"PT", engine::SystemLanguage::Portuguese},
-    {"RU", engine::SystemLanguage::Russian}};
-
-std::string PathOf(const engine::GameObject* go) {
-  std::string path = go->name;
-  for (auto* p = go->parentObject(); p; p = p->parentObject()) path = p->name + "/" + path;
-  return path;
-}
-
 Rect ScreenRect(const engine::RectTransform* rt) {
   engine::Vector3 k[4];
   rt->GetWorldCorners(k);
@@ -168,7 +156,7 @@ class LayoutCheck : public phonerun_test::MenuTest {
     Restart();
     engine::UISystem::SetScreenSize({static_cast<float>(shape.w), static_cast<float>(shape.h)});
     engine::Screen::SetSize(shape.w, shape.h);
-    I18nManager::systemLanguage = kLanguages.at(code);
+    I18nManager::systemLanguage = Languages().at(code);
     net->config().fillRewarded = false;
     Start();
     engine::Canvas::ForceUpdateCanvases();
@@ -234,7 +222,8 @@ class LayoutCheck : public phonerun_test::MenuTest {
 
 TEST_F(LayoutCheck, EveryScreenFitsEveryShapeInEveryLanguage) {
   for (const Shape& shape : kShapes)
-    for (const auto& [code, device] : kLanguages) {
+    for (const auto& language : Languages()) {
+      const std::string& code = language.first;
       const std::string where = std::to_string(shape.w) + "x" + std::to_string(shape.h) + " " + code;
       SCOPED_TRACE(where);
       Launch(code, shape);
