@@ -3,6 +3,10 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 ARGS ?=
+# Extra CMake settings for every build folder, e.g. CMAKE_ARGS=-DPHONERUN_WERROR=ON (CI).
+CMAKE_ARGS ?=
+# A backstop for a test registered without its own time limit (every test has one).
+CTEST_ARGS := --output-on-failure --timeout 300
 
 BUILD := build
 BUILD_RELEASE := build-release
@@ -21,7 +25,7 @@ SANITIZER_ENV := \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: all setup configure build play test golden bench asan fuzz-build fuzz fuzz-smoke web serve-web test-web clean
+.PHONY: all setup configure build play test golden bench asan-build asan fuzz-build fuzz fuzz-smoke web serve-web test-web clean
 
 all: build
 
@@ -29,7 +33,7 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -46,7 +50,7 @@ play: build
 	fi
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(BUILD) $(CTEST_ARGS) -j$(JOBS)
 
 # Writes the golden pictures (tests/data/golden/) again from the current build, after a
 # change that is meant to be seen; look at them before committing.
@@ -60,16 +64,18 @@ bench: setup
 	$(BUILD_RELEASE)/bench/phonerun_bench --benchmark_out=$(BUILD)/bench/results.json --benchmark_out_format=json
 	@echo "Benchmark results: $(BUILD)/bench/results.json"
 
-asan: setup
-	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPHONERUN_SANITIZE=ON -DPHONERUN_BENCH=OFF
+asan-build: setup
+	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPHONERUN_SANITIZE=ON -DPHONERUN_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD_ASAN) -j$(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j$(JOBS)
+
+asan: asan-build
+	$(SANITIZER_ENV) ctest --test-dir $(BUILD_ASAN) $(CTEST_ARGS) -j$(JOBS)
 
 # The loaders under libFuzzer (clang, AddressSanitizer, UBSan): `make fuzz` runs each
 # target for FUZZ_SECONDS; `make fuzz-smoke` gives each FUZZ_RUNS executions (CI).
 fuzz-build: setup
 	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DPHONERUN_FUZZ=ON -DPHONERUN_TESTS=OFF -DPHONERUN_BENCH=OFF
+	  -DPHONERUN_FUZZ=ON -DPHONERUN_TESTS=OFF -DPHONERUN_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD_FUZZ) -j$(JOBS) --target phonerun_fuzzers
 
 fuzz: fuzz-build

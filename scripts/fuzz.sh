@@ -4,7 +4,10 @@
 #   scripts/fuzz.sh runs N [TARGET...]         each target for N executions, one after another
 # New inputs go to build-fuzz/corpus/<target>/ (the committed seeds in fuzz/corpus/
 # stay as they are); crashes to build-fuzz/artifacts/<target>/. Prints one line per
-# target: executions and crashes. Fails when any target crashed.
+# target: executions and crashes. Fails when any target crashed. With no TARGET, every
+# target the build defines is run (the build names them in build-fuzz/fuzz/targets.txt),
+# and a fuzz_ program in the build that is not named there fails the run before any
+# fuzzing: no target is built and left unrun.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -12,11 +15,28 @@ mode="${1:?time or runs}"
 amount="${2:?seconds or executions}"
 shift 2
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(template scene records wav picture gltf text_table)
 jobs="${FUZZ_JOBS:-5}"
 [[ "$mode" == runs ]] && jobs=1
 
 out=build-fuzz
+listed="$out/fuzz/targets.txt"
+if [[ ${#targets[@]} -eq 0 ]]; then
+  if [[ ! -f "$listed" ]]; then
+    echo "fuzz: no $listed (make fuzz-build)" >&2
+    exit 2
+  fi
+  mapfile -t targets < <(grep -v '^[[:space:]]*$' "$listed")
+  unlisted=0
+  for bin in "$out"/fuzz/fuzz_*; do
+    [[ -f "$bin" && -x "$bin" ]] || continue
+    name="${bin##*/fuzz_}"
+    if ! printf '%s\n' "${targets[@]}" | grep -qxF -- "$name"; then
+      echo "fuzz: $bin is built but not named in $listed (make it with pr_fuzzer in fuzz/CMakeLists.txt)" >&2
+      unlisted=1
+    fi
+  done
+  [[ $unlisted -eq 0 ]] || exit 2
+fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 

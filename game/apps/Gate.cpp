@@ -14,7 +14,7 @@ PR_REGISTER(Gate)
 namespace {
 
 // A gate with no app opens on nothing: the player takes it and gets no button.
-const bool g_validation = [] {
+const bool g_gateValidation = [] {
   engine::Validation::OnComponent(Gate::StaticType(), [](const engine::Component& c, engine::ValidationContext& v) {
     if (!static_cast<const Gate&>(c).app) v.Problem("Gate.app: the gate (" + c.gameObject()->name + ") gives no app");
   });

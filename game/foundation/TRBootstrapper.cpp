@@ -9,7 +9,7 @@
 namespace Tovrin {
 namespace {
 
-const bool g_validation = [] {
+const bool g_bootstrapValidation = [] {
   engine::Validation::OnProgram("TRBootstrapper", [](engine::ValidationContext& v) {
     v.Need("TRManager", engine::GameObject::StaticType(), "the service hub made before the first scene");
   });

@@ -87,7 +87,7 @@ void CheckCoversBase(const std::string& code, engine::ValidationContext& v) {
   v.Problem(line + " of the " + kBaseLanguage + " table: the game would show the key");
 }
 
-const bool g_validation = [] {
+const bool g_i18nValidation = [] {
   engine::Validation::OnFiles("I18n", ".json", [](std::string_view path, const std::string& full, engine::ValidationContext& v) {
     const std::string code(NameOf(path));
     if (!CheckTable(full, v) || !I18nResourcesManager::IsLanguageCode(code)) return;

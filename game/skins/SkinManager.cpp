@@ -24,7 +24,7 @@ bool InCatalogue(const std::vector<SkinData>& skins, int id) { return id >= 0 &&
 
 // The phone always wears skin 0 when nothing else is unlocked, and each skin shows
 // its own case model: the catalogue needs an entry, and every entry a model.
-const bool g_validation = [] {
+const bool g_skinValidation = [] {
   engine::Validation::OnComponent(SkinManager::StaticType(), [](const engine::Component& c, engine::ValidationContext& v) {
     const auto& skins = static_cast<const SkinManager&>(c).skinsData;
     if (skins.empty()) v.Problem("SkinManager.skinsData: the skin catalogue is empty: the phone would wear no case");

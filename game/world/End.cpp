@@ -49,7 +49,7 @@ void End::OnTriggerEnter(engine::Collider* other) {
   if (IsRoutineRunning(_winRoutine)) return;
 
   if (auto* marking = GetComponent<engine::MeshRenderer>()) marking->SetEnabled(false);
-  _winRoutine = InvokeCallback(WIN_DELAY, [this] {
+  _winRoutine = InvokeCallback(WIN_DELAY, [] {
     if (auto gm = game()) gm->Win();
     auto p = player();
     if (p && p->character && p->character->rb) p->character->rb->SetVelocity(engine::Vec3::zero);

@@ -20,7 +20,7 @@ namespace {
 // The contract of a level template: the loader finds it as "Map<N>", the game reads
 // its containers, the unlock schedule its "Gates" child, and a level without a
 // finish can never be won.
-const bool g_validation = [] {
+const bool g_mapValidation = [] {
   engine::Validation::OnComponent(Map::StaticType(), [](const engine::Component& c, engine::ValidationContext& v) {
     const auto& m = static_cast<const Map&>(c);
     const std::string& name = m.gameObject()->name;

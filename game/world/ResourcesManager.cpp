@@ -20,7 +20,7 @@ namespace {
 // Level n loads Maps/Map<n-1> by name, so each of the numberMaps templates must be
 // there (with its Map) although no field refers to it. A count past the bound the
 // game itself plays to is checked up to that bound, as the game would use it.
-const bool g_validation = [] {
+const bool g_resourcesValidation = [] {
   engine::Validation::OnComponent(ResourcesManager::StaticType(), [](const engine::Component& c, engine::ValidationContext& v) {
     const auto& rm = static_cast<const ResourcesManager&>(c);
     const int count = std::min(rm.numberMaps, ResourcesManager::MAX_MAPS);

@@ -1,9 +1,10 @@
 // What a user sees at the command line: a value the programs cannot use is refused
 // with the flag's line and the usage line, and exit status 2.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,12 +90,14 @@ TEST(CommandLine, GoodValuesRun) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("phonerun: 0 frames"), std::string::npos) << r.out;
   // The run script of a screenshot: apps through their gates, a tap that finds its button.
-  const std::string out = ::testing::TempDir() + "/phonerun-shot-script.png";
+  // Named for this process: two suites on one machine never share the picture.
+  const std::string out = ::testing::TempDir() + "/phonerun-shot-script-" + std::to_string(::getpid()) + ".png";
   const auto shot = RunProgram("phonerun-tool", {"screenshot", "--scene", "Game", "--autostart", "--level", "2", "--at", "60",
                                                  "--apps", "Fire,Elec", "--tap", "Elec@3", "--frames", "6", "--size",
                                                  "108x234", "--out", out});
   EXPECT_EQ(shot.status, 0) << shot.err;
   EXPECT_EQ((shot.out + shot.err).find("[Shot]"), std::string::npos) << shot.out << shot.err;
+  std::remove(out.c_str());
   const auto help = RunProgram("phonerun", {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: phonerun"), std::string::npos);

@@ -54,6 +54,11 @@ TEST_P(FastRun, TakesTheAppOfAGateItRunsThrough) {
 
 // Speeds (times the run speed) that put the steps at different places around the line.
 INSTANTIATE_TEST_SUITE_P(BurstSpeeds, FastRun,
-                         ::testing::Values(BtSpeed::SPEED_FACTOR, 7.3f, 7.7f, BtSpeed::UPGRADED_SPEED_FACTOR));
+                         ::testing::Values(BtSpeed::SPEED_FACTOR, 7.3f, 7.7f, BtSpeed::UPGRADED_SPEED_FACTOR),
+                         [](const auto& i) {
+                           // 7.3 times the run speed is Times7_3
+                           const int tenths = static_cast<int>(i.param * 10.0f + 0.5f);
+                           return "Times" + std::to_string(tenths / 10) + (tenths % 10 ? "_" + std::to_string(tenths % 10) : "");
+                         });
 
 }  // namespace

@@ -6,7 +6,7 @@
 // between. After each kill SQLite itself opens the save and checks it, and the stored
 // level is compared with what the game had reached: it never goes backwards, nor
 // below the level the game last said it was playing. Eight shards of 13 kills, each
-// on its own store, run side by side.
+// on its own store, run side by side (three kills a shard under the sanitizers).
 //
 // The locked variant holds the save locked from a second connection, as the sqlite3
 // shell does, across wins: the game plays on, a kill during the lock loses only what
@@ -38,7 +38,16 @@ extern char** environ;
 namespace {
 
 constexpr int SHARDS = 8;
+#ifdef PHONERUN_SANITIZE
+// The game plays many times slower under the sanitizers: a few kills a shard are
+// enough to find a fault in a start-up or a write cut short there, and the normal
+// build's full form checks that the kills fell across wins, losses and progress.
+constexpr int KILLS_PER_SHARD = 3;
+constexpr bool FULL_FORM = false;
+#else
 constexpr int KILLS_PER_SHARD = 13;
+constexpr bool FULL_FORM = true;
+#endif
 constexpr int MAX_LINES = 12;     // state lines before a kill: up to about three runs
 constexpr int MAX_EXTRA_MS = 40;  // then up to this long more
 constexpr int STALL_MS = 60000;   // a game that prints nothing this long has hung
@@ -242,9 +251,11 @@ TEST_P(KillTest, EveryKillLeavesASoundSaveAndNoLevelLost) {
   std::printf("[kills] shard %d: %d kills, %d wins and %d losses seen, stored level %d, %d values lost\n", GetParam(),
               KILLS_PER_SHARD, wins, losses, stored, lost);
   EXPECT_EQ(lost, 0);
-  EXPECT_GT(wins, 0) << "the kills should fall across wins";
-  EXPECT_GT(losses, 0) << "the kills should fall across losses";
-  EXPECT_GT(stored, 2) << "progress was made between the kills";
+  if (FULL_FORM) {
+    EXPECT_GT(wins, 0) << "the kills should fall across wins";
+    EXPECT_GT(losses, 0) << "the kills should fall across losses";
+    EXPECT_GT(stored, 2) << "progress was made between the kills";
+  }
 }
 
 // Waits for `count` more wins ("Playing -> Win"); false if the game stopped.

@@ -15,9 +15,9 @@
 namespace {
 
 #ifdef PHONERUN_SANITIZE
-// The sanitizers' build is ten to twenty times slower: a little over one pass, since
-// the level tests already play every level there.
-constexpr int RUNS = 24;
+// The sanitizers' build is ten to twenty times slower: a few runs back to back, since
+// the level tests already play every level there; the full soak is the normal build's.
+constexpr int RUNS = 6;
 #else
 constexpr int RUNS = 200;
 #endif

@@ -54,7 +54,7 @@ std::string Floats(std::initializer_list<float> values) {
 
 struct ModelSpec {
   std::string positions = Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
-  std::string bufferUri;  // instead of the embedded positions
+  std::string bufferUri{};  // instead of the embedded positions
   std::string count = "3";
   std::string accessorOffset = "0";
   std::string positionAccessor = "0";

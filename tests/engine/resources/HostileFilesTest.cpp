@@ -244,7 +244,9 @@ TEST_F(HostileFiles, FilesAreReadWholeOnlyWhenTheyAreSmallRegularFiles) {
     const bool read = ReadFileBounded(c.path, text, 1000, &why);
     EXPECT_EQ(read, std::string(c.why).empty()) << c.path;
     EXPECT_EQ(read ? text : why, read ? "[1]" : c.why) << c.path;
-    if (!read) EXPECT_TRUE(text.empty()) << c.path;
+    if (!read) {
+      EXPECT_TRUE(text.empty()) << c.path;
+    }
   }
   std::filesystem::remove_all(dir);
 }

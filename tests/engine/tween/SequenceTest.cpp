@@ -12,7 +12,6 @@ struct Event {
   std::string what;
   float at;
 };
-}  // namespace
 
 class SequenceTest : public TweenTest {
  protected:
@@ -215,4 +214,5 @@ TEST_F(SequenceTest, ItemsAreRefusedOnceItRunsOrWhenTheyAreNotFresh) {
   EXPECT_TRUE(done);
 }
 
+}  // namespace
 }  // namespace phonerun_test

@@ -1,6 +1,9 @@
 // The app button base, tapped through the touch input: the guard that decides
 // whether a tap acts, the cooldown, the common feedback and the tutorial finger.
+#include <algorithm>
+
 #include "AppsFixture.h"
+#include "CaseName.h"
 
 namespace phonerun_test {
 namespace {
@@ -41,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Apps, AppGuard,
                                            GuardCase{"home, fix-no-play", true, false, true, false},
                                            GuardCase{"playing, fix-no-play", true, true, true, true},
                                            GuardCase{"playing, apps blocked", false, true, false, false},
-                                           GuardCase{"playing", false, true, true, true}));
+                                           GuardCase{"playing", false, true, true, true}),
+                         ByWhat());
 
 TEST_F(AppsTest, ASecondTapDuringTheCooldownDoesNothingAndTheButtonComesBackAfterIt) {
   Boot();
@@ -85,25 +89,26 @@ TEST_P(AppFinger, TheFingerPointsAtButtonsTakenOnTheFirstLevelOnly) {
   EXPECT_EQ(Buttons().at(0)->finger->activeSelf(), level == 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Apps, AppFinger, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Apps, AppFinger, ::testing::Values(1, 2),
+                         [](const auto& i) { return "Level" + std::to_string(i.param); });
 
 TEST_F(AppsTest, TheScreenLaysItsAppsOutAsLargeAsItCan) {
   Boot();
   Play();
   auto* grid = player()->appPos->GetComponent<Tovrin::AppGrid>();
   ASSERT_NE(grid, nullptr);
+  // Two apps stack; three, four and six take two columns; nine three of three.
   struct Row {
     int count, columns;
-  } rows[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 2}, {9, 2}};
+  } rows[] = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {6, 2}, {9, 3}};
   float last = 1e9f;
   for (const Row& r : rows) {
-    int columns = 0;
-    float cell = 0;
-    grid->Cells(r.count, 660, 1360, columns, cell);
-    EXPECT_EQ(columns, r.columns) << r.count << " apps";
-    EXPECT_LE(cell, last) << "more apps, smaller cells";
-    EXPECT_LE(columns * cell, 660.0f);
-    last = cell;
+    const Tovrin::AppGrid::Layout l = grid->Cells(r.count, 660, 1360);
+    EXPECT_EQ(l.columns, r.columns) << r.count << " apps";
+    EXPECT_LE(l.picture, last) << "more apps, smaller pictures";
+    EXPECT_LT(l.picture, std::min(l.tap.x, l.tap.y)) << "a picture is drawn inside its tap area";
+    EXPECT_NEAR(l.columns * l.tap.x, 660 + 2 * grid->bleed, 1e-2f) << "the tap areas tile the screen's width";
+    last = l.picture;
   }
   TakeFromGate("Fire");
   TakeFromGate("Elec");

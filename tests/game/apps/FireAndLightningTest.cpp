@@ -55,7 +55,7 @@ TEST_P(FireBalls, OneBallFliesStraightAheadAndThreeFanOutWhenUpgraded) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Apps, FireBalls, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Apps, FireBalls, ::testing::Bool(), [](const auto& i) { return i.param ? "Upgraded" : "Plain"; });
 
 TEST_F(FireAndLightning, ABallDestroysTheFirstObstacleItHitsAndGoesWithIt) {
   Boot();
@@ -157,7 +157,10 @@ TEST_P(UpgradedLightning, StrikesThreeTimesAndNeverTheSameObstacleTwice) {
   EXPECT_TRUE(elec->obstacleToDestroy.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Apps, UpgradedLightning, ::testing::Values(StrikeCase{5, 3}, StrikeCase{1, 1}));
+INSTANTIATE_TEST_SUITE_P(Apps, UpgradedLightning, ::testing::Values(StrikeCase{5, 3}, StrikeCase{1, 1}),
+                         [](const auto& i) {
+                           return "Strikes" + std::to_string(i.param.struck) + "Of" + std::to_string(i.param.obstacles);
+                         });
 
 }  // namespace
 }  // namespace phonerun_test

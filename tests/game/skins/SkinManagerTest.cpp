@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CaseName.h"
 #include "engine/render/Renderer.h"
 #include "game/player/PlayerFixture.h"
 #include "game/skins/PhoneCase.h"
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartUpCase{"a stored case outside the catalogue falls back to the first", false, 99, {}, {true, false, false, false}, 0},
         StartUpCase{"a negative stored case falls back to the first", true, -2, {}, {true, true, true, false}, 0},
         StartUpCase{"an unlocked stored case is worn", false, 3, {3}, {true, false, false, true}, 3},
-        StartUpCase{"the sample's free case is worn", true, 2, {}, {true, true, true, false}, 2}));
+        StartUpCase{"the sample's free case is worn", true, 2, {}, {true, true, true, false}, 2}),
+    phonerun_test::ByWhat());
 
 TEST_F(Skins, TheCatalogueHasADifferentLookForEveryCase) {
   Start(false, 0);

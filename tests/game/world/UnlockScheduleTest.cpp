@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"a level of known apps has no entry", {"A", "A", "AB"}, "B2"},
         ScheduleCase{"a gate repeated in one level is one app", {"A", "BB", "B"}, "B1"},
         ScheduleCase{"decoration beside the gates is skipped", {"A.", ".B."}, "B1"},
-        ScheduleCase{"an app is listed with the first level that offered it", {"A", "BC", "CB", "D"}, "B1 D3"}));
+        ScheduleCase{"an app is listed with the first level that offered it", {"A", "BC", "CB", "D"}, "B1 D3"}),
+    phonerun_test::ByWhat());
 
 TEST_F(UnlockSchedule, ALevelWithoutGatesIsNamedAndTheNextOneIsRead) {
   Level("A");
