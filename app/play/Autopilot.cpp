@@ -16,6 +16,7 @@
 #include "game/apps/Gate.h"
 #include "game/flow/Game.h"
 #include "game/player/Cam.h"
+#include "game/player/CameraFollow.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "game/world/Map.h"
@@ -209,7 +210,10 @@ void Autopilot::Press(engine::Vector2 screen) {
 void Autopilot::Touch(float worldX, const engine::Vector3& pos, Tovrin::Player* p) {
   auto c = Tovrin::TRBehaviour::cam();
   if (!c || !c->trCamera) return;
-  const engine::Vector3 s = c->trCamera->WorldToScreenPoint(engine::Vector3(worldX, p->basePos.y, pos.z));
+  // Where a phone at worldX will be on the screen once the rig has followed it there:
+  // the finger is put where the phone is to come to rest.
+  const float shift = c->cameraFollow ? c->transform()->position().x - c->cameraFollow->RigXFor(worldX) : 0.0f;
+  const engine::Vector3 s = c->trCamera->WorldToScreenPoint(engine::Vector3(worldX + shift, p->basePos.y, pos.z));
   if (!_down) {
     const engine::Vector3 here = c->trCamera->WorldToScreenPoint(engine::Vector3(pos.x, p->basePos.y, pos.z));
     Send(SDL_FINGERDOWN, FINGER, engine::Vector2(here.x, here.y));

@@ -106,7 +106,7 @@ class Autopilot {
   // Sends this frame's touches: the thumb lifts from last frame's tap, the finger
   // drags toward the planned x, the thumb presses the app chosen by Plan.
   void Move();
-  // Drags the finger to the screen point above world x on the phone's row.
+  // Drags the finger to where a phone at world x comes to rest on the screen.
   void Touch(float worldX, const engine::Vector3& pos, Tovrin::Player* p);
   void Lift();
   // Lifts both fingers with no tap: the thumb slides off the screen before it lifts.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -248,6 +249,10 @@ bool Application::BeginWindowed(const AppOptions& o) {
     return false;
   }
   Debug::Log("[Window] " + std::to_string(w) + "x" + std::to_string(h) + " on " + rs.deviceName());
+  // A window on SDL's offscreen driver, however that was chosen, has no display to
+  // hold its swaps back: its frames are fenced as an image target's are.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "offscreen")
+    rs.SetFrameFence(true);
   _loop->t0 = _loop->last = Now();
   _loop->pacer.Begin(o.vsync && window.hasVsync(), window.refreshHz(), _loop->t0);
   return true;

@@ -54,7 +54,7 @@ void RenderSystem::Run(Phase phase) {
   if (phase == Phase::AfterLateUpdate) Simulate();
   else if (phase == Phase::Render && _gl) {
     RenderFrame();
-    if (_gl->fbo) WaitForOlderFrame();
+    if (_gl->fbo || _fenceFrames) WaitForOlderFrame();
   }
 }
 

@@ -52,6 +52,10 @@ class RenderSystem final : public Service, public System {
   // Draw into an image of width x height pixels instead (screenshots, image tests);
   // `samples` > 1 smooths edges. Width 0 goes back to the framebuffer.
   bool SetOffscreenTarget(int width, int height, int samples = 4);
+  // Fences every frame, as an image target is: for a surface whose swaps nothing
+  // holds back (a window on a driver that shows nothing), so frames cannot pile up.
+  void SetFrameFence(bool on) { _fenceFrames = on; }
+  bool frameFence() const { return _fenceFrames; }
   // The last frame of the offscreen target, RGBA, top row first; its size in pixels.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
   // Size of what is drawn into, in pixels.
@@ -112,6 +116,7 @@ class RenderSystem final : public Service, public System {
   void WaitForOlderFrame();
 
   Engine& _engine;
+  bool _fenceFrames = false;
   std::vector<MeshRenderer*> _meshRenderers;
   std::vector<Camera*> _cameras;
   std::vector<Light*> _lights;

@@ -23,20 +23,29 @@ std::string& DefaultDir() {
   return dir;
 }
 
-// Shelf packer over the shared atlas.
+// Shelf packer over the shared atlas. Rows are stored bottom-up, so growing taller
+// keeps every placed glyph where it is: the new rows go on top.
 struct AtlasPacker {
-  static constexpr int W = 1024, H = 2048, PAD = 2;
+  static constexpr int W = 1024, MAX_H = 2048, START_H = 256, PAD = 2;
   Texture2D tex;
   int penX = PAD, penY = PAD, rowH = 0;
+  uint32_t generation = 0;
   bool fullLogged = false;
   AtlasPacker() {
     tex.name = "UIGlyphAtlas";
     tex.repeat = false;
     tex.width = W;
-    tex.height = H;
-    tex.pixels.assign(static_cast<size_t>(W) * H * 4, 0);
+    tex.height = 0;
+    Grow(START_H);
+  }
+  void Grow(int h) {
+    const size_t from = tex.pixels.size();
+    tex.pixels.resize(static_cast<size_t>(W) * h * 4, 0);
     // White RGB everywhere: glyph coverage lives in alpha, the vertex colour tints it.
-    for (size_t i = 0; i < tex.pixels.size(); i += 4) tex.pixels[i] = tex.pixels[i + 1] = tex.pixels[i + 2] = 255;
+    for (size_t i = from; i < tex.pixels.size(); i += 4) tex.pixels[i] = tex.pixels[i + 1] = tex.pixels[i + 2] = 255;
+    tex.height = h;
+    tex.Apply();
+    ++generation;
   }
   bool Place(int w, int h, int& x, int& y) {
     if (penX + w + PAD > W) {
@@ -44,7 +53,8 @@ struct AtlasPacker {
       penY += rowH + PAD;
       rowH = 0;
     }
-    if (penY + h + PAD > H) {
+    while (penY + h + PAD > tex.height && tex.height < MAX_H) Grow(std::min(tex.height * 2, MAX_H));
+    if (penY + h + PAD > tex.height) {
       if (!fullLogged) Debug::LogWarning("[UI] glyph atlas is full; further glyphs are not drawn");
       fullLogged = true;
       return false;
@@ -86,6 +96,13 @@ Font* Font::DefaultBold() {
 Font* Font::BoldVariant() { return this == Default() ? DefaultBold() : this; }
 
 Texture2D* Font::Atlas() { return &Packer().tex; }
+uint32_t Font::atlasGeneration() { return Packer().generation; }
+
+Rect Font::AtlasUV(const Glyph& g) {
+  const Texture2D& t = Packer().tex;
+  const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+  return {g.atlasRect.x / w, g.atlasRect.y / h, g.atlasRect.width / w, g.atlasRect.height / h};
+}
 
 std::unique_ptr<Font> Font::LoadFromFile(const std::string& path) {
   // Fonts are a few megabytes at most; the read is bounded like every other file's.
@@ -167,8 +184,7 @@ Font::Glyph Font::Rasterise(uint32_t cp) {
   pk.tex.Apply();
   g.bmin = {static_cast<float>(x0), static_cast<float>(-(y0 + h))};
   g.bmax = {static_cast<float>(x0 + w), static_cast<float>(-y0)};
-  g.uv = {static_cast<float>(ax) / AtlasPacker::W, static_cast<float>(ay) / AtlasPacker::H,
-          static_cast<float>(w) / AtlasPacker::W, static_cast<float>(h) / AtlasPacker::H};
+  g.atlasRect = {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(w), static_cast<float>(h)};
   g.visible = true;
   return g;
 }

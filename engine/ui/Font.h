@@ -1,6 +1,6 @@
 // Font: a TrueType face (DejaVu by default) whose glyphs are rasterised on first
 // use, with stb_truetype, into one glyph atlas shared by every font, so that all
-// the labels of a canvas batch together. Glyph metrics are in atlas pixels at
+// the labels of a canvas batch together. The atlas grows with the glyphs in it. Glyph metrics are in atlas pixels at
 // RASTER_SIZE; a label scales them to its font size.
 #pragma once
 #include <cstdint>
@@ -35,7 +35,7 @@ class Font final : public Object {
     // baseline, raster pixels, y up.
     Vector2 bmin{0, 0};
     Vector2 bmax{0, 0};   // the opposite corner, the same way
-    Rect uv;              // in the shared atlas, 0..1
+    Rect atlasRect;       // in the shared atlas, atlas pixels (AtlasUV gives 0..1)
     bool visible = false;
   };
 
@@ -48,8 +48,13 @@ class Font final : public Object {
   static std::unique_ptr<Font> LoadFromFile(const std::string& path);
   static std::unique_ptr<Font> LoadFromMemory(std::vector<uint8_t> data, const std::string& what);
 
-  // The atlas every font rasterises into.
+  // The atlas every font rasterises into. It starts small and grows taller as glyphs
+  // fill it (up to 1024 x 2048), so a game that writes a few words keeps a few rows.
   static Texture2D* Atlas();
+  // Counts the atlas's growths: texture coordinates made before one are stale.
+  static uint32_t atlasGeneration();
+  // A glyph's texture coordinates in the atlas as it is now, 0..1.
+  static Rect AtlasUV(const Glyph& g);
 
   bool valid() const { return _valid; }
   const Glyph& GetGlyph(uint32_t codepoint);

@@ -51,6 +51,7 @@ const UIMesh& Graphic::mesh() {
           if (auto* e = static_cast<MeshEffect*>(c.get()); e->enabled()) e->ModifyMesh(_mesh);
     _builtRect = r;
     _dirty = false;
+    ++_meshVersion;
   }
   return _mesh;
 }

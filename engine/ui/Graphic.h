@@ -49,6 +49,22 @@ class Graphic : public Behaviour {
   virtual bool StateChanged() { return false; }
 
  private:
+  friend class UISystem;
+  // What the batching pass last made of this graphic: its vertices placed in the
+  // canvas's space with colour and alpha applied, and their bounds. Kept while the
+  // mesh, the colour and the transform it came from stay the same, so a graphic that
+  // did not change is copied into the list, not computed again.
+  struct Emitted {
+    std::vector<UIDrawVertex> vertices;
+    Matrix4x4 matrix{1.0f};
+    Color color{0, 0, 0, 0};
+    uint32_t meshVersion = 0;
+    Rect bounds;               // screen pixels (overlay canvases)
+    Vector3 lo{0}, hi{0};      // the vertices' box, in world space
+    bool valid = false;
+  };
+  Emitted _emitted;
+  uint32_t _meshVersion = 0;  // counts the mesh's rebuilds
   UIMesh _mesh;
   Rect _builtRect;
   Color _tint = Color::white();

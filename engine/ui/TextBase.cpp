@@ -70,7 +70,10 @@ bool TextBase::StateChanged() {
   const State now{font.get(), fontSize, fontStyle, lineSpacing, alignment, horizontalOverflow, verticalOverflow,
                   resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize};
   const bool textChanged = !_parsed || _builtText != text;
-  if (!textChanged && now == _built) return false;
+  // The atlas grew taller: the glyphs stay where they were, their coordinates do not.
+  const bool atlasGrew = _atlasGeneration != Font::atlasGeneration();
+  _atlasGeneration = Font::atlasGeneration();
+  if (!textChanged && now == _built) return atlasGrew;
   if (textChanged || now.font != _built.font || now.style != _built.style || now.size != _built.size) _parsed = false;
   _built = now;
   return true;
@@ -296,7 +299,7 @@ void TextBase::OnPopulateMesh(UIMesh& m, const Rect& r) {
   auto draw = [&](const Font::Glyph& g, float s, float pen, float baseline, const Color& color) {
     if (!g.visible) return;
     const Rect pos = Rect::MinMax({pen + g.bmin.x * s, baseline + g.bmin.y * s}, {pen + g.bmax.x * s, baseline + g.bmax.y * s});
-    m.AddQuad(pos, g.uv, color);
+    m.AddQuad(pos, Font::AtlasUV(g), color);
   };
   for (int l = 0; l < shown; ++l) {
     const Line& line = _lines[l];

@@ -135,6 +135,7 @@ class TextBase : public Graphic {
     bool operator==(const State&) const = default;
   } _built;
   std::string _builtText;
+  uint32_t _atlasGeneration = 0;
   bool _parsed = false;
 };
 

@@ -47,6 +47,13 @@ struct UIVertex {
   bool ownColor = false;
 };
 
+// One vertex of the draw list the canvases are batched into.
+struct UIDrawVertex {
+  Vector3 position;  // screen pixels (overlay) or world metres (world space)
+  Vector2 uv;
+  uint32_t color;    // RGBA8, red in the lowest byte
+};
+
 class UIMesh {
  public:
   std::vector<UIVertex> vertices;

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
@@ -261,23 +262,37 @@ void UISystem::Emit(Graphic& g, const WalkState& st, const Canvas& canvas) {
   const UIMesh& m = g.mesh();
   if (m.empty()) return;
   const Matrix4x4& M = g.transform()->localToWorldMatrix();
-  const auto base = static_cast<uint32_t>(_list.vertices.size());
-  Vector2 mn{std::numeric_limits<float>::max()}, mx{-std::numeric_limits<float>::max()};
-  for (const UIVertex& v : m.vertices) {
-    const Vector4 p = M * Vector4(v.position.x, v.position.y, 0, 1);
-    const Color vc = v.ownColor ? Color(v.color.r, v.color.g, v.color.b, v.color.a * col.a) : v.color * col;
-    _list.vertices.push_back({Vector3(p), v.uv, Pack(vc)});
-    mn = glm::min(mn, Vector2(p));
-    mx = glm::max(mx, Vector2(p));
-  }
-  Rect bounds = Rect::MinMax(mn, mx);
-  if (st.clipped && !canvas.isWorldSpace()) {
-    if (!bounds.Overlaps(st.clip)) {  // scrolled out of its view: nothing to draw
-      _list.vertices.resize(base);
-      return;
+  Graphic::Emitted& e = g._emitted;
+  if (!e.valid || e.meshVersion != g._meshVersion || e.color != col || e.matrix != M) {
+    e.vertices.clear();
+    Vector2 mn{std::numeric_limits<float>::max()}, mx{-std::numeric_limits<float>::max()};
+    Vector3 lo{std::numeric_limits<float>::max()}, hi{-std::numeric_limits<float>::max()};
+    for (const UIVertex& v : m.vertices) {
+      const Vector4 p = M * Vector4(v.position.x, v.position.y, 0, 1);
+      const Color vc = v.ownColor ? Color(v.color.r, v.color.g, v.color.b, v.color.a * col.a) : v.color * col;
+      e.vertices.push_back({Vector3(p), v.uv, Pack(vc)});
+      mn = glm::min(mn, Vector2(p));
+      mx = glm::max(mx, Vector2(p));
+      lo = glm::min(lo, Vector3(p));
+      hi = glm::max(hi, Vector3(p));
     }
+    e.bounds = Rect::MinMax(mn, mx);
+    e.lo = lo;
+    e.hi = hi;
+    e.matrix = M;
+    e.color = col;
+    e.meshVersion = g._meshVersion;
+    e.valid = true;
+  }
+  // Out of the camera's view (a sign far down the road, behind the phone): not drawn.
+  if (canvas.isWorldSpace() && _cull && !_view.Visible(Bounds{e.lo, e.hi})) return;
+  Rect bounds = e.bounds;
+  if (st.clipped && !canvas.isWorldSpace()) {
+    if (!bounds.Overlaps(st.clip)) return;  // scrolled out of its view: nothing to draw
     bounds = bounds.Intersect(st.clip);
   }
+  const auto base = static_cast<uint32_t>(_list.vertices.size());
+  _list.vertices.insert(_list.vertices.end(), e.vertices.begin(), e.vertices.end());
   Piece p;
   p.texture = g.mainTexture();
   p.firstIndex = static_cast<uint32_t>(_list.indices.size());
@@ -357,13 +372,22 @@ void UISystem::FlushCanvas(const Canvas& canvas) {
 
 void UISystem::Pass(bool emit) {
   Sort();
-  if (emit) _list.Clear();
-  for (Canvas* c : _sorted) {
-    c->_drawOrder.clear();
-    if (!c->isActiveAndEnabled()) continue;
-    LayoutRoot(*c);
-    Walk(c->gameObject(), WalkState{}, *c, emit, true);
-    if (emit) FlushCanvas(*c);
+  const Camera* cam = emit ? Camera::main() : nullptr;
+  _cull = cam != nullptr;
+  if (cam) _view = Frustum(cam->projectionMatrix() * cam->worldToCameraMatrix());
+  // A label drawn late in the pass may grow the glyph atlas under the labels drawn
+  // before it: the pass then runs once more, so no frame shows stale glyphs.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const uint32_t atlas = Font::atlasGeneration();
+    if (emit) _list.Clear();
+    for (Canvas* c : _sorted) {
+      c->_drawOrder.clear();
+      if (!c->isActiveAndEnabled()) continue;
+      LayoutRoot(*c);
+      Walk(c->gameObject(), WalkState{}, *c, emit, true);
+      if (emit) FlushCanvas(*c);
+    }
+    if (!emit || atlas == Font::atlasGeneration()) break;
   }
 }
 

@@ -4,8 +4,22 @@
 // out each canvas (rect transforms write their transforms, canvas scalers set the
 // factor) and batches the canvases' graphics, in draw order, into one draw list
 // of textured triangles; the render phase hands the list to the renderer's UI
-// backend. Steady frames allocate nothing: meshes are rebuilt only when they
-// change, and the list reuses its buffers.
+// backend. Steady frames allocate nothing, and work is kept while nothing changed:
+// - the canvas order (_sorted): roots are gathered again only when Canvas::RootStamp()
+//   moves (an object moved under another parent, a canvas made, destroyed, enabled or
+//   disabled); each frame the sort keys (mode, order, distance, enable order) are
+//   refreshed and the list re-sorted only if they are out of order. A canvas caches
+//   its own root status on the same stamp.
+// - a graphic's mesh (Graphic::mesh) is rebuilt only when its rect, its effects or
+//   its subclass's state (StateChanged: text, font, fill, sprite...) changed, or
+//   SetVerticesDirty was called; each rebuild bumps its mesh version.
+// - a graphic's batched vertices (Graphic::_emitted) are made again only when its
+//   mesh version, its colour (times tint and group alpha) or its transform changed;
+//   otherwise they are copied into the list. World-space graphics outside the main
+//   camera's view are left out.
+// - with nothing to draw on (no backend, no GL context: headless) canvases are laid
+//   out for the pointer and the game's reads, and no geometry is made at all.
+// A new kind of graphic state (a fitted text size, say) belongs in its StateChanged.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +28,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/UIMesh.h"
 
@@ -24,12 +39,6 @@ class GestureRecognizer;
 class Graphic;
 class TypeInfo;
 class Texture2D;
-
-struct UIDrawVertex {
-  Vector3 position;  // screen pixels (overlay) or world metres (world space)
-  Vector2 uv;
-  uint32_t color;    // RGBA8, red in the lowest byte
-};
 
 struct UIDrawBatch {
   Ref<Texture2D> texture;  // tests false if the texture went with an object destroyed this frame
@@ -107,6 +116,10 @@ class UISystem final : public Service, public System {
   void Emit(Graphic& g, const WalkState& st, const Canvas& canvas);
   void Pass(bool emit);
   void FlushCanvas(const Canvas& canvas);
+  // The main camera's view of the world, for leaving out world-space graphics it
+  // cannot see (set at the start of each batching pass).
+  Frustum _view{Matrix4x4(1.0f)};
+  bool _cull = false;
   // One graphic's triangles as emitted, before the canvas is cut into batches.
   struct Piece {
     const Texture2D* texture = nullptr;

@@ -8,6 +8,8 @@
 #include "game/flow/Game.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
+#include "game/services/SoundManager.h"
+#include "game/services/TRManager.h"
 
 namespace Tovrin {
 
@@ -30,6 +32,7 @@ void MenuGame::Start() {
 
 void MenuGame::OnEnable() {
   ShowLevel(tLevelTitle);
+  if (auto hub = trManager()) hub->PlayMusic(Vantro::SoundManager::MUSIC_RUN);
   if (tHint) {
     _hintFade.Kill();
     engine::Color c = tHint->color;

@@ -13,6 +13,7 @@
 #include "game/services/I18nElement.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
+#include "game/services/SoundManager.h"
 #include "game/services/TRManager.h"
 
 namespace Tovrin {
@@ -51,7 +52,10 @@ void MenuHome::Start() {
   if (bSkins) bSkins->onClick.AddListener([this] { OnSkins(); });
 }
 
-void MenuHome::OnEnable() { ShowLevel(tLevelTitle); }
+void MenuHome::OnEnable() {
+  ShowLevel(tLevelTitle);
+  if (auto hub = trManager()) hub->PlayMusic(Vantro::SoundManager::MUSIC_HOME);
+}
 
 void MenuHome::OnPlay() {
   PlayPop();

@@ -2,12 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/apps/BtApp.h"
 #include "game/flow/Game.h"
 #include "game/player/Cam.h"
+#include "game/player/CameraFollow.h"
 #include "game/player/Character.h"
 #include "game/skins/SkinManager.h"
 
@@ -59,18 +61,56 @@ void Player::GesturePanDelta(float /*x*/, float /*y*/, engine::PanGestureRecogni
   const auto g = game();
   if (!g || g->state() != States::Playing || !character) return;
   _tweenRotation.Kill();
+  _steerFinger = pan.trackedFingerId();
+  _steerX = pan.focusX();
+  SteerUnder(_steerX);
+}
+
+void Player::GesturePanUp(engine::PanGestureRecognizer& /*pan*/) { _steerFinger = NO_FINGER; }
+
+void Player::Update() {
+  if (_steerFinger == NO_FINGER) return;
+  // A finger the system took away (the game went to the background) steers no more.
+  const engine::Input* in = engine::Input::Find();
+  bool held = false;
+  for (int i = 0, n = in ? in->touchCount() : 0; i < n && !held; ++i) {
+    const engine::Touch& t = in->GetTouch(i);
+    held = t.fingerId == _steerFinger && t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled;
+  }
+  if (!held) {
+    _steerFinger = NO_FINGER;
+    return;
+  }
+  const auto g = game();
+  if (!g || g->state() != States::Playing || !character) return;
+  // A target set by something else (the end of a side-road ride: carry on straight)
+  // stands until the finger moves again.
+  if (character->destination.x != _steeredX) return;
+  SteerUnder(_steerX);
+}
+
+void Player::SteerUnder(float focusX) {
   const auto c = cam();
   engine::Camera* camera = c ? c->trCamera.get() : nullptr;
   if (!camera) return;
   const engine::Vector3 p = character->transform()->position();
   const engine::Vector3 s = camera->WorldToScreenPoint(engine::Vector3(p.x, basePos.y, p.z));
   // The finger's column on the phone's own screen row: the phone slides under the finger.
-  const engine::Ray ray = camera->ScreenPointToRay(engine::Vector3(pan.focusX(), s.y, 0));
+  engine::Ray ray = camera->ScreenPointToRay(engine::Vector3(focusX, s.y, 0));
+  // The rig follows the phone sideways, so the ray is cast from where the camera will be
+  // once it has followed the phone under the finger: the phone comes to rest there, and
+  // a finger beyond the road's edge still leaves the target as it was.
+  if (c->cameraFollow && ray.direction.y < 0.0f) {
+    const float along = (basePos.y - ray.origin.y) / ray.direction.y;
+    const float groundX = ray.origin.x + ray.direction.x * along;
+    ray.origin.x += c->cameraFollow->RestingX(groundX) - groundX;
+  }
   engine::RaycastHit hit;
   if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, STEER_RAY_LENGTH, engine::LayerMask::GetMask({"Ground"})))
     return;
   const engine::Vector3 me = transform()->position();
   character->destination = engine::Vector3(hit.point.x, me.y, me.z);
+  _steeredX = hit.point.x;
 }
 
 void Player::WatchForward() {
@@ -129,6 +169,7 @@ void Player::ResetCharacter() {
     }
   }
   tweenPath.Kill();
+  _steerFinger = NO_FINGER;
   // A phase cut short by a return home would leave obstacles passing through the phone
   // in every later run: a new map always starts solid.
   if (_ghostCount > 0) EndGhost();

@@ -43,6 +43,7 @@ class Player : public Movable {
   static void DeclareFields(engine::FieldBuilder<Player>& f);
 
   void GesturePanDelta(float x, float y, engine::PanGestureRecognizer& pan) override;
+  void GesturePanUp(engine::PanGestureRecognizer& pan) override;
   void WatchForward();
   // Obstacles pass through the phone for `time` seconds of game time.
   void Ghost(float time);
@@ -52,8 +53,13 @@ class Player : public Movable {
  protected:
   void Awake() override;
   void Start() override;
+  // While the steering finger is held still, the camera still moves; the ground under
+  // the finger is found again every frame, so the phone comes to rest under it.
+  void Update() override;
 
  private:
+  // Steers toward the ground under screen column `focusX` (pixels) on the phone's row.
+  void SteerUnder(float focusX);
   void OnStateChange(States s);
   void EndGhost();
   void RestoreGhost();
@@ -65,6 +71,11 @@ class Player : public Movable {
   engine::Ref<engine::Material> _ghostBaseMat;
   std::vector<engine::RoutineHandle> _ghostRestores;
   int _ghostCount = 0;
+  // The finger that steers (none when no drag is on) and its last screen x, pixels.
+  int _steerFinger = NO_FINGER;
+  float _steerX = 0;
+  float _steeredX = 0;  // the target x it set last, metres
+  static constexpr int NO_FINGER = -1000;
 };
 
 }  // namespace Tovrin

@@ -1,5 +1,7 @@
 #include "game/services/SoundManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Validate.h"
@@ -146,11 +148,72 @@ void SoundManager::PlayMusic(std::string_view name) {
     engine::GameObject* go = engine::GameObject::Create("AudioSourceMusics", transform());
     _audioSourceMusics = go->AddComponent<engine::AudioSource>();
     _audioSourceMusics->playOnAwake = false;
+    _audioSourceMusics->volume = 0;
   }
-  _audioSourceMusics->clip = clip;
-  _audioSourceMusics->loop = true;
-  if (!MusicAllowed()) return;
-  _audioSourceMusics->Play();
+  engine::AudioSource* music = _audioSourceMusics.get();
+  music->loop = true;
+  const bool sounding = music->isPlaying() || music->isPaused();
+  if (music->clip.get() == clip && sounding) {
+    // Asked back while it faded out toward another track: it stays, fading up again.
+    if (_nextMusic || _musicFade < 0) {
+      _nextMusic = nullptr;
+      _musicFade = music->isPaused() ? 0 : 1;
+    }
+    return;
+  }
+  if (music->isPaused()) {
+    // Under an ad: the new clip starts when the music comes back.
+    _nextMusic = clip;
+    _musicFade = 0;
+    return;
+  }
+  if (!MusicAllowed() || !music->isPlaying() || music->volume <= 0) {
+    // Nothing to fade out: the new clip waits on the channel or starts now.
+    _nextMusic = nullptr;
+    music->Stop();
+    music->clip = clip;
+    if (MusicAllowed()) {
+      music->Play();
+      FadeIn();
+    }
+    return;
+  }
+  _nextMusic = clip;
+  _musicFade = -1;
+}
+
+std::string_view SoundManager::musicName() const {
+  if (_nextMusic) return _nextMusic->name;
+  if (_audioSourceMusics && _audioSourceMusics->clip) return _audioSourceMusics->clip->name;
+  return {};
+}
+
+void SoundManager::FadeIn() {
+  if (_audioSourceMusics) _audioSourceMusics->volume = 0;
+  _musicFade = 1;
+}
+
+void SoundManager::Update() {
+  engine::AudioSource* music = _audioSourceMusics.get();
+  if (!music || _musicFade == 0 || music->isPaused()) return;
+  const float step = MUSIC_VOLUME * engine::Time::unscaledDeltaTime() / MUSIC_FADE;
+  if (_musicFade > 0) {
+    music->volume = std::min(MUSIC_VOLUME, music->volume + step);
+    if (music->volume >= MUSIC_VOLUME) _musicFade = 0;
+    return;
+  }
+  music->volume = std::max(0.0f, music->volume - step);
+  if (music->volume > 0) return;
+  _musicFade = 0;
+  if (_nextMusic) {
+    music->Stop();
+    music->clip = _nextMusic;
+    _nextMusic = nullptr;
+    if (MusicAllowed()) {
+      music->Play();
+      FadeIn();
+    }
+  }
 }
 
 void SoundManager::PauseMusic() {
@@ -158,15 +221,28 @@ void SoundManager::PauseMusic() {
 }
 
 void SoundManager::UnPauseMusic() {
-  if (_audioSourceMusics && MusicAllowed()) _audioSourceMusics->UnPause();
+  if (!_audioSourceMusics || !MusicAllowed() || !_audioSourceMusics->isPaused()) return;
+  Resume();
 }
 
 void SoundManager::CheckStartStopMusic() {
   if (!_audioSourceMusics) return;
-  const TRManager* hub = TRMANAGER.get();
-  const bool on = !hub || !hub->dataManager || hub->dataManager->GetSoundMusic();
-  if (on) _audioSourceMusics->UnPause();
+  if (MusicAllowed()) Resume();
   else _audioSourceMusics->Pause();
+}
+
+void SoundManager::Resume() {
+  engine::AudioSource* music = _audioSourceMusics.get();
+  if (music->isPlaying() && !_nextMusic) return;  // already sounding: no dip
+  if (_nextMusic) {  // the track changed while the music was held
+    music->Stop();
+    music->clip = _nextMusic;
+    _nextMusic = nullptr;
+  }
+  if (music->isPaused()) music->UnPause();
+  // Held before it ever sounded (switched off, then an ad): it starts now.
+  if (!music->isPlaying() && music->clip) music->Play();
+  FadeIn();
 }
 
 }  // namespace Tovrin::Vantro

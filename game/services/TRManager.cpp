@@ -59,6 +59,10 @@ void TRManager::PlayEffect(std::string_view song, float volume, float pitch, std
   if (soundManager) soundManager->PlayEffect(song, volume, pitch, key, delta);
 }
 
+void TRManager::PlayMusic(std::string_view name) {
+  if (soundManager) soundManager->PlayMusic(name);
+}
+
 void TRManager::PauseMusic() {
   if (soundManager) soundManager->PauseMusic();
 }

@@ -56,6 +56,8 @@ class TRManager : public BaseManager {
 
   void PlayEffect(std::string_view song, float volume, std::string_view key, float delta);
   void PlayEffect(std::string_view song, float volume, float pitch, std::string_view key, float delta);
+  // A looping clip of "Sounds/Musics" on the music channel (see SoundManager).
+  void PlayMusic(std::string_view name);
   void PauseMusic();
   void UnPauseMusic();
   void CheckStartStopMusic();

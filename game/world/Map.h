@@ -15,11 +15,13 @@ class Map : public TRBehaviour {
   PR_OBJECT(Map, TRBehaviour)
 
   static constexpr float SIDEROAD_HIDDEN_Y = -2.0f;
-  // The most gates and canvases a level may hold: each gate carries its app's picture
-  // on a canvas of its own, and every canvas is laid out and sorted each frame. The
-  // busiest shipped level has 14 gates; ten thousand cost seconds a frame.
-  static constexpr int MAX_GATES = 100;
-  static constexpr int MAX_CANVASES = 200;
+  // The most gates and canvases a level may hold: each gate carries its app's
+  // pictures on canvases of its own, and every canvas is laid out, sorted and drawn
+  // each frame. The busiest shipped level has 20 gates and 29 canvases; ten thousand
+  // gates cost seconds a frame, and even 40 in view at once halve the frame rate of
+  // a software renderer.
+  static constexpr int MAX_GATES = 50;
+  static constexpr int MAX_CANVASES = 100;
 
   engine::Ref<engine::Transform> ground;
   engine::Ref<engine::Transform> obstaclesParent;

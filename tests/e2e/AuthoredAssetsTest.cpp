@@ -160,7 +160,7 @@ TEST(AuthoredAssets, ValidateAppliesTheLimitsTheGameApplies) {
       {"a gate with no app", [&](const fs::path& a) { replace(a / "Resources/Gates/GateFire.json", "\"app\": \"Apps/BtFire\",", ""); },
        "Resources/Gates/GateFire.json: Gate.app: the gate (GateFire) gives no app"},
       {"a level with ten thousand gates", [&](const fs::path& a) { gates(a / "Resources/Maps/Map0.json", 10000); },
-       "Resources/Maps/Map0.json: Gates: 10000 gates, more than the 100"},
+       "Resources/Maps/Map0.json: Gates: 10000 gates, more than the 50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -51,6 +51,14 @@ class RunTest : public GameTest {
   Tovrin::States state() const { return game()->state(); }
   size_t Plays(std::string_view clip) { return device().CountPlays(clip); }
 
+  // A road with nothing on it: no obstacle, gate, side road or pad moves the phone.
+  void EmptyRoad() {
+    for (const char* part : {"Obstacles", "SideRoads", "Gates", "Road"})
+      if (engine::Transform* t = map()->transform()->Find(part)) engine::Object::DestroyImmediate(t->gameObject());
+    map()->obstacles.clear();
+    map()->sideroads.clear();
+  }
+
   // Puts a copy of a road template into the live map (before the run starts).
   engine::GameObject* Place(const char* path, engine::Vector3 at, engine::Transform* parent = nullptr) {
     engine::GameObject* t = engine::Resources::Load<engine::GameObject>(path);
@@ -72,11 +80,13 @@ class RunTest : public GameTest {
     return false;
   }
 
-  // One finger on the screen above world x on the phone's row.
+  // One finger on the screen where a phone at world x comes to rest, on the phone's row:
+  // above world x once the rig has followed the phone there.
   engine::Vector2 ScreenAbove(float worldX) {
     auto c = Tovrin::TRBehaviour::cam();
+    const float shift = c->transform()->position().x - c->cameraFollow->RigXFor(worldX);
     const engine::Vector3 s =
-        c->trCamera->WorldToScreenPoint(engine::Vector3(worldX, player()->basePos.y, phone().z));
+        c->trCamera->WorldToScreenPoint(engine::Vector3(worldX + shift, player()->basePos.y, phone().z));
     return {s.x, s.y};
   }
   // A drag from the phone to world x over a few frames, the finger kept down.

@@ -99,6 +99,11 @@ def button(name, kind, cooldown, extra):
         {"type": "Animator", "runtimeAnimatorController": "Apps/Anim/AppButton"},
         comp],
         "children": [
+            # The tap area: invisible, as large as the button's cell on the screen (the
+            # grid sizes it), so a thumb that lands beside the picture still takes the app.
+            {"name": "Tap", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Image", "color": [1, 1, 1, 0]}]},
             {"name": "Finger", "active": False, "components": [
                 {"type": "RectTransform", "anchorMin": [0.45, -0.2], "anchorMax": [1.05, 0.4], "sizeDelta": [0, 0],
                  "pivot": [0.2, 0.8]},

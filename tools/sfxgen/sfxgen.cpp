@@ -452,6 +452,56 @@ Buffer MusicLoop() {
   return out;
 }
 
+// The run's loop: livelier than the menu's, four bars at 140 beats a minute in the
+// same key (Am F C G), with a driving eighth-note bass, kick on every beat, a clap
+// on two and four, open hats on the off-beats and a sixteenth-note arpeggio.
+Buffer RunLoop() {
+  const double beat = 60.0 / 140.0;
+  const int bars = 4;
+  const double len = bars * 4 * beat;
+  Buffer out(Frames(len), 0.0);
+  const int roots[bars] = {57, 53, 48, 55};
+  const int chords[bars][4] = {{69, 72, 76, 81}, {65, 69, 72, 77}, {64, 67, 72, 76}, {67, 71, 74, 79}};
+  for (int bar = 0; bar < bars; ++bar) {
+    for (int b = 0; b < 4; ++b) {
+      const double at = (bar * 4 + b) * beat;
+      Osc kick;
+      Mix(out, Render(0.18, [&](double t, double) { return kick.Sine(Sweep(150, 48, t / 0.07)) * Perc(t, 0.001, 0.05); }),
+          0.85, at);
+      Noise cn(300 + bar * 4 + b), hn(400 + bar * 4 + b);
+      if (b % 2 == 1) {
+        Svf clapF;
+        Mix(out, Render(0.2, [&](double t, double) { return clapF.Band(cn.Next(), 1500, 1.2) * Perc(t, 0.001, 0.045); }),
+            0.55, at);
+      }
+      Svf hat;
+      Mix(out, Render(0.12, [&](double t, double) { return hat.Band(hn.Next(), 7500, 1.0) * Perc(t, 0.0005, 0.03); }),
+          0.22, at + beat * 0.5);
+      for (int e = 0; e < 2; ++e) {  // eighth-note bass, octave jumps on the off-beat
+        Osc bass;
+        const double bf = NoteHz(roots[bar] - 12 + (e ? 12 : 0));
+        const double d = beat * 0.45;
+        Mix(out, Render(d, [&](double t, double) {
+              return bass.SoftSquare(bf, 2.2) * Perc(t, 0.004, 0.12) * Swell(t, d, 0.001, 0.02);
+            }),
+            0.42, at + e * beat * 0.5);
+      }
+      for (int s16 = 0; s16 < 4; ++s16) {  // sixteenth-note arpeggio
+        Osc p, p2;
+        const double f = NoteHz(chords[bar][(b * 4 + s16) % 4]);
+        const double d = beat * 0.24;
+        Mix(out, Render(d, [&](double t, double) {
+              return (p.Triangle(f) + 0.25 * p2.Sine(2 * f)) * Perc(t, 0.002, 0.05) * Swell(t, d, 0.001, 0.015);
+            }),
+            0.26, at + s16 * beat * 0.25);
+      }
+    }
+  }
+  out.resize(Frames(len));
+  Finish(out, 0.8, false);
+  return out;
+}
+
 // --- output ------------------------------------------------------------------
 
 bool WriteWav(const std::filesystem::path& path, const Buffer& b) {
@@ -577,13 +627,16 @@ int main(int argc, char** argv) {
     }
     std::printf("%-14s %.3f s\n", e.name, Seconds(static_cast<int>(b.size())));
   }
-  const Buffer music = MusicLoop();
-  const auto musicPath = root / "Musics" / "MainLoop.wav";
-  if (!WriteWav(musicPath, music)) {
-    std::fprintf(stderr, "cannot write %s\n", musicPath.c_str());
-    ++failures;
-  } else {
-    std::printf("%-14s %.3f s\n", "MainLoop", Seconds(static_cast<int>(music.size())));
+  const Effect musics[] = {{"MainLoop", MusicLoop}, {"RunLoop", RunLoop}};
+  for (const Effect& m : musics) {
+    const Buffer music = m.make();
+    const auto musicPath = root / "Musics" / (std::string(m.name) + ".wav");
+    if (!WriteWav(musicPath, music)) {
+      std::fprintf(stderr, "cannot write %s\n", musicPath.c_str());
+      ++failures;
+      continue;
+    }
+    std::printf("%-14s %.3f s\n", m.name, Seconds(static_cast<int>(music.size())));
   }
   return failures ? 1 : 0;
 }

@@ -49,17 +49,20 @@ TEST_F(AudioTest, EveryEffectTheGamePlaysIsAShortCleanClip) {
   AudioClip* pop = Resources::Load<AudioClip>("Sounds/Effects/UIPop");
   ASSERT_TRUE(pop);
   EXPECT_EQ(pop->name, "UIPop");
-  EXPECT_EQ(Resources::LoadAll<AudioClip>("Sounds/Musics").size(), 1u);
+  EXPECT_EQ(Resources::LoadAll<AudioClip>("Sounds/Musics").size(), 2u);
 }
 
-TEST_F(AudioTest, MusicLoopStartsAndEndsQuietly) {
-  auto music = AudioClip::LoadWav(SoundsRoot() + "Musics/MainLoop.wav");
-  ASSERT_TRUE(music);
-  EXPECT_GT(music->length(), 4.0f);
-  const auto& d = music->data();
-  // The loop point joins the end to the start: both near silence, no click.
-  EXPECT_LT(std::abs(d.front() - d.back()), 2000);
-  EXPECT_GT(Peak(*music), 32767 / 3);
+TEST_F(AudioTest, MusicLoopsStartAndEndQuietly) {
+  for (const char* name : {"MainLoop", "RunLoop"}) {
+    auto music = AudioClip::LoadWav(SoundsRoot() + "Musics/" + name + ".wav");
+    ASSERT_TRUE(music) << name;
+    EXPECT_GT(music->length(), 4.0f) << name;
+    const auto& d = music->data();
+    // The loop point joins the end to the start: both near silence, no click.
+    EXPECT_LT(std::abs(d.front() - d.back()), 2000) << name;
+    EXPECT_GT(Peak(*music), 32767 / 3) << name;
+    EXPECT_LT(Peak(*music), 32767) << name << " clips";
+  }
 }
 
 }  // namespace

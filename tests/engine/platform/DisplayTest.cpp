@@ -2,12 +2,16 @@
 // its swaps really wait for the display, decided from measured swap periods.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DisplayProbe.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/platform/FramePacer.h"
 
 using namespace engine;
@@ -144,6 +148,29 @@ TEST(FramePacerTest, PacesTo60OnlyWhenMeasuredSwapsDoNotWait) {
     Present(p, now, 1, 0.002);
     EXPECT_TRUE(p.pacing());
   }
+}
+
+// A window on SDL's offscreen driver has nothing to hold its swaps back: its frames
+// are fenced, as an image target's are, however the driver was chosen.
+TEST(OffscreenWindowTest, FramesOfAWindowThatShowsNothingAreFenced) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Engine eng;
+  Application app(eng);
+  bool ran = false, fenced = false;
+  app.beforeShutdown = [&] {
+    ran = app.stats().frames == 3;
+    fenced = RenderSystem::Get().frameFence();
+  };
+  AppOptions o;
+  o.mode = AppMode::Windowed;
+  o.width = 90;
+  o.height = 160;
+  o.frames = 3;
+  o.vsync = false;
+  const int rc = app.Run(o);
+  unsetenv("SDL_VIDEODRIVER");
+  if (!ran) GTEST_SKIP() << "no GL window on SDL's offscreen driver here (exit " << rc << ")";
+  EXPECT_TRUE(fenced);
 }
 
 }  // namespace

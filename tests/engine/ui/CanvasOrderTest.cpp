@@ -3,6 +3,8 @@
 // made when nothing draws.
 #include "UIFixture.h"
 
+#include "engine/render/Camera.h"
+
 using namespace engine;
 
 namespace phonerun_test {
@@ -10,8 +12,12 @@ namespace {
 
 class ListCounter final : public UIRenderBackend {
  public:
-  void Submit(const UIDrawList& list, Vector2) override { vertices = list.vertices.size(); }
+  void Submit(const UIDrawList& list, Vector2) override {
+    vertices = list.vertices.size();
+    if (!list.vertices.empty()) first = list.vertices[0];
+  }
   size_t vertices = 0;
+  UIDrawVertex first{};
 };
 
 }  // namespace
@@ -51,6 +57,43 @@ TEST_F(UITest, NothingDrawsNoGeometryIsMade) {
   ui().SetBackend(&counter);
   Step();
   EXPECT_EQ(counter.vertices, 4u);
+  ui().SetBackend(nullptr);
+}
+
+// A graphic's vertices are kept from frame to frame and made again when its colour
+// or place changes; a world-space graphic the camera cannot see is left out.
+TEST_F(UITest, TheListFollowsChangesAndLeavesOutWhatTheCameraCannotSee) {
+  ListCounter list;
+  ui().SetBackend(&list);
+  Canvas* c = MakeCanvas();
+  c->GetComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+  Image* img = MakeUI<Image>(c, {0.5f, 0.5f}, {100, 100});
+  Step();
+  ASSERT_EQ(list.vertices, 4u);
+  const UIDrawVertex was = list.first;
+  Step();
+  EXPECT_EQ(list.first.position, was.position);
+  EXPECT_EQ(list.first.color, was.color);
+  img->color = {1, 0, 0, 1};
+  Step();
+  EXPECT_EQ(list.first.color, 0xFF0000FFu);
+  img->rectTransform()->SetAnchoredPosition({10, 0});
+  Step();
+  EXPECT_FLOAT_EQ(list.first.position.x, was.position.x + 10);
+
+  auto* eye = Make("Main Camera");
+  eye->tag = "MainCamera";
+  eye->AddComponent<Camera>();
+  auto* sign = Make("Sign");
+  sign->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+  sign->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+  sign->transform()->SetPosition({0, 0, 10});
+  MakeUI<Image>(sign->GetComponent<Canvas>(), {0.5f, 0.5f}, {100, 100});
+  Step();
+  EXPECT_EQ(list.vertices, 8u);  // ahead of the camera: drawn
+  sign->transform()->SetPosition({0, 0, -10});
+  Step();
+  EXPECT_EQ(list.vertices, 4u);  // behind it: left out
   ui().SetBackend(nullptr);
 }
 

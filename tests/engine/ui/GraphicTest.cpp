@@ -167,6 +167,30 @@ TEST_F(UIGraphic, BatchesCarryColourAlphaAndTexture) {
   EXPECT_EQ(canvas->drawOrder().size(), 4u);  // invisible graphics still hit
 }
 
+// The glyph atlas starts small and grows taller as glyphs fill it; a label drawn
+// before the growth still samples its own glyphs after it, in the same frame.
+TEST_F(UIGraphic, TheGlyphAtlasGrowsUnderLabelsAlreadyDrawn) {
+  Canvas* canvas = MakeCanvas();
+  Text* first = MakeUI<Text>(canvas, {0.5f, 0.5f}, {400, 100}, {0, 300}, "First");
+  first->text = "A";
+  ui().BuildDrawList();
+  const int before = Font::Atlas()->height;
+  ASSERT_LT(before, 2048);
+  const Vector2 pixelOfA = ui().drawList().vertices[0].uv * Vector2(Font::Atlas()->width, before);
+  Text* many = MakeUI<Text>(canvas, {0.5f, 0.5f}, {1200, 2000}, {0, 0}, "Many");
+  std::string text;
+  for (uint32_t cp = 0x410; cp < 0x410 + 160; ++cp) {  // Cyrillic, then beyond: distinct glyphs
+    text += static_cast<char>(0xC0 | (cp >> 6));
+    text += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  many->text = text;
+  ui().BuildDrawList();
+  ASSERT_GT(Font::Atlas()->height, before);
+  const Vector2 now = ui().drawList().vertices[0].uv * Vector2(Font::Atlas()->width, Font::Atlas()->height);
+  EXPECT_NEAR(now.x, pixelOfA.x, 1e-3f);
+  EXPECT_NEAR(now.y, pixelOfA.y, 1e-3f);
+}
+
 TEST_F(UIGraphic, TextWrapsAlignsAndFitsItsRect) {
   ASSERT_TRUE(Font::Default()->valid()) << "DejaVu Sans (fonts-dejavu-core) is needed";
   Canvas* canvas = MakeCanvas();

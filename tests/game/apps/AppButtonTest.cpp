@@ -1,5 +1,7 @@
 // The app button base, tapped through the touch input: the guard that decides
 // whether a tap acts, the cooldown, the common feedback and the tutorial finger.
+#include <algorithm>
+
 #include "AppsFixture.h"
 #include "CaseName.h"
 
@@ -95,18 +97,18 @@ TEST_F(AppsTest, TheScreenLaysItsAppsOutAsLargeAsItCan) {
   Play();
   auto* grid = player()->appPos->GetComponent<Tovrin::AppGrid>();
   ASSERT_NE(grid, nullptr);
+  // Two apps stack; three, four and six take two columns; nine three of three.
   struct Row {
     int count, columns;
-  } rows[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 2}, {9, 2}};
+  } rows[] = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {6, 2}, {9, 3}};
   float last = 1e9f;
   for (const Row& r : rows) {
-    int columns = 0;
-    float cell = 0;
-    grid->Cells(r.count, 660, 1360, columns, cell);
-    EXPECT_EQ(columns, r.columns) << r.count << " apps";
-    EXPECT_LE(cell, last) << "more apps, smaller cells";
-    EXPECT_LE(columns * cell, 660.0f);
-    last = cell;
+    const Tovrin::AppGrid::Layout l = grid->Cells(r.count, 660, 1360);
+    EXPECT_EQ(l.columns, r.columns) << r.count << " apps";
+    EXPECT_LE(l.picture, last) << "more apps, smaller pictures";
+    EXPECT_LT(l.picture, std::min(l.tap.x, l.tap.y)) << "a picture is drawn inside its tap area";
+    EXPECT_NEAR(l.columns * l.tap.x, 660 + 2 * grid->bleed, 1e-2f) << "the tap areas tile the screen's width";
+    last = l.picture;
   }
   TakeFromGate("Fire");
   TakeFromGate("Elec");

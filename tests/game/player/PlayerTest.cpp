@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kFinger = 0;
 
-TEST_F(PlayerTest, ADragSteersThePhoneToTheGroundUnderTheFingerAndTheRigStaysInItsBox) {
+// The rig follows the phone sideways, so the phone is sent where the finger's ground
+// will be once the view has followed it: it comes to rest under the held finger.
+TEST_F(PlayerTest, ADragBringsThePhoneToRestUnderTheFingerAndTheRigStaysInItsBox) {
   Build();
   Play();
   StepFrames(10);
@@ -23,14 +25,14 @@ TEST_F(PlayerTest, ADragSteersThePhoneToTheGroundUnderTheFingerAndTheRigStaysInI
   Step();
   input().PushMove(kFinger, {300, row});
   Step();
+  auto* follow = cam()->cameraFollow.get();
   // Worked out before the frame that delivers the move: the camera and the phone move after it.
-  const float expectedX = GroundUnder(430).x;
-  input().PushMove(kFinger, {430, row});
+  const float expectedX = follow->RestingX(GroundUnder(330).x);
+  input().PushMove(kFinger, {330, row});
   Step();
   EXPECT_NEAR(character()->destination.x, expectedX, 1e-3f);
-  EXPECT_GT(expectedX, 1.0f);
+  EXPECT_GT(expectedX, GroundUnder(330).x + 0.5f) << "beyond the ground under the finger now: the view follows";
 
-  auto* follow = cam()->cameraFollow.get();
   const float z0 = character()->transform()->position().z;
   for (int i = 0; i < 60; ++i) {
     Step();
@@ -39,11 +41,19 @@ TEST_F(PlayerTest, ADragSteersThePhoneToTheGroundUnderTheFingerAndTheRigStaysInI
     ASSERT_GE(rig.x, follow->minP.x - 1e-4f) << "frame " << i;
   }
   const engine::Vector3 p = character()->transform()->position();
-  EXPECT_NEAR(p.x, expectedX, 0.05f) << "the phone slid under the finger";
+  EXPECT_NEAR(p.x, expectedX, 0.05f);
+  EXPECT_NEAR(camera()->WorldToScreenPoint({p.x, player()->basePos.y, p.z}).x, 330.0f, 2.0f)
+      << "the phone rests under the finger";
   EXPECT_NEAR(p.z - z0, character()->speedBase * 1.0f, 1.0f) << "and kept running forward";
-  EXPECT_NEAR(cam()->transform()->position().x, follow->maxP.x, 1e-3f) << "the rig waits at the edge of its box";
 
-  input().PushUp(kFinger, {430, row});
+  // Farther out than the rig may go: it waits at the edge of its box, the phone still under the finger.
+  input().PushMove(kFinger, {440, row});
+  StepSeconds(1.0f);
+  EXPECT_NEAR(cam()->transform()->position().x, follow->maxP.x, 1e-3f) << "the rig waits at the edge of its box";
+  const engine::Vector3 q = character()->transform()->position();
+  EXPECT_NEAR(camera()->WorldToScreenPoint({q.x, player()->basePos.y, q.z}).x, 440.0f, 2.0f);
+
+  input().PushUp(kFinger, {440, row});
   StepSeconds(0.5f);
   EXPECT_NEAR(Yaw(), 0.0f, 1.0f);
   EXPECT_EQ(log.CountContaining("EV: END"), 1u);

@@ -31,20 +31,19 @@ TEST_F(PlayerTest, TheGameSceneWiresThePhoneTheRigAndTheTouchesTogether) {
 
   game()->SetState(States::Playing);
   StepFrames(5);
-  const float expectedX = GroundUnder(100).x;
   input().PushDown(0, {234, 300});
   Step();
   input().PushMove(0, {180, 300});
   Step();
-  const float x = GroundUnder(100).x;
-  input().PushMove(0, {100, 300});
+  input().PushMove(0, {150, 300});
   Step();
-  EXPECT_LT(expectedX, -0.5f);
-  EXPECT_NEAR(character()->destination.x, x, 1e-3f);
+  EXPECT_LT(character()->destination.x, -0.5f);
   StepSeconds(0.5f);
-  EXPECT_NEAR(character()->transform()->position().x, x, 0.1f);
-  EXPECT_GT(character()->transform()->position().z, 10.0f);
-  input().PushUp(0, {100, 300});
+  const engine::Vector3 p = character()->transform()->position();
+  EXPECT_NEAR(camera()->WorldToScreenPoint({p.x, player()->basePos.y, p.z}).x, 150.0f, 2.0f)
+      << "the phone came to rest under the finger";
+  EXPECT_GT(p.z, 10.0f);
+  input().PushUp(0, {150, 300});
   Step();
 }
 
