@@ -1,12 +1,13 @@
 // phonerun-tool: developer commands around the game.
 //   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
 //              [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road|bonus|pause]
-//              [--autopilot] [--seed S]
+//              [--autopilot] [--seed S] [--language XX]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
 //       --autopilot steers the runs and taps their apps as `autoplay` does. The random
 //       generator starts from seed S (1 unless told), so a frame is the same on every
-//       machine and in every run.
+//       machine and in every run. --language shows the game in that language (a code
+//       with a text table, "DE"), as the settings panel's button would.
 //       --state puts the game in that state half way through (a loss or a win
 //       ends a run that has just started), to show the menu of that state;
 //       --open settings shows the settings panel after the first frame;
@@ -71,6 +72,7 @@
 #include "game/world/Map.h"
 #include "game/apps/BonusApp.h"
 #include "game/menus/Menus.h"
+#include "game/services/I18nManager.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
 #include "game/services/TRManager.h"
@@ -81,7 +83,7 @@ constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
     "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road|bonus|pause]\n"
     "                                [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...\n"
-    "                                [--autopilot] [--seed S]\n"
+    "                                [--autopilot] [--seed S] [--language XX]\n"
     "       phonerun-tool validate\n"
     "       phonerun-tool autoplay --level N [--seed S] [--record F.replay [--force]] [--levels M] [--words]\n"
     "       phonerun-tool replay F.replay\n"
@@ -93,7 +95,7 @@ int Usage() {
 }
 
 int Screenshot(const std::vector<std::string_view>& args) {
-  std::string scene, out, state, open;
+  std::string scene, out, state, open, language;
   int frames = 1, w = 540, h = 1170, seed = 1;
   bool autostart = false, autopilot = false;
   phonerun_tool::ShotPlan plan;
@@ -103,6 +105,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
     else if (cl.Is("--autopilot")) autopilot = true;
     else if (cl.Is("--seed")) cl.Int(seed, 0, 2147483647);
     else if (cl.Is("--scene")) cl.Text(scene);
+    else if (cl.Is("--language")) cl.Text(language);
     else if (cl.Is("--out")) cl.Text(out);
     else if (cl.Is("--frames")) cl.Int(frames, 1, 100000000);
     else if (cl.Is("--size")) cl.Size(w, h, 1, 8192);
@@ -128,6 +131,17 @@ int Screenshot(const std::vector<std::string_view>& args) {
   if (!rs.AttachDevice(w, h) || !rs.SetOffscreenTarget(w, h, 4)) return 1;
   engine::Random::InitState(static_cast<uint64_t>(seed));
   engine::RuntimeInitialize::RunBeforeSceneLoad();
+  if (!language.empty()) {
+    // Stepped to as the settings panel's button steps, so the hub's own labels follow.
+    auto* hub = Tovrin::Vantro::TRManager::instance.get();
+    Tovrin::Vantro::I18nManager* i18n = hub ? hub->i18nManager.get() : nullptr;
+    const size_t count = i18n ? i18n->LanguageCount() : 0;
+    for (size_t i = 0; i < count && i18n->GetLanguage() != language; ++i) i18n->NextLanguages();
+    if (!i18n || i18n->GetLanguage() != language) {
+      cl.Fail("--language " + language + " has no text table");
+      return engine::CommandLine::kBadUsage;
+    }
+  }
   if (!phonerun_tool::BuildTestScene(scene) && !engine::SceneManager::LoadScene(scene)) {
     std::fprintf(stderr, "scene %s did not load\n", scene.c_str());
     return 1;

@@ -21,6 +21,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/UI.h"
 #include "game/MenuFixture.h"
+#include "game/menus/PauseCard.h"
 #include "game/services/I18nManager.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
@@ -40,19 +41,7 @@ constexpr float MIN_CONTROL_PX = 44.0f;
 struct Shape {
   int w, h;
 };
-constexpr Shape kShapes[] = {{360, 640}, {412, 915}, {540, 1170}, {768, 1024}, {1024, 768}};
-
-const std::map<std::string, engine::SystemLanguage> kLanguages = {
-    {"DE", engine::SystemLanguage::German},  {"EN", engine::SystemLanguage::English},
-    {"ES", engine::SystemLanguage::Spanish}, {"FR", engine::SystemLanguage::French},
-    {"IT", engine::SystemLanguage::Italian}, {"PT", engine::SystemLanguage::Portuguese},
-    {"RU", engine::SystemLanguage::Russian}};
-
-std::string PathOf(const engine::GameObject* go) {
-  std::string path = go->name;
-  for (auto* p = go->parentObject(); p; p = p->parentObject()) path = p->name + "/" + path;
-  return path;
-}
+constexpr Shape kShapes[] = {{360, 640}, {412, 915}, {540, 1170}, {1080, 2400}, {768, 1024}, {1024, 768}};
 
 Rect ScreenRect(const engine::RectTransform* rt) {
   engine::Vector3 k[4];
@@ -167,7 +156,7 @@ class LayoutCheck : public phonerun_test::MenuTest {
     Restart();
     engine::UISystem::SetScreenSize({static_cast<float>(shape.w), static_cast<float>(shape.h)});
     engine::Screen::SetSize(shape.w, shape.h);
-    I18nManager::systemLanguage = kLanguages.at(code);
+    I18nManager::systemLanguage = Languages().at(code);
     net->config().fillRewarded = false;
     Start();
     engine::Canvas::ForceUpdateCanvases();
@@ -206,6 +195,16 @@ class LayoutCheck : public phonerun_test::MenuTest {
     check("in run with a notice");
     Tap(inRun()->bSkip.get());
     check("no video toast");
+    std::vector<PauseCard*> cards;
+    engine::Engine::Get().activeScene().FindObjectsOfType(cards);
+    EXPECT_EQ(cards.size(), 1u) << "the game scene has its pause card";
+    if (!cards.empty()) {
+      cards.front()->Hold();
+      EXPECT_TRUE(cards.front()->card->activeInHierarchy());
+      check("pause card");
+      cards.front()->bContinue->onClick.Invoke();
+      StepSeconds(2.5f);  // the count runs out in real time
+    }
     game()->Lose();
     StepSeconds(1.0f);
     check("lose");
@@ -223,7 +222,8 @@ class LayoutCheck : public phonerun_test::MenuTest {
 
 TEST_F(LayoutCheck, EveryScreenFitsEveryShapeInEveryLanguage) {
   for (const Shape& shape : kShapes)
-    for (const auto& [code, device] : kLanguages) {
+    for (const auto& language : Languages()) {
+      const std::string& code = language.first;
       const std::string where = std::to_string(shape.w) + "x" + std::to_string(shape.h) + " " + code;
       SCOPED_TRACE(where);
       Launch(code, shape);
