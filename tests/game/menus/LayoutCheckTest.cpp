@@ -33,15 +33,18 @@ using engine::Vector2;
 
 namespace {
 
-// Smallest text a player reads on a phone, and the smallest control a thumb hits
-// (screen pixels; a 360-wide phone is about one pixel a density-independent point).
-constexpr float MIN_TEXT_PX = 10.0f;
-constexpr float MIN_CONTROL_PX = 44.0f;
+// Smallest text a player reads on a phone, and the smallest control a thumb hits,
+// in density-independent points (a 160 dpi screen's pixels).
+constexpr float MIN_TEXT_DP = 12.0f;
+constexpr float MIN_CONTROL_DP = 48.0f;
 
+// A window shape and how many pixels a point takes on the device that has it.
 struct Shape {
   int w, h;
+  float density;
 };
-constexpr Shape kShapes[] = {{360, 640}, {412, 915}, {540, 1170}, {1080, 2400}, {768, 1024}, {1024, 768}};
+constexpr Shape kShapes[] = {{360, 640, 1.0f},   {412, 915, 1.0f},  {540, 1170, 1.5f},
+                             {1080, 2400, 3.0f}, {768, 1024, 1.0f}, {1024, 768, 1.0f}};
 
 Rect ScreenRect(const engine::RectTransform* rt) {
   engine::Vector3 k[4];
@@ -114,8 +117,8 @@ class LayoutCheck : public phonerun_test::MenuTest {
         report("text", t->gameObject(), quoted + " spills out of its rect");
       if (t->resizeTextForBestFit && t->cachedFontSize() < t->resizeTextMinSize)
         report("text", t->gameObject(), quoted + " is below its minimum size");
-      const float px = t->cachedFontSize() * canvas->scaleFactor();
-      if (px < MIN_TEXT_PX) report("text", t->gameObject(), quoted + " is " + std::to_string(px) + " px tall");
+      const float dp = t->cachedFontSize() * canvas->scaleFactor() / density;
+      if (dp < MIN_TEXT_DP) report("text", t->gameObject(), quoted + " is " + std::to_string(dp) + " dp tall");
       if (!InScrollContent(t->gameObject()) && !Overlap(ScreenRect(t->rectTransform()), screenRect, 0))
         report("text", t->gameObject(), quoted + " is off screen");
     }
@@ -139,8 +142,8 @@ class LayoutCheck : public phonerun_test::MenuTest {
       reachable.push_back({b, r});
       if (r.x < -0.5f || r.y < -0.5f || r.xMax() > size.x + 0.5f || r.yMax() > size.y + 0.5f)
         report("control", b->gameObject(), "is not all on screen");
-      if (std::min(r.width, r.height) < MIN_CONTROL_PX)
-        report("control", b->gameObject(), "is " + std::to_string(std::min(r.width, r.height)) + " px across");
+      if (const float dp = std::min(r.width, r.height) / density; dp < MIN_CONTROL_DP)
+        report("control", b->gameObject(), "is " + std::to_string(dp) + " dp across");
       if (r.y < bannerTop - 0.5f) report("control", b->gameObject(), "reaches under the banner");
     }
     for (size_t i = 0; i < reachable.size(); ++i)
@@ -154,6 +157,7 @@ class LayoutCheck : public phonerun_test::MenuTest {
   // give (so skip shows its toast).
   void Launch(const std::string& code, Shape shape) {
     Restart();
+    density = shape.density;
     engine::UISystem::SetScreenSize({static_cast<float>(shape.w), static_cast<float>(shape.h)});
     engine::Screen::SetSize(shape.w, shape.h);
     I18nManager::systemLanguage = Languages().at(code);
@@ -218,6 +222,7 @@ class LayoutCheck : public phonerun_test::MenuTest {
   }
 
   float bannerTop = 0;  // screen pixels the banner reaches up to
+  float density = 1;    // screen pixels a point
 };
 
 TEST_F(LayoutCheck, EveryScreenFitsEveryShapeInEveryLanguage) {
@@ -234,7 +239,7 @@ TEST_F(LayoutCheck, EveryScreenFitsEveryShapeInEveryLanguage) {
 }
 
 TEST_F(LayoutCheck, APlantedOverlongStringFailsIt) {
-  Launch("EN", {360, 640});
+  Launch("EN", {360, 640, 1.0f});
   const auto problems = CheckEveryScreen([&] {
     auto* caption = home()->bPlay->gameObject()->GetComponentInChildren<engine::Text>();
     ASSERT_NE(caption, nullptr);
