@@ -153,8 +153,12 @@ void SoundManager::PlayMusic(std::string_view name) {
   engine::AudioSource* music = _audioSourceMusics.get();
   music->loop = true;
   const bool sounding = music->isPlaying() || music->isPaused();
-  if (music->clip.get() == clip && _nextMusic == nullptr && sounding) {
-    if (_musicFade < 0) _musicFade = 1;  // asked back while it faded out
+  if (music->clip.get() == clip && sounding) {
+    // Asked back while it faded out toward another track: it stays, fading up again.
+    if (_nextMusic || _musicFade < 0) {
+      _nextMusic = nullptr;
+      _musicFade = music->isPaused() ? 0 : 1;
+    }
     return;
   }
   if (music->isPaused()) {

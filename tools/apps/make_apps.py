@@ -427,8 +427,8 @@ def write_call_and_screens():
 # over the table above (kind and fields per app).
 MOVES_APPS = {
     "Discord": ("BtDiscord", {"charaDiscord": "Apps/CharaDiscord", "tChara": "#Badge/Count"}),
-    "Photo": ("BtPhoto", {}),
-    "Time": ("BtTime", {"obstacleMat": "World/Materials/Stripe"}),
+    "Photo": ("BtPhoto", {"fxFlash": "Fx/ScreenTint"}),
+    "Time": ("BtTime", {"obstacleMat": "World/Materials/Stripe", "fxTint": "Fx/ScreenTint", "fxSlowed": "Fx/Slowed"}),
     "Jump": ("BtJump", {}),
     "Wifi": ("BtWifi", {"fxWave": "Fx/WifiWave"}),
     "Plane": ("BtPlane", {"fxPlane": "Fx/PlaneWings"}),
@@ -524,9 +524,31 @@ def chara_burst():
         {"type": "FxSound", "effect": "CharaBurst", "volume": 1.0, "minPitch": 0.9, "maxPitch": 1.15}]}
 
 
+def screen_tint():
+    # A colour over the whole screen, under the menus: the photo's flash, a time stop's blue.
+    return {"name": "ScreenTint", "components": [
+        {"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 5}, {"type": "CanvasScaler"},
+        {"type": "ScreenTint", "image": "#Tint"}],
+        "children": [{"name": "Tint", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False}]}]}
+
+
+def slowed():
+    # The mark of an obstacle slowed by a time stop: big pale-blue sparks drifting round it.
+    return {"name": "Slowed", "components": [
+        {"type": "ParticleSystem", "duration": 1.0, "looping": True, "playOnAwake": True,
+         "startLifetime": [0.6, 1.0], "startSpeed": [0.2, 0.6], "startSize": [0.3, 0.55],
+         "startColor": "#8FEFFF", "startColor2": "#FFFFFF", "simulationSpace": "Local",
+         "maxParticles": 36, "rateOverTime": 30, "shape": "Sphere", "shapeRadius": 0.9,
+         "colorOverLifetime": True, "endColor": [0.55, 0.8, 1.0, 0]}]}
+
+
 def write_moves_content():
     for name, desc in MOVES_MATERIALS.items():
         write_compact("Apps/Materials/%s.mat" % name, desc)
+    write("Fx/ScreenTint.json", screen_tint())
+    write("Fx/Slowed.json", slowed())
     write("Fx/PlaneWings.json", plane_wings())
     write("Fx/WifiWave.json", wifi_wave())
     write("Apps/CharaDiscord.json", chara_discord())

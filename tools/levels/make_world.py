@@ -123,9 +123,9 @@ FX = {
          "stopAction": "Destroy"}]},
     "Stunned": {"name": "Stunned", "components": [
         {"type": "ParticleSystem", "duration": 1.0, "looping": True, "playOnAwake": True,
-         "startLifetime": [0.5, 0.8], "startSpeed": [0.5, 1.2], "startSize": [0.12, 0.22],
+         "startLifetime": [0.5, 0.8], "startSpeed": [0.5, 1.2], "startSize": [0.3, 0.5],
          "startColor": "#FFF27A", "startColor2": "#FFFFFF", "simulationSpace": "Local",
-         "maxParticles": 24, "rateOverTime": 20, "shape": "Sphere", "shapeRadius": 0.5}]},
+         "maxParticles": 40, "rateOverTime": 36, "shape": "Sphere", "shapeRadius": 0.7}]},
 }
 
 

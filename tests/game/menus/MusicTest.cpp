@@ -105,6 +105,19 @@ TEST_F(Music, HomeAndRunsHaveTheirLoopsAndTheSwitchActsAtOnce) {
   EXPECT_TRUE(Heard());
 }
 
+TEST_F(Music, BackHomeDuringTheChangeOfTrackKeepsTheHomeLoopGoing) {
+  Start();
+  ExpectPlaying(SoundManager::MUSIC_HOME);
+  Play();
+  StepSeconds(0.2f);  // the home loop is fading out toward the run's
+  Tap(inRun()->bBack.get());
+  ASSERT_EQ(game()->state(), States::Home);
+  StepSeconds(SoundManager::MUSIC_FADE + 0.1f);
+  ExpectPlaying(SoundManager::MUSIC_HOME);
+  EXPECT_EQ(device().CountPlays(SoundManager::MUSIC_HOME), 1u) << "not started over";
+  EXPECT_EQ(device().CountPlays(SoundManager::MUSIC_RUN), 0u);
+}
+
 TEST_F(Music, MusicSwitchedOffStaysOffThroughAdsAndTracks) {
   engine::PlayerPrefs::SetInt("SOUNDMUSIC1", 0);
   Start();
