@@ -195,7 +195,7 @@ class Store {
     FlushHeldBack();
     if (wait && HoldsBack())
       Warning("PlayerPrefs: " + _path + " is still locked by another program; " + std::to_string(HeldBackCount()) +
-              " changes are not written yet");
+              " changes are not written yet (written once it is free; lost if the game ends first)");
   }
 
   void Checkpoint() {
