@@ -146,6 +146,26 @@ class LayoutCheck : public phonerun_test::MenuTest {
         report("control", b->gameObject(), "is " + std::to_string(dp) + " dp across");
       if (r.y < bannerTop - 0.5f) report("control", b->gameObject(), "reaches under the banner");
     }
+    // A button's words keep clear of its icons: the lines drawn against every
+    // picture inside the button but the button's own face.
+    for (const auto& [b, r] : reachable) {
+      std::vector<engine::TextBase*> words;
+      b->gameObject()->GetComponentsInChildren(words);
+      std::vector<engine::Image*> pictures;
+      b->gameObject()->GetComponentsInChildren(pictures);
+      for (engine::TextBase* t : words) {
+        if (!t->gameObject()->activeInHierarchy() || t->text.empty()) continue;
+        const Rect local = t->rectTransform()->rect(), box = t->textBounds(), onScreen = ScreenRect(t->rectTransform());
+        const float kx = local.width > 0 ? onScreen.width / local.width : 0, ky = local.height > 0 ? onScreen.height / local.height : 0;
+        const Rect drawn = Rect::MinMax({onScreen.x + (box.x - local.x) * kx, onScreen.y + (box.y - local.y) * ky},
+                                        {onScreen.x + (box.xMax() - local.x) * kx, onScreen.y + (box.yMax() - local.y) * ky});
+        for (engine::Image* i : pictures) {
+          if (i->gameObject() == b->gameObject() || !i->gameObject()->activeInHierarchy() || !i->sprite) continue;
+          if (Overlap(drawn, ScreenRect(i->rectTransform()), 0.5f))
+            report("text", t->gameObject(), "\"" + t->text + "\" runs into its button's picture " + i->gameObject()->name);
+        }
+      }
+    }
     for (size_t i = 0; i < reachable.size(); ++i)
       for (size_t j = i + 1; j < reachable.size(); ++j)
         if (Overlap(reachable[i].second, reachable[j].second, 0.5f))
@@ -238,16 +258,31 @@ TEST_F(LayoutCheck, EveryScreenFitsEveryShapeInEveryLanguage) {
     }
 }
 
-TEST_F(LayoutCheck, APlantedOverlongStringFailsIt) {
-  Launch("EN", {360, 640, 1.0f});
-  const auto problems = CheckEveryScreen([&] {
-    auto* caption = home()->bPlay->gameObject()->GetComponentInChildren<engine::Text>();
-    ASSERT_NE(caption, nullptr);
-    caption->text = "Play this level right now, before every other level in the whole game";
-  });
-  bool found = false;
-  for (const auto& p : problems) found |= p.starts_with("home: text") && p.find("bPlay/Caption") != std::string::npos;
-  EXPECT_TRUE(found) << "the overlong caption is caught";
+TEST_F(LayoutCheck, APlantedOverlongStringOrACaptionOverItsIconFailsIt) {
+  struct Case {
+    const char* what;
+    std::function<void(MenuHome*)> plant;
+    const char* expected;  // in the problem's line
+  } cases[] = {
+      {"an overlong caption",
+       [](MenuHome* h) {
+         h->bPlay->gameObject()->GetComponentInChildren<engine::Text>()->text =
+             "Play this level right now, before every other level in the whole game";
+       },
+       "is cut short"},
+      {"a caption over its icon",
+       [](MenuHome* h) { h->bPlay->transform()->Find("Icon")->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 0}); },
+       "runs into its button's picture Icon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Launch("EN", {360, 640, 1.0f});
+    const auto problems = CheckEveryScreen([&] { c.plant(home()); });
+    bool found = false;
+    for (const auto& p : problems)
+      found |= p.starts_with("home: text") && p.find("bPlay/Caption") != std::string::npos && p.find(c.expected) != std::string::npos;
+    EXPECT_TRUE(found) << "caught";
+  }
 }
 
 }  // namespace
