@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/services/Consent.h"
 
 namespace Tovrin::Vantro {
 
@@ -15,6 +16,68 @@ namespace {
 std::unique_ptr<IAnalytics>& Slot() {
   static std::unique_ptr<IAnalytics> s;
   return s;
+}
+
+IAnalytics& Inner() {
+  auto& s = Slot();
+  if (!s) s = std::make_unique<JsonLinesAnalytics>();
+  return *s;
+}
+
+// Holds events back until the player has answered, and keeps them from the
+// service when the answer is no.
+class ConsentGate final : public IAnalytics {
+ public:
+  ConsentGate() {
+    Consent::onChanged().AddListener([this] { OnConsent(); });
+  }
+  void Event(std::string_view name, const std::vector<AnalyticsParam>& params) override {
+    if (Consent::AnalyticsAllowed()) return Inner().Event(name, params);
+    if (Consent::Answered()) return Withhold();
+    Hold({false, std::string(name), params});
+  }
+  void AttributionEvent(std::string_view name) override {
+    if (Consent::AnalyticsAllowed()) return Inner().AttributionEvent(name);
+    if (Consent::Answered()) return Withhold();
+    Hold({true, std::string(name), {}});
+  }
+  size_t pending() const { return _pending.size(); }
+  size_t withheld() const { return _withheld; }
+
+ private:
+  struct Held {
+    bool attribution;
+    std::string name;
+    std::vector<AnalyticsParam> params;
+  };
+  void Hold(Held h) {
+    if (_pending.size() >= Analytics::PENDING_MAX) {
+      _pending.erase(_pending.begin());
+      Withhold();
+    }
+    _pending.push_back(std::move(h));
+  }
+  void Withhold() { ++_withheld; }
+  void OnConsent() {
+    if (!Consent::Answered()) return;
+    std::vector<Held> held;
+    held.swap(_pending);
+    if (!Consent::AnalyticsAllowed()) {
+      _withheld += held.size();
+      return;
+    }
+    for (const Held& h : held) {
+      if (h.attribution) Inner().AttributionEvent(h.name);
+      else Inner().Event(h.name, h.params);
+    }
+  }
+  std::vector<Held> _pending;
+  size_t _withheld = 0;
+};
+
+ConsentGate& Gate() {
+  static ConsentGate gate;
+  return gate;
 }
 
 void AppendEscaped(std::string& out, std::string_view s) {
@@ -80,11 +143,10 @@ void JsonLinesAnalytics::Write(const std::string& line) {
   if (out) out << line << '\n';
 }
 
-IAnalytics& Analytics::Get() {
-  auto& s = Slot();
-  if (!s) s = std::make_unique<JsonLinesAnalytics>();
-  return *s;
-}
+IAnalytics& Analytics::Get() { return Gate(); }
+
+size_t Analytics::pendingCount() { return Gate().pending(); }
+size_t Analytics::withheldCount() { return Gate().withheld(); }
 
 void Analytics::Set(std::unique_ptr<IAnalytics> service) { Slot() = std::move(service); }
 

@@ -37,10 +37,17 @@ class JsonLinesAnalytics : public IAnalytics {
 
 class Analytics {
  public:
-  // The service in use (the JSON-lines one unless replaced).
+  // The service in use (the JSON-lines one unless replaced), behind the player's
+  // consent: before an answer events wait in memory (at most PENDING_MAX, the
+  // oldest dropped), an answer with analytics passes them on, one without drops
+  // them; with analytics declined nothing reaches the service.
   static IAnalytics& Get();
   // Replaces the service; null restores the default.
   static void Set(std::unique_ptr<IAnalytics> service);
+  static constexpr size_t PENDING_MAX = 64;
+  // Events held back or dropped for want of consent this session (tests, logs).
+  static size_t pendingCount();
+  static size_t withheldCount();
 };
 
 }  // namespace Tovrin::Vantro

@@ -14,6 +14,7 @@
 namespace Tovrin::Vantro {
 
 class ABTestingManager;
+class ConsentManager;
 class AdsManager;
 class NoInternetManager;
 class SettingManager;
@@ -42,6 +43,7 @@ class TRManager : public BaseManager {
   engine::Ref<TRDataManager> dataManager;
   engine::Ref<I18nManager> i18nManager;
   engine::Ref<PushNotificationManager> pushNotificationManager;
+  engine::Ref<ConsentManager> consentManager;
 
   static void DeclareFields(engine::FieldBuilder<TRManager>& f) { f.Field("trConfig", &TRManager::trConfig); }
 
