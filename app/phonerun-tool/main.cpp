@@ -27,11 +27,12 @@
 //       loads every template, scene and asset under assets/, and checks every file
 //       the game loads by name (its start scene, level templates, sound effects),
 //       listing what is broken or missing with the file that refers to it.
-//   autoplay --level N [--seed S] [--record F [--force]] [--levels M]
+//   autoplay --level N [--seed S] [--record F [--force]] [--levels M] [--words]
 //       plays level N headless with the autopilot, as a player would (touches into
 //       the input, taps on the buttons), and prints the result, the game time and the
 //       apps it tapped; --levels M plays M levels from N on. --record writes the
-//       session as a replay. Exit status 1 when a level is not won.
+//       session as a replay. --words says each result as a player would (`make play`
+//       with no display). Exit status 1 when a level is not won.
 //   display
 //       exit status 0 when this machine has a display to open the game's window on,
 //       1 (after one line saying why) when it has none; `make play` asks it.
@@ -43,6 +44,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ShotScript.h"
@@ -83,7 +85,7 @@ constexpr const char* kUsage =
     "                                [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...\n"
     "                                [--autopilot] [--seed S] [--language XX]\n"
     "       phonerun-tool validate\n"
-    "       phonerun-tool autoplay --level N [--seed S] [--record F.replay [--force]] [--levels M]\n"
+    "       phonerun-tool autoplay --level N [--seed S] [--record F.replay [--force]] [--levels M] [--words]\n"
     "       phonerun-tool replay F.replay\n"
     "       phonerun-tool display";
 
@@ -223,11 +225,43 @@ int Validate(const std::vector<std::string_view>& args) {
   return r.ok() ? 0 : 1;
 }
 
+// An app as the player knows it, by what it does on the phone.
+std::string AppWords(const std::string& button) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"BtFire", "fire balls"},       {"BtElec", "lightning"},      {"BtPhoto", "the photo flash"},
+      {"BtTime", "the time stop"},    {"BtJump", "the jump"},       {"BtPlane", "the plane"},
+      {"BtDiscord", "chat characters"}, {"BtWhatsPhone", "the chat"}, {"BtCallPresident", "the president's call"},
+      {"BtGPS", "the GPS"},           {"BtLandscape", "the wide road"}, {"BtShape", "the shape change"},
+      {"BtMusic", "the music leap"},  {"BtShootingStar", "the shooting star"}, {"BtSnap", "the snap"},
+      {"BtSpeed", "the speed boost"}, {"BtWifi", "the wifi hops"},  {"BtSettings", "the settings"}};
+  for (const auto& [cls, words] : kNames)
+    if (button == cls) return words;
+  return button.rfind("Bt", 0) == 0 ? button.substr(2) : button;
+}
+
+// "Level 2: won after 16.0 seconds of play, tapping lightning twice and fire balls 4 times."
+std::string PlayerLine(int level, const phonerun_play::PlayResult& r) {
+  std::string line = "Level " + std::to_string(level) + ": ";
+  char secs[32];
+  std::snprintf(secs, sizeof secs, "%.1f", r.seconds);
+  if (!r.started) return line + "the run did not start.";
+  line += r.won ? "won" : r.end == "lose" ? "lost" : "not finished";
+  line += std::string(" after ") + secs + " seconds of play, ";
+  if (r.appsUsed.empty()) return line + "without an app.";
+  line += "tapping ";
+  for (size_t i = 0; i < r.appsUsed.size(); ++i) {
+    if (i) line += i + 1 == r.appsUsed.size() ? " and " : ", ";
+    const int n = r.tapCounts[i];
+    line += AppWords(r.appsUsed[i]) + (n == 1 ? " once" : n == 2 ? " twice" : " " + std::to_string(n) + " times");
+  }
+  return line + ".";
+}
+
 int Autoplay(const std::vector<std::string_view>& args) {
   int level = 1, levels = 1;
   long long seed = 1;
   std::string record;
-  bool force = false;
+  bool force = false, words = false;
   engine::CommandLine cl("phonerun-tool autoplay", kUsage, args);
   while (cl.Next()) {
     if (cl.Is("--level")) cl.Int(level, 1, 1000000);
@@ -237,6 +271,7 @@ int Autoplay(const std::vector<std::string_view>& args) {
       if (cl.Int(s, 0, 2147483647)) seed = s;
     } else if (cl.Is("--record")) cl.Text(record);
     else if (cl.Is("--force")) force = true;
+    else if (cl.Is("--words")) words = true;
     else cl.Unknown();
   }
   if (!cl.failed() && !record.empty() && levels != 1) cl.Fail("--record records one level");
@@ -255,12 +290,15 @@ int Autoplay(const std::vector<std::string_view>& args) {
     if (!session.Begin(o)) return 1;
     phonerun_play::ReplayRecorder rec(o.seed, n);
     const phonerun_play::PlayResult r = phonerun_play::PlayLevel(session, 60.0f, record.empty() ? nullptr : &rec);
-    std::printf("level %d: %s in %.2f s, apps %s, hash %s\n", n, r.end.c_str(), r.seconds,
-                phonerun_play::AppsText(r).c_str(), phonerun_play::HashText(r.hash).c_str());
+    if (words)
+      std::printf("%s\n", PlayerLine(n, r).c_str());
+    else
+      std::printf("level %d: %s in %.2f s, apps %s, hash %s\n", n, r.end.c_str(), r.seconds,
+                  phonerun_play::AppsText(r).c_str(), phonerun_play::HashText(r.hash).c_str());
     std::fflush(stdout);
     if (!r.won) {
       ++lost;
-      if (r.started) std::printf("  the phone stopped at x %.2f, z %.1f\n", r.endX, r.endZ);
+      if (r.started && !words) std::printf("  the phone stopped at x %.2f, z %.1f\n", r.endX, r.endZ);
     }
     if (!record.empty()) {
       std::string err;
@@ -272,7 +310,8 @@ int Autoplay(const std::vector<std::string_view>& args) {
                   record.c_str());
     }
   }
-  if (levels > 1) std::printf("autoplay: %d of %d levels won\n", levels - lost, levels);
+  if (words) std::printf("The autopilot won %d of %d level%s.\n", levels - lost, levels, levels == 1 ? "" : "s");
+  else if (levels > 1) std::printf("autoplay: %d of %d levels won\n", levels - lost, levels);
   return lost ? 1 : 0;
 }
 

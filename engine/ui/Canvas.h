@@ -66,7 +66,9 @@ class Canvas final : public Behaviour {
   std::vector<Ref<Graphic>> _drawOrder;
   mutable uint64_t _rootStamp = ~uint64_t{0};
   mutable bool _isRoot = true;
-  uint64_t _enableSeq = 0;  // when it was last enabled: overlays of one order draw in this order
+  uint64_t _enableSeq = 0;
+  bool _laidOut = false;  // has had one layout pass
+  mutable Ref<RectTransform> _rt;  // when it was last enabled: overlays of one order draw in this order
   std::tuple<int, int, float, uint64_t> _sortKey{};
 };
 

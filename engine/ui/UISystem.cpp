@@ -68,7 +68,10 @@ bool Canvas::isRootCanvas() const {
   return _isRoot;
 }
 
-RectTransform* Canvas::rectTransform() const { return RectTransform::Ensure(gameObject()); }
+RectTransform* Canvas::rectTransform() const {
+  if (!_rt && gameObject()) _rt = RectTransform::Ensure(gameObject());
+  return _rt.get();
+}
 
 void Canvas::ForceUpdateCanvases() {
   if (UISystem* ui = UISystem::Find()) ui->UpdateLayout();
@@ -370,9 +373,22 @@ void UISystem::FlushCanvas(const Canvas& canvas) {
   _pieces.clear();
 }
 
+// A world-space canvas the camera cannot see, judged by its own rect grown by its
+// largest side each way (room for labels that overflow it): after its first pass it
+// is neither laid out nor drawn until it comes into view, and nothing off screen can
+// be touched.
+bool UISystem::OutOfView(const Canvas& c) const {
+  // Laid out once whatever, when it is made: what its layout keeps is then in place.
+  if (!_cull || !c.isWorldSpace() || !c._laidOut) return false;
+  const Rect r = c.rectTransform()->rect();
+  const float grow = std::max(r.width, r.height);
+  const Bounds local{{r.x - grow, r.y - grow, -grow}, {r.xMax() + grow, r.yMax() + grow, grow}};
+  return !_view.Visible(local.Transformed(c.transform()->localToWorldMatrix()));
+}
+
 void UISystem::Pass(bool emit) {
   Sort();
-  const Camera* cam = emit ? Camera::main() : nullptr;
+  const Camera* cam = Camera::main();
   _cull = cam != nullptr;
   if (cam) _view = Frustum(cam->projectionMatrix() * cam->worldToCameraMatrix());
   // A label drawn late in the pass may grow the glyph atlas under the labels drawn
@@ -382,7 +398,8 @@ void UISystem::Pass(bool emit) {
     if (emit) _list.Clear();
     for (Canvas* c : _sorted) {
       c->_drawOrder.clear();
-      if (!c->isActiveAndEnabled()) continue;
+      if (!c->isActiveAndEnabled() || OutOfView(*c)) continue;
+      c->_laidOut = true;
       LayoutRoot(*c);
       Walk(c->gameObject(), WalkState{}, *c, emit, true);
       if (emit) FlushCanvas(*c);

@@ -89,7 +89,7 @@ CONTROLLERS = {
 
 
 def button(name, kind, cooldown, extra):
-    comp = {"type": kind, "bAction": "#", "icon": "#", "finger": "#Finger", "cooldown": cooldown,
+    comp = {"type": kind, "bAction": "#", "icon": "#", "finger": "#Finger", "iCooldown": "#Cooldown", "cooldown": cooldown,
             "upgradedICon": "Sprites/Apps/%sUp" % name}
     comp.update(extra)
     return {"name": "Bt" + name, "components": [
@@ -104,6 +104,12 @@ def button(name, kind, cooldown, extra):
             {"name": "Tap", "components": [
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                 {"type": "Image", "color": [1, 1, 1, 0]}]},
+            # The cooldown: a dark clock over the picture that unwinds while the app waits.
+            {"name": "Cooldown", "active": False, "components": [
+                {"type": "RectTransform", "anchorMin": [0.1, 0.1], "anchorMax": [0.9, 0.9], "sizeDelta": [0, 0]},
+                {"type": "Image", "sprite": "Sprites/UI/Circle", "color": [0.05, 0.07, 0.16, 0.62], "imageType": "Filled",
+                 "fillMethod": "Radial360", "fillOrigin": 2, "fillClockwise": False, "fillAmount": 1,
+                 "raycastTarget": False}]},
             {"name": "Finger", "active": False, "components": [
                 {"type": "RectTransform", "anchorMin": [0.45, -0.2], "anchorMax": [1.05, 0.4], "sizeDelta": [0, 0],
                  "pivot": [0.2, 0.8]},
