@@ -74,6 +74,8 @@ class TRManager : public BaseManager {
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
 
  private:
   mutable std::unique_ptr<TRConfig> _defaults;
