@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -63,13 +64,15 @@ void Player::GesturePanDelta(float /*x*/, float /*y*/, engine::PanGestureRecogni
   _tweenRotation.Kill();
   _steerFinger = pan.trackedFingerId();
   _steerX = pan.focusX();
+  _steeredFrame = engine::Time::frameCount();
   SteerUnder(_steerX);
 }
 
 void Player::GesturePanUp(engine::PanGestureRecognizer& /*pan*/) { _steerFinger = NO_FINGER; }
 
 void Player::Update() {
-  if (_steerFinger == NO_FINGER) return;
+  // A finger that moved this frame has already been cast.
+  if (_steerFinger == NO_FINGER || _steeredFrame == engine::Time::frameCount()) return;
   // A finger the system took away (the game went to the background) steers no more.
   const engine::Input* in = engine::Input::Find();
   bool held = false;

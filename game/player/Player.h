@@ -4,6 +4,7 @@
 // list of buttons a new app may still merge into, runs ghost phases, and puts the
 // phone and everything on it back at the start whenever a map is built.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -75,6 +76,7 @@ class Player : public Movable {
   int _steerFinger = NO_FINGER;
   float _steerX = 0;
   float _steeredX = 0;  // the target x it set last, metres
+  uint64_t _steeredFrame = 0;  // the frame a finger's move last steered
   static constexpr int NO_FINGER = -1000;
 };
 

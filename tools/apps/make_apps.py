@@ -29,7 +29,7 @@ APPS = [
     ("Snap", "BtApp", 3.2, (1.0, 0.95, 0.48), {}),
     ("CallPresident", "BtCallPresident", 2.0, (0.32, 0.85, 0.54), {"Template_CallPresident": "Apps/CallPresident"}),
     ("GPS", "BtGPS", 1.0, (0.44, 0.89, 0.63), {}),
-    ("Landscape", "BtLandscape", 1.0, (1.0, 0.72, 0.42), {}),
+    ("Landscape", "BtLandscape", 1.0, (1.0, 0.72, 0.42), {"fxEdge": "Fx/RoadEdge"}),
     ("Shape", "BtShape", 1.0, (1.0, 0.55, 0.88), {}),
     ("Settings", "BtSettings", 0.5, (0.72, 0.76, 0.8), {}),
     ("WhatsPhone", "BtWhatsPhone", 0.5, (0.36, 0.9, 0.52), {}),
@@ -125,6 +125,7 @@ MATERIALS = {
     "BoltGlow": {"color": [0.55, 0.7, 1.0, 0.35], "renderMode": "Transparent", "emissionColor": [0.4, 0.55, 1.0, 1],
                  "shaderKeywords": ["_EMISSION"]},
     "GatePost": {"color": [0.96, 0.97, 1.0, 1], "smoothness": 0.5},
+    "RoadEdge": {"color": [1.0, 0.86, 0.4, 1], "emissionColor": [1.0, 0.72, 0.25, 1], "shaderKeywords": ["_EMISSION"]},
 }
 
 
@@ -530,6 +531,12 @@ def chara_burst():
         {"type": "FxSound", "effect": "CharaBurst", "volume": 1.0, "minPitch": 0.9, "maxPitch": 1.15}]}
 
 
+def road_edge():
+    # The landscape app's glowing edge, swept outward along the stretch of road ahead.
+    return {"name": "RoadEdge", "children": [
+        mesh("Strip", "Apps/Materials/RoadEdge", pos=(0, 0.03, 0), scale=(0.3, 0.06, 80))]}
+
+
 def screen_tint():
     # A colour over the whole screen, under the menus: the photo's flash, a time stop's blue.
     return {"name": "ScreenTint", "components": [
@@ -554,6 +561,7 @@ def write_moves_content():
     for name, desc in MOVES_MATERIALS.items():
         write_compact("Apps/Materials/%s.mat" % name, desc)
     write("Fx/ScreenTint.json", screen_tint())
+    write("Fx/RoadEdge.json", road_edge())
     write("Fx/Slowed.json", slowed())
     write("Fx/PlaneWings.json", plane_wings())
     write("Fx/WifiWave.json", wifi_wave())

@@ -166,6 +166,9 @@ TEST_F(CallAndRoadApps, TwoLandscapesWidenTheRoadAndTheCameraRangeAndTheNextLeve
   Tovrin::CameraFollow* follow = Tovrin::TRBehaviour::cam()->cameraFollow.get();
   const engine::Vector3 minP = follow->minP, maxP = follow->maxP;
   const float groundX = map()->ground->localScale().x;
+  engine::Transform* curb = map()->transform()->Find("Decor/CurbR");
+  ASSERT_NE(curb, nullptr);
+  const float curbX = curb->position().x;
   BtApp* landscape = Take("Landscape");
   Tap(landscape);
   EXPECT_EQ(Plays("Landscape"), 1u);
@@ -173,6 +176,7 @@ TEST_F(CallAndRoadApps, TwoLandscapesWidenTheRoadAndTheCameraRangeAndTheNextLeve
   Tap(landscape);
   Wait(1.1f);
   EXPECT_NEAR(map()->ground->localScale().x, groundX + 1.3f, 1e-4f);
+  EXPECT_NEAR(curb->position().x, curbX + 0.65f, 1e-3f) << "the curb moves out with the road's edge";
   EXPECT_NEAR(follow->minP.x, minP.x - 0.65f, 1e-4f);
   EXPECT_NEAR(follow->maxP.x, maxP.x + 0.65f, 1e-4f);
   EXPECT_EQ(follow->minP.z, minP.z) << "sideways only";
