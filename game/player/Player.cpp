@@ -45,11 +45,17 @@ void Player::OnStateChange(States s) {
     // Also cancels the restore of a running ghost phase; the map's reset ends the phase.
     StopAllRoutines();
     _ghostRestores.clear();
+    // The lit screen shows on the phone waiting at home too, in front of its case.
+    PlaceAppScreen();
   } else if (s == States::Playing) {
     if (character) character->NormalSpeed();
-    if (engine::Transform* screen = AppScreen())
-      if (SkinManager* skins = SkinManager::Instance()) screen->SetLocalPosition(skins->GetSkinData().appPosOffset);
+    PlaceAppScreen();
   }
+}
+
+void Player::PlaceAppScreen() {
+  if (engine::Transform* screen = AppScreen())
+    if (SkinManager* skins = SkinManager::Instance()) screen->SetLocalPosition(skins->GetSkinData().appPosOffset);
 }
 
 engine::Transform* Player::AppScreen() const {

@@ -65,6 +65,8 @@ class Player : public Movable {
   void EndGhost();
   void RestoreGhost();
   engine::Transform* AppScreen() const;
+  // The app screen at the offset of the skin selected now.
+  void PlaceAppScreen();
 
   engine::Tween _tweenRotation;
   // The ghost phase in progress: the renderer it tinted and the look to give back.

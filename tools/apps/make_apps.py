@@ -365,25 +365,25 @@ INK = (0.13, 0.15, 0.2, 1)
 
 
 def round_button(name, label, pos, color):
-    return ui(name, size=(170, 170), pos=pos, comps=[
+    return ui(name, size=(230, 230), pos=pos, comps=[
         image("Sprites/UI/Circle", color, raycast=True), {"type": "Button", "transition": "ColorTint",
                                                          "colors": {"disabledColor": [0.6, 0.6, 0.6, 0.35]}}],
         children=[ui("Label", anchors=FULL, comps=[text(label, 120, (1, 1, 1, 1), bold=True)])])
 
 
 def back_button(color):
-    return ui("Back", size=(300, 120), pos=(0, 110), anchors=((0.5, 0), (0.5, 0)), comps=[
+    return ui("Back", size=(460, 170), pos=(0, 130), anchors=((0.5, 0), (0.5, 0)), comps=[
         image("Sprites/UI/Pill", color, raycast=True, sliced=True), {"type": "Button", "transition": "ColorTint"}],
-        children=[ui("Label", anchors=FULL, comps=[text("BACK", 64, (1, 1, 1, 1), bold=True)])])
+        children=[ui("Label", anchors=FULL, comps=[text("BACK", 80, (1, 1, 1, 1), bold=True)])])
 
 
 def step_row(name, title, y):
     blue = (0.27, 0.52, 0.98, 1)
-    return ui(name, size=(600, 330), pos=(0, y), comps=[image("Sprites/UI/Panel", (1, 1, 1, 1), sliced=True)], children=[
-        ui("Title", size=(560, 90), pos=(0, 100), comps=[text(title, 72, INK, bold=True)]),
-        round_button("Minus", "-", (-185, -45), blue),
-        ui("Count", size=(180, 120), pos=(0, -45), comps=[text("0", 96, INK, bold=True)]),
-        round_button("Plus", "+", (185, -45), blue)])
+    return ui(name, size=(620, 380), pos=(0, y), comps=[image("Sprites/UI/Panel", (1, 1, 1, 1), sliced=True)], children=[
+        ui("Title", size=(560, 90), pos=(0, 125), comps=[text(title, 72, INK, bold=True)]),
+        round_button("Minus", "-", (-180, -45), blue),
+        ui("Count", size=(140, 120), pos=(0, -45), comps=[text("0", 96, INK, bold=True)]),
+        round_button("Plus", "+", (180, -45), blue)])
 
 
 def screen_settings():
@@ -395,7 +395,7 @@ def screen_settings():
         children=[
             ui("Header", size=(0, 190), pos=(0, -95), anchors=((0, 1), (1, 1)), comps=[image(color=(0.36, 0.4, 0.46, 1))],
                children=[ui("Title", anchors=FULL, comps=[text("SETTINGS", 84, bold=True)])]),
-            step_row("Size", "SIZE", 300), step_row("Speed", "SPEED", -90),
+            step_row("Size", "SIZE", 290), step_row("Speed", "SPEED", -120),
             back_button((0.36, 0.4, 0.46, 1))])
 
 

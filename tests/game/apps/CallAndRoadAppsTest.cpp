@@ -148,6 +148,12 @@ TEST_F(CallAndRoadApps, SideRoadsRiseInertForASecondAndTakeThePhoneOnceUp) {
   Wait(0.7f);
   EXPECT_FLOAT_EQ(group->transform()->position().y, -0.5f);
   EXPECT_TRUE(road->GetComponent<engine::BoxCollider>()->enabled());
+  // Up, the deck starts at the road's own level, where a player sees it.
+  engine::MeshRenderer* ramp = nullptr;
+  for (engine::MeshRenderer* r : group->GetComponentsInChildren<engine::MeshRenderer>())
+    if (r->gameObject()->name == "Deck0") ramp = r;
+  ASSERT_NE(ramp, nullptr);
+  EXPECT_GT(ramp->worldBounds().min.y, -0.4f) << "the ramp's low end meets the road, not under it";
   runAt();
   EXPECT_TRUE(StepUntil([&] { return !player()->canUseApps; }, 0.4f)) << "once up, the road takes the phone";
 }
