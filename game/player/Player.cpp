@@ -54,8 +54,11 @@ void Player::OnStateChange(States s) {
 }
 
 void Player::PlaceAppScreen() {
-  if (engine::Transform* screen = AppScreen())
-    if (SkinManager* skins = SkinManager::Instance()) screen->SetLocalPosition(skins->GetSkinData().appPosOffset);
+  if (SkinManager* skins = SkinManager::Instance()) PlaceAppScreen(skins->GetSkinData().appPosOffset);
+}
+
+void Player::PlaceAppScreen(const engine::Vector3& offset) {
+  if (engine::Transform* screen = AppScreen()) screen->SetLocalPosition(offset);
 }
 
 engine::Transform* Player::AppScreen() const {

@@ -49,6 +49,8 @@ class Player : public Movable {
   // Obstacles pass through the phone for `time` seconds of game time.
   void Ghost(float time);
   bool isGhost() const { return _ghostCount > 0; }
+  // Puts the app screen at `offset` (local metres): in front of the case shown.
+  void PlaceAppScreen(const engine::Vector3& offset);
   void ResetCharacter();
 
  protected:
