@@ -45,11 +45,20 @@ void Player::OnStateChange(States s) {
     // Also cancels the restore of a running ghost phase; the map's reset ends the phase.
     StopAllRoutines();
     _ghostRestores.clear();
+    // The lit screen shows on the phone waiting at home too, in front of its case.
+    PlaceAppScreen();
   } else if (s == States::Playing) {
     if (character) character->NormalSpeed();
-    if (engine::Transform* screen = AppScreen())
-      if (SkinManager* skins = SkinManager::Instance()) screen->SetLocalPosition(skins->GetSkinData().appPosOffset);
+    PlaceAppScreen();
   }
+}
+
+void Player::PlaceAppScreen() {
+  if (SkinManager* skins = SkinManager::Instance()) PlaceAppScreen(skins->GetSkinData().appPosOffset);
+}
+
+void Player::PlaceAppScreen(const engine::Vector3& offset) {
+  if (engine::Transform* screen = AppScreen()) screen->SetLocalPosition(offset);
 }
 
 engine::Transform* Player::AppScreen() const {

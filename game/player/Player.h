@@ -49,6 +49,8 @@ class Player : public Movable {
   // Obstacles pass through the phone for `time` seconds of game time.
   void Ghost(float time);
   bool isGhost() const { return _ghostCount > 0; }
+  // Puts the app screen at `offset` (local metres): in front of the case shown.
+  void PlaceAppScreen(const engine::Vector3& offset);
   void ResetCharacter();
 
  protected:
@@ -65,6 +67,8 @@ class Player : public Movable {
   void EndGhost();
   void RestoreGhost();
   engine::Transform* AppScreen() const;
+  // The app screen at the offset of the skin selected now.
+  void PlaceAppScreen();
 
   engine::Tween _tweenRotation;
   // The ghost phase in progress: the renderer it tinted and the look to give back.
