@@ -48,7 +48,7 @@ class MenuTest : public GameTest {
     ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << b->gameObject()->name << " is not on screen";
     const engine::Vector2 at = Centre(b);
     auto& es = engine::UISystem::Get().eventSystem;
-    ASSERT_EQ(es.ObjectUnder(at), b->gameObject()) << "something covers " << b->gameObject()->name;
+    ASSERT_EQ(es.ObjectUnder(at), b->gameObject()) << PathOf(es.ObjectUnder(at)) << " covers " << b->gameObject()->name;
     es.PointerDown(0, at);
     es.PointerUp(0, at);
   }

@@ -29,7 +29,7 @@ APPS = [
     ("Snap", "BtApp", 3.2, (1.0, 0.95, 0.48), {}),
     ("CallPresident", "BtCallPresident", 2.0, (0.32, 0.85, 0.54), {"Template_CallPresident": "Apps/CallPresident"}),
     ("GPS", "BtGPS", 1.0, (0.44, 0.89, 0.63), {}),
-    ("Landscape", "BtLandscape", 1.0, (1.0, 0.72, 0.42), {}),
+    ("Landscape", "BtLandscape", 1.0, (1.0, 0.72, 0.42), {"fxEdge": "Fx/RoadEdge"}),
     ("Shape", "BtShape", 1.0, (1.0, 0.55, 0.88), {}),
     ("Settings", "BtSettings", 0.5, (0.72, 0.76, 0.8), {}),
     ("WhatsPhone", "BtWhatsPhone", 0.5, (0.36, 0.9, 0.52), {}),
@@ -125,6 +125,7 @@ MATERIALS = {
     "BoltGlow": {"color": [0.55, 0.7, 1.0, 0.35], "renderMode": "Transparent", "emissionColor": [0.4, 0.55, 1.0, 1],
                  "shaderKeywords": ["_EMISSION"]},
     "GatePost": {"color": [0.96, 0.97, 1.0, 1], "smoothness": 0.5},
+    "RoadEdge": {"color": [1.0, 0.86, 0.4, 1], "emissionColor": [1.0, 0.72, 0.25, 1], "shaderKeywords": ["_EMISSION"]},
 }
 
 
@@ -364,25 +365,25 @@ INK = (0.13, 0.15, 0.2, 1)
 
 
 def round_button(name, label, pos, color):
-    return ui(name, size=(170, 170), pos=pos, comps=[
+    return ui(name, size=(230, 230), pos=pos, comps=[
         image("Sprites/UI/Circle", color, raycast=True), {"type": "Button", "transition": "ColorTint",
                                                          "colors": {"disabledColor": [0.6, 0.6, 0.6, 0.35]}}],
         children=[ui("Label", anchors=FULL, comps=[text(label, 120, (1, 1, 1, 1), bold=True)])])
 
 
 def back_button(color):
-    return ui("Back", size=(300, 120), pos=(0, 110), anchors=((0.5, 0), (0.5, 0)), comps=[
+    return ui("Back", size=(460, 170), pos=(0, 130), anchors=((0.5, 0), (0.5, 0)), comps=[
         image("Sprites/UI/Pill", color, raycast=True, sliced=True), {"type": "Button", "transition": "ColorTint"}],
-        children=[ui("Label", anchors=FULL, comps=[text("BACK", 64, (1, 1, 1, 1), bold=True)])])
+        children=[ui("Label", anchors=FULL, comps=[text("BACK", 80, (1, 1, 1, 1), bold=True)])])
 
 
 def step_row(name, title, y):
     blue = (0.27, 0.52, 0.98, 1)
-    return ui(name, size=(600, 330), pos=(0, y), comps=[image("Sprites/UI/Panel", (1, 1, 1, 1), sliced=True)], children=[
-        ui("Title", size=(560, 90), pos=(0, 100), comps=[text(title, 72, INK, bold=True)]),
-        round_button("Minus", "-", (-185, -45), blue),
-        ui("Count", size=(180, 120), pos=(0, -45), comps=[text("0", 96, INK, bold=True)]),
-        round_button("Plus", "+", (185, -45), blue)])
+    return ui(name, size=(620, 380), pos=(0, y), comps=[image("Sprites/UI/Panel", (1, 1, 1, 1), sliced=True)], children=[
+        ui("Title", size=(560, 90), pos=(0, 125), comps=[text(title, 72, INK, bold=True)]),
+        round_button("Minus", "-", (-180, -45), blue),
+        ui("Count", size=(140, 120), pos=(0, -45), comps=[text("0", 96, INK, bold=True)]),
+        round_button("Plus", "+", (180, -45), blue)])
 
 
 def screen_settings():
@@ -394,7 +395,7 @@ def screen_settings():
         children=[
             ui("Header", size=(0, 190), pos=(0, -95), anchors=((0, 1), (1, 1)), comps=[image(color=(0.36, 0.4, 0.46, 1))],
                children=[ui("Title", anchors=FULL, comps=[text("SETTINGS", 84, bold=True)])]),
-            step_row("Size", "SIZE", 300), step_row("Speed", "SPEED", -90),
+            step_row("Size", "SIZE", 290), step_row("Speed", "SPEED", -120),
             back_button((0.36, 0.4, 0.46, 1))])
 
 
@@ -530,6 +531,12 @@ def chara_burst():
         {"type": "FxSound", "effect": "CharaBurst", "volume": 1.0, "minPitch": 0.9, "maxPitch": 1.15}]}
 
 
+def road_edge():
+    # The landscape app's glowing edge, swept outward along the stretch of road ahead.
+    return {"name": "RoadEdge", "children": [
+        mesh("Strip", "Apps/Materials/RoadEdge", pos=(0, 0.03, 0), scale=(0.3, 0.06, 80))]}
+
+
 def screen_tint():
     # A colour over the whole screen, under the menus: the photo's flash, a time stop's blue.
     return {"name": "ScreenTint", "components": [
@@ -554,6 +561,7 @@ def write_moves_content():
     for name, desc in MOVES_MATERIALS.items():
         write_compact("Apps/Materials/%s.mat" % name, desc)
     write("Fx/ScreenTint.json", screen_tint())
+    write("Fx/RoadEdge.json", road_edge())
     write("Fx/Slowed.json", slowed())
     write("Fx/PlaneWings.json", plane_wings())
     write("Fx/WifiWave.json", wifi_wave())

@@ -100,15 +100,7 @@ TEST_F(AppsTest, TheResetCostsEachButtonALifeAndTheMergeListStartsAgain) {
   Boot();
   Play();
   TakeFromGate("Fire");  // hp 1
-  Tovrin::RewardedAd::Install([](Tovrin::RewardedAd::Done done) {
-    done(true);
-    return true;
-  });
-  engine::GameObject* offer = engine::Instantiate(engine::Resources::Load<engine::GameObject>("Apps/BonusApp"));
-  Step();
-  auto* bonus = offer->GetComponent<Tovrin::BonusApp>();
-  bonus->_app = bonus->apps[1];  // lightning
-  bonus->bBonus->onClick.Invoke();
+  PayingOffer(1)->bBonus->onClick.Invoke();  // lightning
   ASSERT_EQ(Buttons().size(), 2u);
   BtApp* fromBonus = Buttons()[1];
   EXPECT_EQ(fromBonus->hp, Tovrin::BonusApp::BONUS_HP);
@@ -204,15 +196,7 @@ TEST_F(AppsTest, AnAppThePhoneNeverHadIsAnnouncedWithItsPictureAndARepeatIsNot) 
   engine::GameObject* notice = game()->menuGame->unlock.get();
   ASSERT_NE(notice, nullptr);
   ASSERT_FALSE(notice->activeSelf());
-  Tovrin::RewardedAd::Install([](Tovrin::RewardedAd::Done done) {
-    done(true);
-    return true;
-  });
-  engine::GameObject* offer = engine::Instantiate(engine::Resources::Load<engine::GameObject>("Apps/BonusApp"));
-  Step();
-  auto* bonus = offer->GetComponent<Tovrin::BonusApp>();
-  bonus->_app = bonus->apps[1];  // lightning, from the offer
-  bonus->bBonus->onClick.Invoke();
+  PayingOffer(1)->bBonus->onClick.Invoke();  // lightning, from the offer
   Step();
   struct Take {
     const char* app;

@@ -22,6 +22,7 @@
 #include "engine/ui/UI.h"
 #include "game/MenuFixture.h"
 #include "game/menus/PauseCard.h"
+#include "game/services/ConsentManager.h"
 #include "game/services/I18nManager.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
@@ -202,6 +203,9 @@ class LayoutCheck : public phonerun_test::MenuTest {
     check("home");
     hub()->settingManager->Show();
     check("settings");
+    hub()->consentManager->Show();
+    check("privacy");
+    hub()->consentManager->Hide();
     hub()->settingManager->Hide();
     engine::DeviceServices::SetReachability(engine::NetworkReachability::NotReachable);
     Step();
