@@ -34,7 +34,12 @@ const PHONE_UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (K
 // Where the home menu's Play button sits, in CSS pixels (the menu is laid out on the
 // reference screen and scaled to the width).
 const PLAY = { x: 195, y: 738 };
+// The first visit's consent dialog: its Accept all button.
+const CONSENT = { x: 195, y: 603 };
 const HOME_TIMEOUT = 60e3;
+// The browser's word that a sound came before the first touch (the page's OpenAL
+// makes its audio context at start).
+const AUDIO_BEFORE_TOUCH = /The AudioContext was not allowed to start/;
 const RUN_TIMEOUT = 120e3;
 
 function findChromium() {
@@ -160,7 +165,10 @@ async function main() {
     await page.emulate({ viewport: PHONE, userAgent: PHONE_UA });
     page.on('console', (m) => {
       log.add(m.text());
-      if (!expectErrors && (m.type() === 'error' || (m.type() === 'warn' && !/^\[warning\]/.test(m.text()))))
+      // The game's and the page's own warnings are theirs to give (each step checks
+      // the ones it expects); anything else the browser warns of is a fault.
+      if (!expectErrors && (m.type() === 'error' || (m.type() === 'warn' && !/^\[(warning|Web)\]/.test(m.text()) &&
+                                                      !AUDIO_BEFORE_TOUCH.test(m.text()))))
         errors.push(name + ': console ' + m.type() + ': ' + m.text());
     });
     page.on('pageerror', (e) => errors.push(name + ': ' + e.message));
@@ -180,6 +188,12 @@ async function main() {
     report.msToHome = first.msToHome;
     if (first.level !== 1) throw new Error('a fresh browser should start at level 1, not ' + first.level);
     await sleep(1500);  // the menu's entrance tweens
+    await page.screenshot({ path: path.join(out, 'consent.png') });
+    // A first visit asks for consent before anything else: Accept all.
+    const asked = log.mark();
+    await page.touchscreen.tap(CONSENT.x, CONSENT.y);
+    await log.wait(/\[Consent\] personalised ads/, 5e3, asked, 'the consent dialog to take the answer');
+    await sleep(500);
     report.homeFps = await frames(page);
     report.canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
     await page.screenshot({ path: path.join(out, 'home.png') });
