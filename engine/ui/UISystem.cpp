@@ -234,6 +234,7 @@ void UISystem::Walk(GameObject* go, const WalkState& in, Canvas& canvas, bool em
     else if (!layout && t.IsA(*_tGroup2)) layout = static_cast<const HorizontalOrVerticalLayoutGroup*>(comp.get());
   }
   if (rt && !isRoot) rt->UpdateLayout();
+  if (fitter || layout) canvas._layoutGroups = true;  // sizes that follow their content
   if (rt && fitter && fitter->enabled()) fitter->Fit(*rt);
   if (rt && layout && layout->enabled()) layout->SetLayout(*rt);
   WalkState st = in;
@@ -397,15 +398,37 @@ void UISystem::Pass(bool emit) {
     const uint32_t atlas = Font::atlasGeneration();
     if (emit) _list.Clear();
     for (Canvas* c : _sorted) {
-      c->_drawOrder.clear();
-      if (!c->isActiveAndEnabled() || OutOfView(*c)) continue;
-      c->_laidOut = true;
+      if (!c->isActiveAndEnabled() || OutOfView(*c)) {
+        c->_drawOrder.clear();
+        c->_layoutStamp = ~uint64_t{0};
+        continue;
+      }
       LayoutRoot(*c);
+      // Laid out only: a tree without layout groups or fitters whose rects, objects
+      // and graphics are as they were at its last walk keeps what that walk left.
+      if (!emit && c->_laidOut && !c->_layoutGroups && c->_layoutStamp == LayoutStamp()) continue;
+      c->_laidOut = true;
+      c->_drawOrder.clear();
+      c->_layoutGroups = false;
+      c->_walked = true;
       Walk(c->gameObject(), WalkState{}, *c, emit, true);
       if (emit) FlushCanvas(*c);
     }
     if (!emit || atlas == Font::atlasGeneration()) break;
   }
+  // What the walks themselves set (a layout group placing its children, a root sized
+  // to the screen) is part of the state they leave.
+  const uint64_t stamp = LayoutStamp();
+  for (Canvas* c : _sorted)
+    if (c->_walked) {
+      c->_walked = false;
+      c->_layoutStamp = stamp;
+    }
+}
+
+uint64_t UISystem::LayoutStamp() {
+  return RectTransform::changes() + GameObject::parentChanges() + GameObject::structureChanges() + Canvas::_changes +
+         Graphic::_made;
 }
 
 void UISystem::UpdateLayout() { Pass(false); }

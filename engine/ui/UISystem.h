@@ -19,7 +19,9 @@
 //   camera's view are left out, and a world-space canvas well out of it (OutOfView)
 //   is not even laid out until it comes into view.
 // - with nothing to draw on (no backend, no GL context: headless) canvases are laid
-//   out for the pointer and the game's reads, and no geometry is made at all.
+//   out for the pointer and the game's reads, and no geometry is made at all; a
+//   canvas whose tree has no layout group or fitter is walked again only when
+//   LayoutStamp() moved since its last walk (a pass that draws always walks).
 // A new kind of graphic state (a fitted text size, say) belongs in its StateChanged.
 #pragma once
 #include <algorithm>
@@ -118,6 +120,9 @@ class UISystem final : public Service, public System {
   void Pass(bool emit);
   void FlushCanvas(const Canvas& canvas);
   bool OutOfView(const Canvas& c) const;
+  // Moves whenever a laid-out tree may have changed: rect transforms made, destroyed
+  // or set, objects moved, switched or given components, canvases or graphics made.
+  static uint64_t LayoutStamp();
   // The main camera's view of the world, for leaving out world-space graphics it
   // cannot see (set at the start of each batching pass).
   Frustum _view{Matrix4x4(1.0f)};
