@@ -2,7 +2,8 @@
 // file without the whitespace between its tokens (the tokens themselves are kept
 // byte for byte, so a number reads exactly as before), and the two fonts cut down to
 // the glyphs of the game's seven languages, without hinting (the rasteriser never
-// reads it).
+// reads it), and the pictures requantised to palettes with pngquant at a quality
+// that keeps them looking as drawn (a picture it cannot keep so goes as it is).
 //   node stage-assets.js ASSETS_DIR STAGE_DIR FONT_DIR PYTHON3
 // Writes STAGE_DIR/assets/..., STAGE_DIR/fonts/*.ttf and STAGE_DIR/stamp.
 'use strict';
@@ -72,6 +73,17 @@ function copy(from, to) {
         const text = buf.toString('utf8');
         for (const ch of text) chars.add(ch);
         const out = Buffer.from(packJson(text, src));
+        packed += out.length;
+        fs.writeFileSync(dst, out);
+      } else if (e.name.endsWith('.png')) {
+        let out = buf;
+        try {
+          out = execFileSync('pngquant', ['--quality=85-100', '--speed=1', '--strip', '--skip-if-larger', '-'],
+                             { input: buf, stdio: ['pipe', 'pipe', 'ignore'], maxBuffer: 64 << 20 });
+        } catch (err) {
+          // 98 and 99: not smaller, or not at the quality asked; anything else is a fault.
+          if (err.status !== 98 && err.status !== 99) throw new Error('pngquant failed on ' + src + ': ' + err.message);
+        }
         packed += out.length;
         fs.writeFileSync(dst, out);
       } else {
