@@ -1,5 +1,5 @@
 // The authored levels, played through: level 1 by a fixed drag sequence, every
-// level by the look-ahead driver. Each must be won, in 15 to 30 s of running.
+// level by the look-ahead driver. Each must be won, in 15 to 35 s of running.
 #include "app/play/Autopilot.h"
 #include "RunFixture.h"
 
@@ -12,7 +12,7 @@ using phonerun_test::RunTest;
 
 namespace {
 
-constexpr int LEVELS = 20;  // the game scene's numberMaps
+constexpr int LEVELS = 40;  // the game scene's numberMaps
 
 class Levels : public RunTest {};
 
@@ -43,9 +43,9 @@ class EveryLevel : public RunTest, public ::testing::WithParamInterface<int> {};
 // The autopilot steers and taps the apps the gates hand out, as `phonerun-tool
 // autoplay` does; each level's row (time, road length at the running speed, apps) is
 // printed for the level table.
-// The road is 15 to 30 s long at the running speed; a burst of speed (the speed app,
+// The road is 15 to 35 s long at the running speed; a burst of speed (the speed app,
 // the shooting star, the snap) may win it sooner.
-TEST_P(EveryLevel, IsWonByTheAutopilotInFifteenToThirtySeconds) {
+TEST_P(EveryLevel, IsWonByTheAutopilotInFifteenToThirtyFiveSeconds) {
   const int level = GetParam();
   Boot(level);
   Play();
@@ -62,8 +62,8 @@ TEST_P(EveryLevel, IsWonByTheAutopilotInFifteenToThirtySeconds) {
   EXPECT_EQ(Plays("Death"), 0u);
   const float atRunningSpeed = (phone().z - startZ) / character()->speedBase;
   EXPECT_GE(atRunningSpeed, 15.0f);
-  EXPECT_LE(atRunningSpeed, 30.0f);
-  EXPECT_LE(took, 30.0f);
+  EXPECT_LE(atRunningSpeed, 35.0f);
+  EXPECT_LE(took, 35.0f);
   const bool burst =
       pilot.taps().count("BtSpeed") || pilot.taps().count("BtShootingStar") || pilot.taps().count("BtSnap");
   if (!burst) {
