@@ -16,9 +16,9 @@ constexpr int LEVELS = 40;  // the game scene's numberMaps
 
 class Levels : public RunTest {};
 
-// Level 1's obstacles by lane: middle, left, right, middle, right, left, middle, left,
-// right, middle, left, right, middle, every 34 units from z 45. Each drag goes to a
-// lane that stays clear until the next one.
+// Level 1's blocks by lane: right, left, right, left, right, middle, left, right,
+// middle, left, at z 140 to 514. The phone that starts in the middle and stays there
+// passes the first five; each drag goes to a lane that stays clear until the next one.
 TEST_F(Levels, LevelOneIsWonByAScriptOfDrags) {
   Boot(1);
   Play();
@@ -26,7 +26,7 @@ TEST_F(Levels, LevelOneIsWonByAScriptOfDrags) {
     float atZ;
     float x;
   };
-  const Move script[] = {{5, 2.3f}, {85, -2.3f}, {188, 0.0f}, {225, 2.3f}, {292, -2.3f}, {358, 0.0f}, {425, 2.3f}};
+  const Move script[] = {{5, 0.0f}, {316, 2.3f}, {400, -2.3f}, {486, 0.0f}};
   for (const Move& m : script) {
     ASSERT_TRUE(StepUntil([&] { return phone().z >= m.atZ || state() != States::Playing; }, 20.0f));
     ASSERT_EQ(state(), States::Playing) << "crashed before z " << m.atZ << " at x " << phone().x;

@@ -436,11 +436,12 @@ def gate_entries(gates, rows):
     The gates of one entry form a choice group (passing one spends the others). The
     gate templates come from tools/apps/make_apps.py."""
     out = []
-    for z, apps in gates:
+    for gate in gates:
+        z, apps = gate[0], gate[1]
         near = [oz for oz, _, _ in rows if abs(oz - z) < 6.0]
         assert not near, "gate at %s too close to obstacles at %s" % (z, near)
         if len(apps) == 1:
-            xs, suffix = [0.0], ""
+            xs, suffix = [gate[2] if len(gate) > 2 else 0.0], ""
         elif len(apps) == 2:
             xs, suffix = [-GATE_PAIR_X, GATE_PAIR_X], ""
         else:
@@ -754,9 +755,12 @@ IGNORE_FIRST_MAP_RANDOM = 20
 # for the chat characters and the music, a raised side road for the GPS, open road for
 # the speed. Each keeps one lane open: a player who ignores the app still gets through.
 INTRO_STRETCH = {"Fire": "blocks", "Elec": "blocks", "Jump": "hurdles", "Photo": "moving", "Discord": "crowd",
-                 "Time": "moving", "Wifi": "hops", "Plane": "corridor", "Music": "crowd", "GPS": "sideroad",
+                 "Time": "moving", "Wifi": "hops", "Plane": "corridor", "Music": "long_corridor", "GPS": "sideroad",
                  "ShootingStar": "corridor", "Snap": "corridor", "Landscape": "blocks", "Speed": "open",
                  "Shape": "blocks", "CallPresident": "blocks", "Settings": "blocks", "WhatsPhone": "crowd"}
+# A single gate's door is wide; it stands where the stretch after it is in the phone's
+# way, so that the app has something to do.
+INTRO_GATE_X = {"hops": -1.75, "corridor": -1.75, "long_corridor": -1.75}
 STRETCH_FROM = 45.0  # metres after the gate: the app is on the phone and ready well before
 SIDE_ROAD_SPAN = (-8.0, 75.0)  # metres around a side road's entry kept free of rows
 
@@ -779,7 +783,9 @@ def stretch_rows(kind, z0, free):
     elif kind == "moving":
         other = LANES[2] if free == 0 else LANES[0]
         own = [(z0 + 16 * k, ("Spinner", "Slider")[k % 2], other) for k in range(4)]
-    elif kind == "corridor":  # open on the right: the phone keeps to it
+    elif kind == "corridor":  # open on the right; short enough to cross on one burst
+        own = corridor(z0 + 6, 36, 2)
+    elif kind == "long_corridor":  # three seconds of it: the music's march breaks through
         own = corridor(z0 + 6, 54, 2)
     elif kind == "crowd":
         own = corridor(z0 + 6, 42, free)
@@ -818,20 +824,22 @@ def curriculum_level(index, offered, rng):
     if first:
         gates = [(55.0, ["Fire"]), (245.0, ["Fire"]), (420.0, ["Fire", "Fire"])]
     else:
-        gates.append((40.0, least_offered(known, offered, 1)))
+        # The first gate: an app met before, not the one the last level brought (which
+        # would do the new app's work on its own stretch).
+        gates.append((40.0, least_offered(known, offered, 1, exclude=known[-1:] if new and len(known) > 1 else ())))
         intro_z = 150.0 + 40.0 * d
         if new:
-            gates.append((intro_z, [new]))
             kind = INTRO_STRETCH[new]
+            gates.append((intro_z, [new], INTRO_GATE_X.get(kind, 0.0)))
             z0 = intro_z + STRETCH_FROM
             if kind == "sideroad":
                 side_road_at = z0
                 keep_free.append((z0 + SIDE_ROAD_SPAN[0], z0 + SIDE_ROAD_SPAN[1]))
                 after = z0 + SIDE_ROAD_SPAN[1]
             else:
-                own, end = stretch_rows(kind, z0, 1 if kind != "corridor" else 2)
+                own, end = stretch_rows(kind, z0, 2 if kind in INTRO_GATE_X else 1)
                 own_rows += own
-                keep_free.append((z0 - 14, end + 12))
+                keep_free.append((intro_z, end + 12))  # the phone meets the stretch as it leaves the gate
                 after = end + 12
         else:
             after = intro_z
@@ -848,10 +856,10 @@ def curriculum_level(index, offered, rng):
             if side_road_at:
                 gates.append((side_road_at - 45.0, ["GPS"]))
                 keep_free.append((side_road_at + SIDE_ROAD_SPAN[0], side_road_at + SIDE_ROAD_SPAN[1]))
-    for z, apps in gates:
-        for a in set(apps):
+    for gate in gates:
+        for a in set(gate[1]):
             offered[a] += 1
-        keep_free.append((z - 8, z + 8))
+        keep_free.append((gate[0] - 8, gate[0] + 8))
 
     rows, z, last, k = [], first_row, None, 0
     while z < road_end - 12:
@@ -884,7 +892,7 @@ def curriculum_level(index, offered, rng):
 
 # The seed of each level's rows, where the first one tried did not give a layout the
 # autopilot wins (tests/e2e/LevelsTest.cpp plays every level).
-LAYOUT_SEEDS = {10: 13010, 12: 4012, 13: 6013, 14: 4014, 20: 4020, 26: 5026, 29: 5029, 30: 5030, 33: 6033, 36: 11036, 37: 6037, 38: 6038, 39: 13039}
+LAYOUT_SEEDS = {13: 10013, 14: 4014, 20: 4020, 24: 4024, 26: 5026, 29: 5029, 33: 13033, 34: 9034, 36: 4036, 37: 6037, 39: 13039}
 
 
 def curriculum():
