@@ -31,6 +31,12 @@
 //       the input, taps on the buttons), and prints the result, the game time and the
 //       apps it tapped; --levels M plays M levels from N on. --record writes the
 //       session as a replay. Exit status 1 when a level is not won.
+//       --player novice|casual|expert plays as a simulated player instead, its
+//       reaction, aim and taps drawn from the seed; --runs K plays each level K times,
+//       seeds S to S + K - 1.
+//   balance [--levels A-B] [--runs N] [--out DIR] [--workers W]
+//       plays each level N times per simulated player in W worker processes and writes
+//       DIR/balance.csv and DIR/balance.html (charts drawn by tools/balance/plot.py).
 //   display
 //       exit status 0 when this machine has a display to open the game's window on,
 //       1 (after one line saying why) when it has none; `make play` asks it.
@@ -49,6 +55,8 @@
 #include "app/play/Autopilot.h"
 #include "app/play/Replay.h"
 #include "app/play/Session.h"
+#include "app/play/SimPlayer.h"
+#include "Balance.h"
 #include "../phonerun/AutoStart.h"
 #include "../phonerun/StartScene.h"
 #include "engine/ads/DemoAdOverlay.h"
@@ -82,6 +90,8 @@ constexpr const char* kUsage =
     "                                [--autopilot] [--seed S]\n"
     "       phonerun-tool validate\n"
     "       phonerun-tool autoplay --level N [--seed S] [--record F.replay [--force]] [--levels M]\n"
+    "                              [--player novice|casual|expert] [--runs K]\n"
+    "       phonerun-tool balance [--levels A-B] [--runs N] [--out DIR] [--workers W]\n"
     "       phonerun-tool replay F.replay\n"
     "       phonerun-tool display";
 
@@ -210,9 +220,9 @@ int Validate(const std::vector<std::string_view>& args) {
 }
 
 int Autoplay(const std::vector<std::string_view>& args) {
-  int level = 1, levels = 1;
+  int level = 1, levels = 1, runs = 1;
   long long seed = 1;
-  std::string record;
+  std::string record, playerName;
   bool force = false;
   engine::CommandLine cl("phonerun-tool autoplay", kUsage, args);
   while (cl.Next()) {
@@ -223,8 +233,14 @@ int Autoplay(const std::vector<std::string_view>& args) {
       if (cl.Int(s, 0, 2147483647)) seed = s;
     } else if (cl.Is("--record")) cl.Text(record);
     else if (cl.Is("--force")) force = true;
+    else if (cl.Is("--player")) cl.Text(playerName);
+    else if (cl.Is("--runs")) cl.Int(runs, 1, 100000);
     else cl.Unknown();
   }
+  const phonerun_play::PlayerProfile* player = nullptr;
+  if (!cl.failed() && !playerName.empty() && !(player = phonerun_play::FindPlayer(playerName)))
+    cl.Fail("--player: novice, casual or expert, not " + playerName);
+  if (!cl.failed() && !record.empty() && runs != 1) cl.Fail("--record records one run");
   if (!cl.failed() && !record.empty() && levels != 1) cl.Fail("--record records one level");
   if (!cl.failed() && force && record.empty()) cl.Fail("--force is for --record");
   std::string why;
@@ -232,15 +248,18 @@ int Autoplay(const std::vector<std::string_view>& args) {
     cl.Fail("--record: " + why);
   if (cl.failed()) return engine::CommandLine::kBadUsage;
   engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
-  int lost = 0;
-  for (int n = level; n < level + levels; ++n) {
+  int lost = 0, played = 0;
+  for (int n = level; n < level + levels; ++n)
+  for (int run = 0; run < runs; ++run) {
+    ++played;
     phonerun_play::Session session;
     phonerun_play::SessionOptions o;
     o.level = n;
-    o.seed = static_cast<uint64_t>(seed);
+    o.seed = static_cast<uint64_t>(seed + run);
     if (!session.Begin(o)) return 1;
     phonerun_play::ReplayRecorder rec(o.seed, n);
-    const phonerun_play::PlayResult r = phonerun_play::PlayLevel(session, 60.0f, record.empty() ? nullptr : &rec);
+    const phonerun_play::PlayResult r =
+        phonerun_play::PlayLevel(session, 60.0f, record.empty() ? nullptr : &rec, player, o.seed);
     std::printf("level %d: %s in %.2f s, apps %s, hash %s\n", n, r.end.c_str(), r.seconds,
                 phonerun_play::AppsText(r).c_str(), phonerun_play::HashText(r.hash).c_str());
     std::fflush(stdout);
@@ -258,7 +277,7 @@ int Autoplay(const std::vector<std::string_view>& args) {
                   record.c_str());
     }
   }
-  if (levels > 1) std::printf("autoplay: %d of %d levels won\n", levels - lost, levels);
+  if (played > 1) std::printf("autoplay: %d of %d %s won\n", played - lost, played, runs > 1 ? "runs" : "levels");
   return lost ? 1 : 0;
 }
 
@@ -301,6 +320,7 @@ int main(int argc, char** argv) {
   if (cmd == "screenshot") return Screenshot(args);
   if (cmd == "validate") return Validate(args);
   if (cmd == "autoplay") return Autoplay(args);
+  if (cmd == "balance") return phonerun_tool::Balance(args, argv[0]);
   if (cmd == "replay") return Replay(args);
   if (cmd == "display") {
     if (!args.empty()) return Usage();

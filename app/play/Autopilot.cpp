@@ -186,14 +186,14 @@ void Autopilot::Plan() {
   }
 }
 
-void Autopilot::Move() {
+void Autopilot::MoveTo(float x) {
   if (_thumbDown) {
     Send(SDL_FINGERUP, THUMB, _thumbAt);
     _thumbDown = false;
   }
   Tovrin::Player* p = Tovrin::TRBehaviour::player().get();
   if (!p || !p->character) return;
-  Touch(_target, p->character->transform()->position(), p);
+  Touch(x, p->character->transform()->position(), p);
   if (_pressPlanned) {
     Press(_pressAt);
     _pressPlanned = false;

@@ -105,7 +105,17 @@ class Autopilot {
   void Plan();
   // Sends this frame's touches: the thumb lifts from last frame's tap, the finger
   // drags toward the planned x, the thumb presses the app chosen by Plan.
-  void Move();
+  void Move() { MoveTo(_target); }
+  // As Move, with the finger dragging toward `x` instead (a hand that lags the eye).
+  void MoveTo(float x);
+  // Takes the tap Plan chose this frame, if any, so that Move does not send it: a
+  // slower hand sends it later, or misses it.
+  bool TakePlannedPress(engine::Vector2& at) {
+    if (!_pressPlanned) return false;
+    at = _pressAt;
+    _pressPlanned = false;
+    return true;
+  }
   // Drags the finger to where a phone at world x comes to rest on the screen.
   void Touch(float worldX, const engine::Vector3& pos, Tovrin::Player* p);
   void Lift();

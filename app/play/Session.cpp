@@ -9,6 +9,7 @@
 #include "app/phonerun/StartScene.h"
 #include "engine/ads/DemoAdOverlay.h"
 #include "app/play/Autopilot.h"
+#include "app/play/SimPlayer.h"
 #include "engine/core/Core.h"
 #include "engine/core/Random.h"
 #include "engine/core/RuntimeInitialize.h"
@@ -81,7 +82,7 @@ bool ScreenCentre(engine::Button* b, engine::Vector2& at) {
 
 }  // namespace
 
-PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record) {
+PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record, const PlayerProfile* who, uint64_t seed) {
   PlayResult r;
   engine::Engine& eng = s.engine();
   const float dt = 1.0f / 60.0f;
@@ -90,11 +91,12 @@ PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record) {
     eng.Step(dt);
     ++r.frames;
   };
-  Autopilot pilot;
-  pilot.windowEvents = true;
+  SimPlayer sim(who ? *who : *FindPlayer("expert"), seed);
+  Autopilot& pilot = sim.pilot();
   auto game = [] { return Tovrin::TRBehaviour::game().get(); };
   // Home: a moment to look at the road, then the play button (an ad may come first).
-  for (int i = 0; i < 30; ++i) step();
+  const int look = who ? sim.HomeFrames() : 30;
+  for (int i = 0; i < look; ++i) step();
   for (int tries = 0; tries < 600 && game() && game()->state() != Tovrin::States::Playing; ++tries) {
     engine::Vector2 at;
     if (tries % 30 == 0 && game()->state() == Tovrin::States::Home && game()->menuHome &&
@@ -114,7 +116,8 @@ PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record) {
   r.started = true;
   const float start = engine::Time::time();
   while (game() && game()->state() == Tovrin::States::Playing && engine::Time::time() - start < maxSeconds) {
-    pilot.Drive();
+    if (who) sim.Drive();
+    else pilot.Drive();
     step();
   }
   r.seconds = engine::Time::time() - start;

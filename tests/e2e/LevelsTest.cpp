@@ -2,6 +2,9 @@
 // level by the look-ahead driver. Each must be won, in 15 to 35 s of running.
 #include "app/play/Autopilot.h"
 #include "RunFixture.h"
+#include "game/apps/Gate.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <string>
@@ -36,6 +39,30 @@ TEST_F(Levels, LevelOneIsWonByAScriptOfDrags) {
   ASSERT_TRUE(StepUntil([&] { return state() != States::Playing; }, 10.0f));
   EXPECT_EQ(state(), States::Win);
   EXPECT_EQ(Plays("Death"), 0u);
+}
+
+// A first-time player who does nothing: four seconds of open road after Play, and the
+// fire gate, wide across the road, met two seconds before the first block.
+TEST_F(Levels, LevelOneOpensOnFourSecondsOfRoadAndItsGateComesFirst) {
+  Boot(1);
+  float firstBlock = 1e9f;
+  for (const auto& o : map()->obstacles) firstBlock = std::min(firstBlock, o->transform()->position().z);
+  float firstGate = 1e9f;
+  for (const auto* g : map()->gatesParent->gameObject()->GetComponentsInChildren<Gate>())
+    firstGate = std::min(firstGate, g->transform()->position().z);
+  Play();
+  const float start = engine::Time::time();
+  float atGate = -1;
+  ASSERT_TRUE(StepUntil([&] {
+    if (atGate < 0 && phone().z >= firstGate) atGate = engine::Time::time();
+    return phone().z >= firstBlock - 1.5f || state() != States::Playing;
+  }, 20.0f));
+  ASSERT_EQ(state(), States::Playing);
+  const float atBlock = engine::Time::time();
+  EXPECT_GE(atBlock - start, 4.0f) << "the first block is met too soon";
+  ASSERT_GE(atGate, 0.0f);
+  EXPECT_GE(atBlock - atGate, 2.0f) << "the fire gate comes too close to the first block";
+  EXPECT_EQ(player()->appPos->childCount(), 1) << "the gate, across the whole road, gave the phone its fire";
 }
 
 class EveryLevel : public RunTest, public ::testing::WithParamInterface<int> {};

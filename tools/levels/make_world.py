@@ -377,7 +377,9 @@ def finish():
     return {"name": "Finish", "layer": "Trigger",
             "components": [{"type": "MeshFilter", "mesh": "World/Meshes/FinishStrip"},
                            {"type": "MeshRenderer", "materials": ["World/Materials/Finish"]},
-                           {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [W + 4, 3.0, 1.0]},
+                           # Deep enough that a phone on a burst of speed (a metre and more
+                           # a physics step) cannot step over it; its front is the line.
+                           {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 2.5], "size": [W + 4, 3.0, 6.0]},
                            {"type": "End", "winEffect": "Fx/WinConfetti", "scoreLine": "#Board/ScoreLine",
                             "bestScoreLine": "#Board/BestScoreLine", "emptyChunk": "Road/EmptyChunk"}],
             "children": [
@@ -762,13 +764,14 @@ INTRO_STRETCH = {"Fire": "blocks", "Elec": "blocks", "Jump": "hurdles", "Photo":
 # way, so that the app has something to do.
 INTRO_GATE_X = {"hops": -1.75, "corridor": -1.75, "long_corridor": -1.75}
 STRETCH_FROM = 45.0  # metres after the gate: the app is on the phone and ready well before
-SIDE_ROAD_SPAN = (-8.0, 75.0)  # metres around a side road's entry kept free of rows
+SIDE_ROAD_SPAN = (-8.0, 110.0)  # metres around a side road's entry kept free of rows: the ride and the
+# road after its landing, where the phone carries on straight for a moment
 
 KIND_STAGES = [
     ("single", "pair", "single", "barriers"),
     ("pair", "wall", "spinner", "single", "barriers"),
-    ("slider", "pair", "hurdle", "wall", "spin_block", "barriers"),
-    ("slider", "pair", "spin_block", "hurdle", "wall", "pair", "spinner"),
+    ("slider", "hurdle", "pair", "wall", "spin_block", "barriers"),
+    ("slider", "hurdle", "pair", "spin_block", "wall", "pair", "spinner"),
 ]
 
 
@@ -811,11 +814,13 @@ def curriculum_level(index, offered, rng):
     # The first level opens on 4.5 s of empty road, its gate well before the first
     # block; the ones after start sooner.
     first_row = 140.0 if first else (75.0 if index < 5 else 55.0)
-    gap = 34.0 if first else 31.0 - 7.0 * d
+    gap = 34.0 if first else 31.0 - 5.0 * d
     length = 560.0 if first else 560.0 + 330.0 * d
     stage = ("block",) if first else KIND_STAGES[min(len(KIND_STAGES) - 1, int(d * 4.6))]
     with_water = index >= 7 and index % 3 == 1
-    water_at = length - 95.0 if with_water else None
+    # The bridge runs on 50 m past the finish: a phone on the upgraded burst of speed
+    # (eight times the run) is still on it when the win comes, a moment after the line.
+    water_at = length - WATER_LENGTH + 50.0 if with_water else None
     road_end = water_at if with_water else length - 30.0
 
     # Gates and the stretches kept free of rows, planned first.
@@ -837,7 +842,8 @@ def curriculum_level(index, offered, rng):
                 keep_free.append((z0 + SIDE_ROAD_SPAN[0], z0 + SIDE_ROAD_SPAN[1]))
                 after = z0 + SIDE_ROAD_SPAN[1]
             else:
-                own, end = stretch_rows(kind, z0, 2 if kind in INTRO_GATE_X else 1)
+                # The shooting apps' blocks stand in the lane the gate leaves the phone in.
+                own, end = stretch_rows(kind, z0, 2 if kind in INTRO_GATE_X or kind == "blocks" else 1)
                 own_rows += own
                 keep_free.append((intro_z, end + 12))  # the phone meets the stretch as it leaves the gate
                 after = end + 12
@@ -859,21 +865,33 @@ def curriculum_level(index, offered, rng):
     for gate in gates:
         for a in set(gate[1]):
             offered[a] += 1
-        keep_free.append((gate[0] - 8, gate[0] + 8))
+        # Room after a gate: the phone leaves a door of a pair off its lane's centre.
+        keep_free.append((gate[0] - 8, gate[0] + 24))
 
     rows, z, last, k = [], first_row, None, 0
+    def kept_free(at):
+        return at >= road_end - 12 or any(a <= at <= b or a <= at + 12 <= b for a, b in keep_free)
+
     while z < road_end - 12:
-        if not any(a <= z <= b or a <= z + 12 <= b for a, b in keep_free):
+        if not kept_free(z):
             free = 1 if k == 0 and not first else rng.choice([f for f in range(3) if f != last])
+            if last is not None and abs(free - last) == 2 and not first:
+                z += 8.0  # from one side of the road to the other: room to cross it
+                if kept_free(z):
+                    z += gap
+                    continue
             last = free
-            rows.extend(row(stage[k % len(stage)], free, z, rng))
+            kind = stage[k % len(stage)]
+            rows.extend(row(kind, free, z, rng))
             k += 1
+            if kind == "spin_block":  # two rows in one: the next comes a gap after its block
+                z += 12.0
         z += gap
-    rows = [r_ for r_ in rows if not any(a - 4 <= r_[0] <= b for a, b in keep_free[-len(gates):])] + own_rows
+    rows = [r_ for r_ in rows if not any(a <= r_[0] <= b for a, b in keep_free[-len(gates):])] + own_rows
     rows.sort(key=lambda row_: row_[0])
     if with_water:
-        rows.append((water_at + 28, "Block", 0.75 if index % 2 else -0.75))
-        rows.append((water_at + 55, "Block", -0.75 if index % 2 else 0.75))
+        rows.append((water_at + 22, "Block", 0.75 if index % 2 else -0.75))
+        rows.append((water_at + 44, "Block", -0.75 if index % 2 else 0.75))
     gates.sort(key=lambda g: g[0])
     m = level(index, rows, length, water_at=water_at, side_road_at=side_road_at,
               slots=tuple(sz for sz in (130 + index * 3, 380 + index * 4) if sz < road_end - 20),
@@ -892,13 +910,43 @@ def curriculum_level(index, offered, rng):
 
 # The seed of each level's rows, where the first one tried did not give a layout the
 # autopilot wins (tests/e2e/LevelsTest.cpp plays every level).
-LAYOUT_SEEDS = {13: 10013, 14: 4014, 20: 4020, 24: 4024, 26: 5026, 29: 5029, 33: 13033, 34: 9034, 36: 4036, 37: 6037, 39: 13039}
+LAYOUT_SEEDS = {8: 45008, 18: 5018, 19: 21019, 27: 4027, 34: 7034, 36: 4036, 37: 4037, 39: 6039}
+
+
+# The first level after the last new app goes over the road and screen apps once more,
+# each with its own gate, and brings every helper onto the road.
+RECAP = {"index": 18, "gates": [(100, ["Landscape"]), (215, ["CallPresident"]), (520, ["Shape"])],
+         "helpers": [(150, "Hunter", 0.0), (250, "Runner", 2.3), (470, "Pirate", 0.0), (560, "Thief", -2.3)]}
+
+
+def add_recap(m):
+    kids = {c["name"]: c for c in m["children"]}
+    rows = [(c["position"][2], None, c["position"][0]) for c in kids["Obstacles"]["children"]]
+    gates = kids["Gates"]["children"]
+    taken = [g["position"][2] for g in gates]
+    taken += [sr["position"][2] + k for sr in kids["SideRoads"]["children"] for k in (0, 30, 60, 90)]
+    placed = []
+    for z, apps in RECAP["gates"]:
+        z = free_z(z, rows, taken)
+        taken.append(z)
+        placed.append((z, apps))
+    extra = gate_entries(placed, rows)
+    for e in extra:  # numbered after the level's own gates
+        e["name"] = e["name"] + "b"
+    gates.extend(extra)
+    for i, (z, helper, x) in enumerate(RECAP["helpers"]):
+        z = free_z(z, rows, taken, clear_rows=4.0, clear_taken=10.0, x=x)
+        taken.append(z)
+        kids["Road"]["children"].append(
+            {"template": "Road/HelperSpot" + helper, "name": "HelperSpot%d" % i, "position": r((x, 0, z))})
 
 
 def curriculum():
     import random
     offered = {a: 0 for a in CURRICULUM}
-    return [curriculum_level(i, offered, random.Random(LAYOUT_SEEDS.get(i, 3000 + i))) for i in range(NUMBER_MAPS)]
+    maps = [curriculum_level(i, offered, random.Random(LAYOUT_SEEDS.get(i, 3000 + i))) for i in range(NUMBER_MAPS)]
+    add_recap(maps[RECAP["index"]])
+    return maps
 
 
 def main():
