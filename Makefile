@@ -39,14 +39,19 @@ build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The game opens on its home menu; tap PLAY to start level 1. On a machine with no
-# display the autopilot plays the first levels headless instead and prints each result.
+# display the autopilot plays the first levels headless instead and says how each
+# went; ARGS given there run the game headless with them.
 PLAY_LEVELS ?= 5
 play: build
 	@if $(BUILD)/bin/phonerun-tool display > $(BUILD)/.display-why; then \
 	  $(BUILD)/bin/phonerun $(ARGS); \
+	elif [ -n "$(strip $(ARGS))" ]; then \
+	  args="$(ARGS)"; case " $$args " in *" --headless "*) ;; *) args="--headless $$args";; esac; \
+	  echo "make play: $$(cat $(BUILD)/.display-why); the game runs headless: phonerun $$args"; \
+	  ALSOFT_DRIVERS=null $(BUILD)/bin/phonerun $$args; \
 	else \
 	  echo "make play: $$(cat $(BUILD)/.display-why); the autopilot plays the first $(PLAY_LEVELS) levels headless"; \
-	  ALSOFT_DRIVERS=null $(BUILD)/bin/phonerun-tool autoplay --level 1 --levels $(PLAY_LEVELS); \
+	  ALSOFT_DRIVERS=null $(BUILD)/bin/phonerun-tool autoplay --level 1 --levels $(PLAY_LEVELS) --words; \
 	fi
 
 test: build

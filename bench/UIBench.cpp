@@ -1,7 +1,8 @@
 // The UI toolkit per frame: one overlay canvas of 200 elements (rows of a panel,
 // a label, a button, a radial gauge and a badge, stacked by a column inside a
 // clipped scroll view)
-// laid out and batched into the draw list each frame, headless. Reports CPU per
+// laid out and batched into the draw list each frame, headless, for a backend that
+// takes the list and draws nothing (so the batching runs as it does on screen). Reports CPU per
 // frame and heap allocations per frame: 0 when nothing changes; the animated
 // variant moves the view, fills the gauges and rewrites one label every frame.
 #include <benchmark/benchmark.h>
@@ -74,8 +75,16 @@ Menu BuildMenu() {
   return m;
 }
 
+// Takes the list as a renderer would, and draws nothing.
+class NullBackend final : public UIRenderBackend {
+ public:
+  void Submit(const UIDrawList&, Vector2) override {}
+};
+
 void Run(benchmark::State& state, bool animate) {
   Engine eng;
+  NullBackend backend;
+  UISystem::Get().SetBackend(&backend);
   Menu menu = BuildMenu();
   std::string caption;
   caption.reserve(64);
@@ -101,6 +110,7 @@ void Run(benchmark::State& state, bool animate) {
   state.counters["elements"] = menu.elements;
   state.counters["batches"] = static_cast<double>(list.batches.size());
   state.counters["vertices"] = static_cast<double>(list.vertices.size());
+  UISystem::Get().SetBackend(nullptr);
 }
 
 void BM_UICanvas200Steady(benchmark::State& state) { Run(state, false); }

@@ -26,7 +26,7 @@ fi
 
 if [[ "$(id -u)" -ne 0 ]]; then
   echo "phonerun: missing Debian packages; install them as root with:" >&2
-  echo "apt-get install -y --no-install-recommends ${missing[*]}"
+  echo "apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
   exit 1
 fi
 

@@ -1,12 +1,13 @@
 // phonerun-tool: developer commands around the game.
 //   screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]
 //              [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road|bonus|pause]
-//              [--autopilot] [--seed S]
+//              [--autopilot] [--seed S] [--language XX]
 //       builds scene S (a scene built in code, else assets/Scenes/S.json), runs N
 //       frames offscreen (no display needed) and writes the last one as a PNG.
 //       --autopilot steers the runs and taps their apps as `autoplay` does. The random
 //       generator starts from seed S (1 unless told), so a frame is the same on every
-//       machine and in every run.
+//       machine and in every run. --language shows the game in that language (a code
+//       with a text table, "DE"), as the settings panel's button would.
 //       --state puts the game in that state half way through (a loss or a win
 //       ends a run that has just started), to show the menu of that state;
 //       --open settings shows the settings panel after the first frame;
@@ -26,11 +27,12 @@
 //       loads every template, scene and asset under assets/, and checks every file
 //       the game loads by name (its start scene, level templates, sound effects),
 //       listing what is broken or missing with the file that refers to it.
-//   autoplay --level N [--seed S] [--record F [--force]] [--levels M]
+//   autoplay --level N [--seed S] [--record F [--force]] [--levels M] [--words]
 //       plays level N headless with the autopilot, as a player would (touches into
 //       the input, taps on the buttons), and prints the result, the game time and the
 //       apps it tapped; --levels M plays M levels from N on. --record writes the
-//       session as a replay. Exit status 1 when a level is not won.
+//       session as a replay. --words says each result as a player would (`make play`
+//       with no display). Exit status 1 when a level is not won.
 //       --player novice|casual|expert plays as a simulated player instead, its
 //       reaction, aim and taps drawn from the seed; --runs K plays each level K times,
 //       seeds S to S + K - 1.
@@ -48,6 +50,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ShotScript.h"
@@ -77,6 +80,7 @@
 #include "game/world/Map.h"
 #include "game/apps/BonusApp.h"
 #include "game/menus/Menus.h"
+#include "game/services/I18nManager.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
 #include "game/services/TRManager.h"
@@ -87,9 +91,9 @@ constexpr const char* kUsage =
     "usage: phonerun-tool screenshot --scene S --frames N --out F.png [--size WxH] [--autostart]\n"
     "                                [--state Playing|Lose|Win] [--open settings|nointernet|skins|skins-next|road|bonus|pause]\n"
     "                                [--level N] [--at Z] [--speed S] [--apps A,B,...] [--tap APP@FRAME]...\n"
-    "                                [--autopilot] [--seed S]\n"
+    "                                [--autopilot] [--seed S] [--language XX]\n"
     "       phonerun-tool validate\n"
-    "       phonerun-tool autoplay --level N [--seed S] [--record F.replay [--force]] [--levels M]\n"
+    "       phonerun-tool autoplay --level N [--seed S] [--record F.replay [--force]] [--levels M] [--words]\n"
     "                              [--player novice|casual|expert] [--runs K]\n"
     "       phonerun-tool balance [--levels A-B] [--runs N] [--out DIR] [--workers W]\n"
     "       phonerun-tool replay F.replay\n"
@@ -101,7 +105,7 @@ int Usage() {
 }
 
 int Screenshot(const std::vector<std::string_view>& args) {
-  std::string scene, out, state, open;
+  std::string scene, out, state, open, language;
   int frames = 1, w = 540, h = 1170, seed = 1;
   bool autostart = false, autopilot = false;
   phonerun_tool::ShotPlan plan;
@@ -111,6 +115,7 @@ int Screenshot(const std::vector<std::string_view>& args) {
     else if (cl.Is("--autopilot")) autopilot = true;
     else if (cl.Is("--seed")) cl.Int(seed, 0, 2147483647);
     else if (cl.Is("--scene")) cl.Text(scene);
+    else if (cl.Is("--language")) cl.Text(language);
     else if (cl.Is("--out")) cl.Text(out);
     else if (cl.Is("--frames")) cl.Int(frames, 1, 100000000);
     else if (cl.Is("--size")) cl.Size(w, h, 1, 8192);
@@ -136,6 +141,17 @@ int Screenshot(const std::vector<std::string_view>& args) {
   if (!rs.AttachDevice(w, h) || !rs.SetOffscreenTarget(w, h, 4)) return 1;
   engine::Random::InitState(static_cast<uint64_t>(seed));
   engine::RuntimeInitialize::RunBeforeSceneLoad();
+  if (!language.empty()) {
+    // Stepped to as the settings panel's button steps, so the hub's own labels follow.
+    auto* hub = Tovrin::Vantro::TRManager::instance.get();
+    Tovrin::Vantro::I18nManager* i18n = hub ? hub->i18nManager.get() : nullptr;
+    const size_t count = i18n ? i18n->LanguageCount() : 0;
+    for (size_t i = 0; i < count && i18n->GetLanguage() != language; ++i) i18n->NextLanguages();
+    if (!i18n || i18n->GetLanguage() != language) {
+      cl.Fail("--language " + language + " has no text table");
+      return engine::CommandLine::kBadUsage;
+    }
+  }
   if (!phonerun_tool::BuildTestScene(scene) && !engine::SceneManager::LoadScene(scene)) {
     std::fprintf(stderr, "scene %s did not load\n", scene.c_str());
     return 1;
@@ -219,11 +235,43 @@ int Validate(const std::vector<std::string_view>& args) {
   return r.ok() ? 0 : 1;
 }
 
+// An app as the player knows it, by what it does on the phone.
+std::string AppWords(const std::string& button) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"BtFire", "fire balls"},       {"BtElec", "lightning"},      {"BtPhoto", "the photo flash"},
+      {"BtTime", "the time stop"},    {"BtJump", "the jump"},       {"BtPlane", "the plane"},
+      {"BtDiscord", "chat characters"}, {"BtWhatsPhone", "the chat"}, {"BtCallPresident", "the president's call"},
+      {"BtGPS", "the GPS"},           {"BtLandscape", "the wide road"}, {"BtShape", "the shape change"},
+      {"BtMusic", "the music leap"},  {"BtShootingStar", "the shooting star"}, {"BtSnap", "the snap"},
+      {"BtSpeed", "the speed boost"}, {"BtWifi", "the wifi hops"},  {"BtSettings", "the settings"}};
+  for (const auto& [cls, words] : kNames)
+    if (button == cls) return words;
+  return button.rfind("Bt", 0) == 0 ? button.substr(2) : button;
+}
+
+// "Level 2: won after 16.0 seconds of play, tapping lightning twice and fire balls 4 times."
+std::string PlayerLine(int level, const phonerun_play::PlayResult& r) {
+  std::string line = "Level " + std::to_string(level) + ": ";
+  char secs[32];
+  std::snprintf(secs, sizeof secs, "%.1f", r.seconds);
+  if (!r.started) return line + "the run did not start.";
+  line += r.won ? "won" : r.end == "lose" ? "lost" : "not finished";
+  line += std::string(" after ") + secs + " seconds of play, ";
+  if (r.appsUsed.empty()) return line + "without an app.";
+  line += "tapping ";
+  for (size_t i = 0; i < r.appsUsed.size(); ++i) {
+    if (i) line += i + 1 == r.appsUsed.size() ? " and " : ", ";
+    const int n = r.tapCounts[i];
+    line += AppWords(r.appsUsed[i]) + (n == 1 ? " once" : n == 2 ? " twice" : " " + std::to_string(n) + " times");
+  }
+  return line + ".";
+}
+
 int Autoplay(const std::vector<std::string_view>& args) {
   int level = 1, levels = 1, runs = 1;
   long long seed = 1;
   std::string record, playerName;
-  bool force = false;
+  bool force = false, words = false;
   engine::CommandLine cl("phonerun-tool autoplay", kUsage, args);
   while (cl.Next()) {
     if (cl.Is("--level")) cl.Int(level, 1, 1000000);
@@ -233,6 +281,7 @@ int Autoplay(const std::vector<std::string_view>& args) {
       if (cl.Int(s, 0, 2147483647)) seed = s;
     } else if (cl.Is("--record")) cl.Text(record);
     else if (cl.Is("--force")) force = true;
+    else if (cl.Is("--words")) words = true;
     else if (cl.Is("--player")) cl.Text(playerName);
     else if (cl.Is("--runs")) cl.Int(runs, 1, 100000);
     else cl.Unknown();
@@ -260,12 +309,15 @@ int Autoplay(const std::vector<std::string_view>& args) {
     phonerun_play::ReplayRecorder rec(o.seed, n);
     const phonerun_play::PlayResult r =
         phonerun_play::PlayLevel(session, 60.0f, record.empty() ? nullptr : &rec, player, o.seed);
-    std::printf("level %d: %s in %.2f s, apps %s, hash %s\n", n, r.end.c_str(), r.seconds,
-                phonerun_play::AppsText(r).c_str(), phonerun_play::HashText(r.hash).c_str());
+    if (words)
+      std::printf("%s\n", PlayerLine(n, r).c_str());
+    else
+      std::printf("level %d: %s in %.2f s, apps %s, hash %s\n", n, r.end.c_str(), r.seconds,
+                  phonerun_play::AppsText(r).c_str(), phonerun_play::HashText(r.hash).c_str());
     std::fflush(stdout);
     if (!r.won) {
       ++lost;
-      if (r.started) std::printf("  the phone stopped at x %.2f, z %.1f\n", r.endX, r.endZ);
+      if (r.started && !words) std::printf("  the phone stopped at x %.2f, z %.1f\n", r.endX, r.endZ);
     }
     if (!record.empty()) {
       std::string err;
@@ -277,7 +329,10 @@ int Autoplay(const std::vector<std::string_view>& args) {
                   record.c_str());
     }
   }
-  if (played > 1) std::printf("autoplay: %d of %d %s won\n", played - lost, played, runs > 1 ? "runs" : "levels");
+  if (words)
+    std::printf("The autopilot won %d of %d %s.\n", played - lost, played,
+                runs > 1 ? "runs" : played == 1 ? "level" : "levels");
+  else if (played > 1) std::printf("autoplay: %d of %d %s won\n", played - lost, played, runs > 1 ? "runs" : "levels");
   return lost ? 1 : 0;
 }
 

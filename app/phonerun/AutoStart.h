@@ -13,6 +13,8 @@
 #include "engine/core/Core.h"
 #include "game/flow/Game.h"
 #include "game/menus/AMenu.h"
+#include "game/services/ConsentManager.h"
+#include "game/services/TRManager.h"
 
 namespace phonerun_app {
 
@@ -31,6 +33,9 @@ class AutoStart : public engine::MonoBehaviour {
   void Update() override {
     auto g = Tovrin::TRBehaviour::game();
     if (!g || Tovrin::AMenu::IsAdVisible()) return;
+    // Nor under the privacy question of a first launch: the player answers it first.
+    if (const auto* hub = Tovrin::Vantro::TRManager::instance.get(); hub && hub->consentManager && hub->consentManager->isShown())
+      return;
     switch (g->state()) {
       case Tovrin::States::Home:
         _ended = 0;

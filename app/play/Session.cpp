@@ -25,6 +25,8 @@
 #include "game/menus/MenuHome.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
+#include "game/services/ConsentManager.h"
+#include "game/services/TRManager.h"
 
 namespace phonerun_play {
 
@@ -99,7 +101,14 @@ PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record, const
   for (int i = 0; i < look; ++i) step();
   for (int tries = 0; tries < 600 && game() && game()->state() != Tovrin::States::Playing; ++tries) {
     engine::Vector2 at;
-    if (tries % 30 == 0 && game()->state() == Tovrin::States::Home && game()->menuHome &&
+    // A first launch asks the privacy question over home: the pilot agrees, as a player who wants to play.
+    const Tovrin::Vantro::TRManager* hub = Tovrin::Vantro::TRManager::instance.get();
+    const Tovrin::Vantro::ConsentManager* consent = hub ? hub->consentManager.get() : nullptr;
+    if (tries % 30 == 0 && consent && consent->isShown() && ScreenCentre(consent->bAcceptAll.get(), at)) {
+      pilot.TapScreen(at);
+      step();
+      pilot.Lift();
+    } else if (tries % 30 == 0 && game()->state() == Tovrin::States::Home && game()->menuHome &&
         ScreenCentre(game()->menuHome->bPlay.get(), at)) {
       pilot.TapScreen(at);
       step();

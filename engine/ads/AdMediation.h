@@ -47,6 +47,9 @@ class AdMediation {
   virtual void InitializeSdk() = 0;
   virtual bool IsInitialized() const = 0;
   virtual void SetIsAgeRestrictedUser(bool restricted) = 0;
+  // Whether the player agreed to personalised ads: without it every request from
+  // here on asks for non-personalised ads (and carries no user identifier).
+  virtual void SetHasUserConsent(bool consent) = 0;
 
   virtual void LoadInterstitial(const std::string& adUnit) = 0;
   virtual bool IsInterstitialReady(const std::string& adUnit) const = 0;

@@ -225,6 +225,7 @@ double DemoAdNetwork::DrawRevenue(const Unit& unit) {
 
 void DemoAdNetwork::Load(AdFormat format, const std::string& adUnit) {
   ++_loads[Index(format)];
+  if (_hasUserConsent && !_userId.empty()) ++_personalisedLoads[Index(format)];
   Unit& u = UnitFor(format, adUnit);
   u.format = format;  // a bid may have been attached before the unit's first load named its format
   if (!_initialized) {
@@ -236,7 +237,7 @@ void DemoAdNetwork::Load(AdFormat format, const std::string& adUnit) {
   if (u.loading || u.ready) return;  // one ad per unit at a time
   u.loading = true;
   const uint32_t serial = ++u.loadSerial;
-  Verbose(std::string("loading ") + AdFormatLabel(format) + " " + adUnit);
+  Verbose(std::string("loading ") + AdFormatLabel(format) + " " + adUnit + (_hasUserConsent && !_userId.empty() ? " (personalised)" : " (non-personalised)"));
   After(_config.loadDelay, [this, format, adUnit, serial] {
     Unit& unit = UnitFor(format, adUnit);
     if (!unit.loading || unit.loadSerial != serial) return;
@@ -356,6 +357,7 @@ void DemoAdNetwork::CreateBanner(const std::string& adUnit, BannerPosition posit
   if (u.bannerCreated) return;
   u.bannerCreated = true;
   ++_loads[Index(AdFormat::Banner)];
+  if (_hasUserConsent && !_userId.empty()) ++_personalisedLoads[Index(AdFormat::Banner)];
   LoadBanner(adUnit, ++u.loadSerial);
 }
 

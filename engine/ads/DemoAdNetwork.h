@@ -101,6 +101,9 @@ class DemoAdNetwork final : public Service, public System, public AdMediation, p
   bool geolocationEnabled() const { return _geolocation; }
   const std::string& mediationNetwork() const { return _mediationNetwork; }
   int loadsRequested(AdFormat format) const { return _loads[static_cast<int>(format)]; }
+  // Of those, the ones asked as personalised (consent given and a user id set).
+  int personalisedLoads(AdFormat format) const { return _personalisedLoads[static_cast<int>(format)]; }
+  bool hasUserConsent() const { return _hasUserConsent; }
   // How many pieces of the network's own scheduled work (loads finishing, banners
   // refreshing) have run: what a phone's SDK does on its own threads.
   uint64_t timersFired() const { return _timersFired; }
@@ -115,6 +118,7 @@ class DemoAdNetwork final : public Service, public System, public AdMediation, p
   void InitializeSdk() override;
   bool IsInitialized() const override { return _initialized; }
   void SetIsAgeRestrictedUser(bool restricted) override { _ageRestricted = restricted; }
+  void SetHasUserConsent(bool consent) override { _hasUserConsent = consent; }
   void LoadInterstitial(const std::string& adUnit) override { Load(AdFormat::Interstitial, adUnit); }
   bool IsInterstitialReady(const std::string& adUnit) const override { return IsReady(AdFormat::Interstitial, adUnit); }
   void ShowInterstitial(const std::string& adUnit, const std::string& placement = "") override {
@@ -201,6 +205,8 @@ class DemoAdNetwork final : public Service, public System, public AdMediation, p
   int _failLoads[3] = {};
   bool _failDisplay[3] = {};
   int _loads[3] = {};
+  int _personalisedLoads[3] = {};
+  bool _hasUserConsent = false;
   int _bidRequests = 0;
   int _cmpShown = 0;
   int _debuggerShown = 0;

@@ -22,6 +22,7 @@ bool Component::CompareTag(std::string_view t) const { return _gameObject && _ga
 void Behaviour::SetEnabled(bool v) {
   if (_enabled == v) return;
   _enabled = v;
+  ++GameObject::_structureChanges;
   if (gameObject()) gameObject()->RefreshComponent(this);
 }
 

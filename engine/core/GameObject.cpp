@@ -99,6 +99,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
   c->_gameObject = this;
   Component* raw = c.get();
   _components.push_back(std::move(c));
+  ++_structureChanges;
   RefreshComponent(raw);
   return raw;
 }
@@ -123,6 +124,7 @@ void GameObject::SetLayer(int layer) {
 void GameObject::SetActive(bool value) {
   if (_activeSelf == value) return;
   _activeSelf = value;
+  ++_structureChanges;
   GameObject* p = parentObject();
   RefreshActive(p ? p->_activeInHierarchy : true);
 }

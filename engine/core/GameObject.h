@@ -57,6 +57,10 @@ class GameObject final : public Object {
   // adopted as a child), so that what depends on an object's ancestry (a canvas's
   // root status) is worked out again only after one.
   static uint64_t parentChanges() { return _parentChanges; }
+  // Counts what changes which objects and components take part: an object switched
+  // on or off, a behaviour enabled or disabled, a component added. With the parent
+  // changes it tells the UI that a laid-out tree is as it was.
+  static uint64_t structureChanges() { return _structureChanges; }
 
   bool activeSelf() const { return _activeSelf; }
   bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -143,6 +147,7 @@ class GameObject final : public Object {
   int _layer = 0;
   static inline uint64_t _layerChanges = 0;
   static inline uint64_t _parentChanges = 0;
+  static inline uint64_t _structureChanges = 0;
   std::vector<std::unique_ptr<Component>> _components;
   std::vector<std::unique_ptr<GameObject>> _children;
   Scene* _scene = nullptr;

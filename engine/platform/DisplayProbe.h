@@ -1,5 +1,6 @@
 // Whether this machine has a display to open a window on, decided from the
-// environment before SDL looks for one. Asked by the application loop before a
+// environment before SDL looks for one, and proved by a short connection to the
+// display server it names (a DISPLAY left over from a closed session names none). Asked by the application loop before a
 // windowed run: with no display it runs headless instead (SDL would otherwise fall
 // into its invisible offscreen driver), and with one it names the driver so that SDL
 // never probes a display system that is not there (libwayland prints an "error"
@@ -7,6 +8,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -23,10 +25,18 @@ struct DisplayEnvironment {
   std::function<const char*(const char*)> get;
   // Whether a file (a display socket) exists.
   std::function<bool(const std::string&)> exists;
+  // Whether a display server answers at `address` within a moment: "unix:PATH",
+  // "abstract:NAME" (Linux's abstract sockets) or "tcp:HOST:PORT". None: every
+  // address answers.
+  std::function<bool(const std::string&)> connects;
   // The process's own environment and file system.
   static DisplayEnvironment Process();
 };
 
 DisplayChoice ChooseDisplay(const DisplayEnvironment& env);
+
+// Where the X server of `display` ("[HOST]:N[.S]") listens, first choice first;
+// empty when the name is not a display name.
+std::vector<std::string> X11Addresses(const std::string& display);
 
 }  // namespace engine

@@ -66,7 +66,12 @@ class Canvas final : public Behaviour {
   std::vector<Ref<Graphic>> _drawOrder;
   mutable uint64_t _rootStamp = ~uint64_t{0};
   mutable bool _isRoot = true;
-  uint64_t _enableSeq = 0;  // when it was last enabled: overlays of one order draw in this order
+  uint64_t _enableSeq = 0;
+  bool _laidOut = false;  // has had one layout pass
+  bool _layoutGroups = false;  // its tree holds a layout group or a fitter (laid out every pass)
+  bool _walked = false;        // walked in the pass under way
+  uint64_t _layoutStamp = ~uint64_t{0};  // UISystem::LayoutStamp() after its last walk
+  mutable Ref<RectTransform> _rt;  // when it was last enabled: overlays of one order draw in this order
   std::tuple<int, int, float, uint64_t> _sortKey{};
 };
 

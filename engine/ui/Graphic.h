@@ -16,7 +16,8 @@ class Texture2D;
 
 class Graphic : public Behaviour {
   PR_OBJECT(Graphic, Behaviour)
-  Graphic() = default;
+  Graphic() { ++_made; }
+  ~Graphic() override { ++_made; }
 
   Color color = Color::white();
   bool raycastTarget = true;
@@ -64,6 +65,7 @@ class Graphic : public Behaviour {
     bool valid = false;
   };
   Emitted _emitted;
+  static inline uint64_t _made = 0;  // graphics made and destroyed: what a canvas draws changed
   uint32_t _meshVersion = 0;  // counts the mesh's rebuilds
   UIMesh _mesh;
   Rect _builtRect;

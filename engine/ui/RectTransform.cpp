@@ -75,34 +75,40 @@ void RectTransform::UpdateLayout() {
 
 void RectTransform::SetAnchorMin(Vector2 v) {
   Reconcile();
+  const Fields before = Snapshot();
   _anchorMin = v;
-  WriteTransform();
+  Commit(before);
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
   Reconcile();
+  const Fields before = Snapshot();
   _anchorMax = v;
-  WriteTransform();
+  Commit(before);
 }
 void RectTransform::SetAnchors(Vector2 mn, Vector2 mx) {
   Reconcile();
+  const Fields before = Snapshot();
   _anchorMin = mn;
   _anchorMax = mx;
-  WriteTransform();
+  Commit(before);
 }
 void RectTransform::SetPivot(Vector2 v) {
   Reconcile();
+  const Fields before = Snapshot();
   _pivot = v;
-  WriteTransform();
+  Commit(before);
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
   Reconcile();
+  const Fields before = Snapshot();
   _anchoredPosition = v;
-  WriteTransform();
+  Commit(before);
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
   Reconcile();
+  const Fields before = Snapshot();
   _sizeDelta = v;
-  WriteTransform();
+  Commit(before);
 }
 
 // offsetMin = anchoredPosition - sizeDelta * pivot; offsetMax = offsetMin + sizeDelta.
@@ -111,16 +117,18 @@ Vector2 RectTransform::offsetMax() const { return anchoredPosition() + _sizeDelt
 
 void RectTransform::SetOffsetMin(Vector2 v) {
   const Vector2 delta = v - offsetMin();
+  const Fields before = Snapshot();
   _sizeDelta -= delta;
   _anchoredPosition += delta * (Vector2{1, 1} - _pivot);
-  WriteTransform();
+  Commit(before);
 }
 
 void RectTransform::SetOffsetMax(Vector2 v) {
   const Vector2 delta = v - offsetMax();
+  const Fields before = Snapshot();
   _sizeDelta += delta;
   _anchoredPosition += delta * _pivot;
-  WriteTransform();
+  Commit(before);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
@@ -128,18 +136,20 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
   const int i = static_cast<int>(axis);
   const RectTransform* p = parentRect();
   const float parentSize = p ? p->size()[i] : 0.0f;
+  const Fields before = Snapshot();
   _sizeDelta[i] = s - parentSize * (_anchorMax[i] - _anchorMin[i]);
-  WriteTransform();
+  Commit(before);
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float s) {
   Reconcile();
   const int axis = edge == Edge::Top || edge == Edge::Bottom ? 1 : 0;
   const bool far = edge == Edge::Top || edge == Edge::Right;
+  const Fields before = Snapshot();
   _anchorMin[axis] = _anchorMax[axis] = far ? 1.0f : 0.0f;
   _sizeDelta[axis] = s;
   _anchoredPosition[axis] = far ? -inset - s * (1 - _pivot[axis]) : inset + s * _pivot[axis];
-  WriteTransform();
+  Commit(before);
 }
 
 void RectTransform::GetLocalCorners(Vector3 out[4]) const {

@@ -17,7 +17,12 @@ namespace engine {
 
 class RectTransform final : public Component {
   PR_OBJECT(RectTransform, Component)
-  RectTransform() = default;
+  RectTransform() { ++_changes; }
+  ~RectTransform() override { ++_changes; }
+
+  // Counts rect transforms made and destroyed and every setter that changed a value:
+  // the layout pass leaves a tree alone while this (and the objects' structure) holds.
+  static uint64_t changes() { return _changes; }
 
   // Adds a RectTransform to `go` (or returns the one it has).
   static RectTransform* Ensure(GameObject* go);
@@ -79,6 +84,17 @@ class RectTransform final : public Component {
   }
 
  private:
+  static inline uint64_t _changes = 0;
+  struct Fields {
+    Vector2 anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot;
+    bool operator==(const Fields&) const = default;
+  };
+  Fields Snapshot() const { return {_anchorMin, _anchorMax, _anchoredPosition, _sizeDelta, _pivot}; }
+  // Counts the change when a setter moved anything, then writes the transform.
+  void Commit(const Fields& before) {
+    if (!(Snapshot() == before)) ++_changes;
+    WriteTransform();
+  }
   // Folds a move made through the Transform into the anchored position.
   void Reconcile() const;
   Vector2 AnchorReference() const;

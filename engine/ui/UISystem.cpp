@@ -68,7 +68,10 @@ bool Canvas::isRootCanvas() const {
   return _isRoot;
 }
 
-RectTransform* Canvas::rectTransform() const { return RectTransform::Ensure(gameObject()); }
+RectTransform* Canvas::rectTransform() const {
+  if (!_rt && gameObject()) _rt = RectTransform::Ensure(gameObject());
+  return _rt.get();
+}
 
 void Canvas::ForceUpdateCanvases() {
   if (UISystem* ui = UISystem::Find()) ui->UpdateLayout();
@@ -231,6 +234,7 @@ void UISystem::Walk(GameObject* go, const WalkState& in, Canvas& canvas, bool em
     else if (!layout && t.IsA(*_tGroup2)) layout = static_cast<const HorizontalOrVerticalLayoutGroup*>(comp.get());
   }
   if (rt && !isRoot) rt->UpdateLayout();
+  if (fitter || layout) canvas._layoutGroups = true;  // sizes that follow their content
   if (rt && fitter && fitter->enabled()) fitter->Fit(*rt);
   if (rt && layout && layout->enabled()) layout->SetLayout(*rt);
   WalkState st = in;
@@ -370,9 +374,22 @@ void UISystem::FlushCanvas(const Canvas& canvas) {
   _pieces.clear();
 }
 
+// A world-space canvas the camera cannot see, judged by its own rect grown by its
+// largest side each way (room for labels that overflow it): after its first pass it
+// is neither laid out nor drawn until it comes into view, and nothing off screen can
+// be touched.
+bool UISystem::OutOfView(const Canvas& c) const {
+  // Laid out once whatever, when it is made: what its layout keeps is then in place.
+  if (!_cull || !c.isWorldSpace() || !c._laidOut) return false;
+  const Rect r = c.rectTransform()->rect();
+  const float grow = std::max(r.width, r.height);
+  const Bounds local{{r.x - grow, r.y - grow, -grow}, {r.xMax() + grow, r.yMax() + grow, grow}};
+  return !_view.Visible(local.Transformed(c.transform()->localToWorldMatrix()));
+}
+
 void UISystem::Pass(bool emit) {
   Sort();
-  const Camera* cam = emit ? Camera::main() : nullptr;
+  const Camera* cam = Camera::main();
   _cull = cam != nullptr;
   if (cam) _view = Frustum(cam->projectionMatrix() * cam->worldToCameraMatrix());
   // A label drawn late in the pass may grow the glyph atlas under the labels drawn
@@ -381,14 +398,37 @@ void UISystem::Pass(bool emit) {
     const uint32_t atlas = Font::atlasGeneration();
     if (emit) _list.Clear();
     for (Canvas* c : _sorted) {
-      c->_drawOrder.clear();
-      if (!c->isActiveAndEnabled()) continue;
+      if (!c->isActiveAndEnabled() || OutOfView(*c)) {
+        c->_drawOrder.clear();
+        c->_layoutStamp = ~uint64_t{0};
+        continue;
+      }
       LayoutRoot(*c);
+      // Laid out only: a tree without layout groups or fitters whose rects, objects
+      // and graphics are as they were at its last walk keeps what that walk left.
+      if (!emit && c->_laidOut && !c->_layoutGroups && c->_layoutStamp == LayoutStamp()) continue;
+      c->_laidOut = true;
+      c->_drawOrder.clear();
+      c->_layoutGroups = false;
+      c->_walked = true;
       Walk(c->gameObject(), WalkState{}, *c, emit, true);
       if (emit) FlushCanvas(*c);
     }
     if (!emit || atlas == Font::atlasGeneration()) break;
   }
+  // What the walks themselves set (a layout group placing its children, a root sized
+  // to the screen) is part of the state they leave.
+  const uint64_t stamp = LayoutStamp();
+  for (Canvas* c : _sorted)
+    if (c->_walked) {
+      c->_walked = false;
+      c->_layoutStamp = stamp;
+    }
+}
+
+uint64_t UISystem::LayoutStamp() {
+  return RectTransform::changes() + GameObject::parentChanges() + GameObject::structureChanges() + Canvas::_changes +
+         Graphic::_made;
 }
 
 void UISystem::UpdateLayout() { Pass(false); }

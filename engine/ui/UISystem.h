@@ -16,9 +16,12 @@
 // - a graphic's batched vertices (Graphic::_emitted) are made again only when its
 //   mesh version, its colour (times tint and group alpha) or its transform changed;
 //   otherwise they are copied into the list. World-space graphics outside the main
-//   camera's view are left out.
+//   camera's view are left out, and a world-space canvas well out of it (OutOfView)
+//   is not even laid out until it comes into view.
 // - with nothing to draw on (no backend, no GL context: headless) canvases are laid
-//   out for the pointer and the game's reads, and no geometry is made at all.
+//   out for the pointer and the game's reads, and no geometry is made at all; a
+//   canvas whose tree has no layout group or fitter is walked again only when
+//   LayoutStamp() moved since its last walk (a pass that draws always walks).
 // A new kind of graphic state (a fitted text size, say) belongs in its StateChanged.
 #pragma once
 #include <algorithm>
@@ -116,6 +119,10 @@ class UISystem final : public Service, public System {
   void Emit(Graphic& g, const WalkState& st, const Canvas& canvas);
   void Pass(bool emit);
   void FlushCanvas(const Canvas& canvas);
+  bool OutOfView(const Canvas& c) const;
+  // Moves whenever a laid-out tree may have changed: rect transforms made, destroyed
+  // or set, objects moved, switched or given components, canvases or graphics made.
+  static uint64_t LayoutStamp();
   // The main camera's view of the world, for leaving out world-space graphics it
   // cannot see (set at the start of each batching pass).
   Frustum _view{Matrix4x4(1.0f)};

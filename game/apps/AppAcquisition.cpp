@@ -3,9 +3,17 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "game/flow/Game.h"
+#include "game/foundation/DataManager.h"
+#include "game/menus/MenuGame.h"
 #include "game/player/Player.h"
 
 namespace Tovrin::AppAcquisition {
+
+namespace {
+// The store's mark of an app the phone has had, by the app's template name.
+std::string AppKey(const BtApp& app) { return "APPTAKEN" + app.gameObject()->name; }
+}  // namespace
 
 BtApp* CreateButton(const BtApp* app) {
   const auto p = TRBehaviour::player();
@@ -13,7 +21,19 @@ BtApp* CreateButton(const BtApp* app) {
     engine::Debug::LogWarning("[Apps] no app template or no app area on the phone: nothing granted");
     return nullptr;
   }
+  if (const auto data = TRBehaviour::dataManager()) data->SetBool(AppKey(*app), true);
   return engine::Instantiate(app, p->appPos.get());
+}
+
+bool HadBefore(const BtApp& app) {
+  const auto data = TRBehaviour::dataManager();
+  return data && data->GetBool(AppKey(app), false);
+}
+
+void Announce(const BtApp& button) {
+  const auto g = TRBehaviour::game();
+  if (!g || g->state() != States::Playing || !g->menuGame) return;
+  g->menuGame->ActiveNotif(button.AppIcon());
 }
 
 BtApp* FindDuplicate(const BtApp& fresh) {

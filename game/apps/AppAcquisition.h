@@ -6,7 +6,12 @@
 namespace Tovrin::AppAcquisition {
 
 // A copy of `app` as the last child of the phone's app area; none without a phone.
+// The app is remembered in the store as one the phone has had.
 BtApp* CreateButton(const BtApp* app);
+// Whether the phone has ever had a button made from the template `app`, in any run.
+bool HadBefore(const BtApp& app);
+// The in-run notice of a new app, with the icon of `button`; only during a run.
+void Announce(const BtApp& button);
 // The first button of Player.appPhone that `fresh` is a duplicate of (same non-empty
 // upgraded icon), skipping buttons that are gone; none when there is none.
 BtApp* FindDuplicate(const BtApp& fresh);

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/ui/UITweens.h"
 #include "game/flow/Game.h"
 #include "game/foundation/DataManager.h"
 #include "game/player/Player.h"
@@ -19,6 +20,7 @@ void BtApp::OnEnable() {
     });
   // Enabling ends a cooldown that disabling cut short.
   bAction->SetInteractable(true);
+  ShowCooldown(0);
 }
 
 void BtApp::OnDisable() {
@@ -45,9 +47,22 @@ void BtApp::StartCooldown() {
   if (bAction) bAction->SetInteractable(false);
   Action();
   // Read after the action: an app may have authored a different wait for itself.
+  ShowCooldown(cooldown);
   InvokeCallback(cooldown, [this] {
     if (bAction) bAction->SetInteractable(true);
+    ShowCooldown(0);
   });
+}
+
+void BtApp::ShowCooldown(float seconds) {
+  if (!iCooldown) return;
+  _cooldownTween.Kill();
+  const bool waiting = seconds > 0;
+  iCooldown->gameObject()->SetActive(waiting);
+  if (!waiting) return;
+  iCooldown->SetFillAmount(1.0f);
+  iCooldown->SetVerticesDirty();
+  _cooldownTween = engine::DOFillAmount(iCooldown.get(), 0.0f, seconds).SetEase(engine::Ease::Linear);
 }
 
 void BtApp::Action() {

@@ -39,6 +39,9 @@ class BtApp : public TRBehaviour {
   engine::Ref<engine::Sprite> upgradedICon;
   // Level creations the button survives.
   int hp = 1;
+  // The cooldown as the player sees it: a dark clock over the picture that unwinds
+  // while the button waits (a filled image, hidden when the button is ready).
+  engine::Ref<engine::Image> iCooldown;
 
   static void DeclareFields(engine::FieldBuilder<BtApp>& f) {
     f.Field("bAction", &BtApp::bAction)
@@ -46,7 +49,8 @@ class BtApp : public TRBehaviour {
         .Field("finger", &BtApp::finger)
         .Field("icon", &BtApp::icon)
         .Field("upgradedICon", &BtApp::upgradedICon)
-        .Field("hp", &BtApp::hp);
+        .Field("hp", &BtApp::hp)
+        .Field("iCooldown", &BtApp::iCooldown);
   }
 
   // The app's effect. The base plays the common feedback; overrides call it first.
@@ -69,8 +73,11 @@ class BtApp : public TRBehaviour {
   engine::Ref<engine::Animator> _animator;
 
  private:
+  // The clock over the picture for a wait of `seconds` (none: hidden).
+  void ShowCooldown(float seconds);
   int _clickListener = 0;
   engine::Tween _pressTween;
+  engine::Tween _cooldownTween;
 };
 
 }  // namespace Tovrin

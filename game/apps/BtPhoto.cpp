@@ -1,6 +1,7 @@
 #include "game/apps/BtPhoto.h"
 
 #include "game/apps/PhoneMoves.h"
+#include "game/apps/ScreenTint.h"
 #include "game/flow/Game.h"
 #include "game/player/Character.h"
 #include "game/world/Map.h"
@@ -15,6 +16,9 @@ void BtPhoto::Action() {
   Character* c = PhoneMoves::Phone();
   if (c && c->fxPhoto) c->fxPhoto->SetActive(true);
   PhoneMoves::Sound("Photo");
+  // The flash a player sees: the whole screen goes white and fades.
+  if (ScreenTint* flash = ScreenTint::Show(fxFlash.get(), engine::Color(1, 1, 1, 0.9f), 0))
+    flash->FadeOut(SCREEN_FLASH_TIME);
   InvokeCallback(FLASH_TIME, [] {
     Character* phone = PhoneMoves::Phone();
     if (phone && phone->fxPhoto) phone->fxPhoto->SetActive(false);

@@ -19,10 +19,14 @@ class BtPhoto : public BtApp {
   static constexpr float FREEZE_TIME = 3.0f;         // seconds
   static constexpr float UPGRADED_FREEZE_TIME = 6.0f;  // seconds
 
+  static constexpr float SCREEN_FLASH_TIME = 0.45f;  // seconds the white of the flash takes to fade
+
   // The pending end of the stun effects.
   engine::RoutineHandle endFxRoutine;
+  // The flash over the whole screen (a ScreenTint template).
+  engine::Ref<engine::GameObject> fxFlash;
 
-  static void DeclareFields(engine::FieldBuilder<BtPhoto>&) {}
+  static void DeclareFields(engine::FieldBuilder<BtPhoto>& f) { f.Field("fxFlash", &BtPhoto::fxFlash); }
 
   void Action() override;
   // Hides the stun effect of every obstacle still on the road.

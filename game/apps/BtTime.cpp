@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.h"
 #include "game/apps/PhoneMoves.h"
+#include "game/apps/ScreenTint.h"
 #include "game/flow/Game.h"
 #include "game/world/Map.h"
 #include "game/world/Obstacles.h"
@@ -21,10 +22,12 @@ void BtTime::Action() {
   const auto g = game();
   Map* map = g ? g->map.get() : nullptr;
   if (!map) return;
+  if (!_tint) _tint = ScreenTint::Show(fxTint.get(), engine::Color(0.35f, 0.55f, 1.0f, 0.28f), TINT_FADE);
   for (const auto& ref : map->obstacles) {
     engine::GameObject* entry = ref.get();
     if (!entry || entry->isDestroyed() || !entry->activeInHierarchy()) continue;
     Glow(entry, true);
+    Mark(entry);
     StopRoutine(endEmissionRoutine);
     endEmissionRoutine = InvokeCallback(STOP_TIME, [this] { EndEmission(); });
     if (Obstacles* o = entry->GetComponent<Obstacles>()) {
@@ -36,6 +39,9 @@ void BtTime::Action() {
 
 void BtTime::EndEmission() {
   PhoneMoves::Sound("TimeResume");
+  if (_tint) _tint->FadeOut(TINT_FADE * 2.0f);
+  _tint = nullptr;
+  ClearMarks();
   const auto g = game();
   Map* map = g ? g->map.get() : nullptr;
   if (!map) return;
@@ -49,6 +55,22 @@ void BtTime::EndEmission() {
       if (isUpgraded) o->StopBackTime();
     }
   }
+}
+
+void BtTime::Mark(engine::GameObject* entry) {
+  if (!fxSlowed) return;
+  for (const auto& m : _marks)
+    if (m && m->transform()->parent() == entry->transform()) return;
+  engine::GameObject* mark =
+      engine::Instantiate(fxSlowed.get(), entry->transform()->position() + MARK_HEIGHT, engine::Quaternion(1, 0, 0, 0),
+                          entry->transform());
+  if (mark) _marks.emplace_back(mark);
+}
+
+void BtTime::ClearMarks() {
+  for (const auto& m : _marks)
+    if (m) engine::Object::Destroy(m.get());
+  _marks.clear();
 }
 
 bool BtTime::Glow(engine::GameObject* entry, bool on) {

@@ -15,6 +15,8 @@ class Renderer;
 
 namespace Tovrin {
 
+class ScreenTint;
+
 class BtTime : public BtApp {
   PR_OBJECT(BtTime, BtApp)
 
@@ -26,8 +28,16 @@ class BtTime : public BtApp {
   engine::Ref<engine::Material> obstacleMat;
   // The pending end of the time stop.
   engine::RoutineHandle endEmissionRoutine;
+  // While time stands still the screen is tinted (a ScreenTint template) and each
+  // slowed obstacle carries a mark (a template placed over it).
+  engine::Ref<engine::GameObject> fxTint;
+  engine::Ref<engine::GameObject> fxSlowed;
+  static constexpr float TINT_FADE = 0.25f;  // seconds
+  static inline const engine::Vector3 MARK_HEIGHT{0, 1.2f, 0};  // metres above the obstacle's origin
 
-  static void DeclareFields(engine::FieldBuilder<BtTime>& f) { f.Field("obstacleMat", &BtTime::obstacleMat); }
+  static void DeclareFields(engine::FieldBuilder<BtTime>& f) {
+    f.Field("obstacleMat", &BtTime::obstacleMat).Field("fxTint", &BtTime::fxTint).Field("fxSlowed", &BtTime::fxSlowed);
+  }
 
   void Action() override;
   // Time resumes: the glow goes out and the obstacles run at half speed 3 s more.
@@ -38,7 +48,12 @@ class BtTime : public BtApp {
  private:
   // Switches the glow of the entry's marked surfaces; returns whether it has an active renderer.
   bool Glow(engine::GameObject* entry, bool on);
+  // Marks a slowed obstacle once; the marks go when time resumes.
+  void Mark(engine::GameObject* entry);
+  void ClearMarks();
   std::vector<engine::Renderer*> _scratch;
+  std::vector<engine::Ref<engine::GameObject>> _marks;
+  engine::Ref<ScreenTint> _tint;
 };
 
 }  // namespace Tovrin

@@ -29,7 +29,10 @@ void Gate::OnTriggerExit(engine::Collider* other) {
   if (_spent || !IsPlayerCollider(other)) return;
   _spent = true;
   if (door) door->SetActive(false);
+  const bool firstTime = app && !AppAcquisition::HadBefore(*app);
   BtApp* fresh = AppAcquisition::CreateButton(app.get());
+  // An app the phone has never had is announced with its picture for a moment.
+  if (fresh && firstTime) AppAcquisition::Announce(*fresh);
   if (fresh) {
     fresh->transform()->SetLocalScale(engine::Vec3::zero);
     if (BtApp* previous = AppAcquisition::FindDuplicate(*fresh)) {

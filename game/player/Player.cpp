@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -44,11 +45,20 @@ void Player::OnStateChange(States s) {
     // Also cancels the restore of a running ghost phase; the map's reset ends the phase.
     StopAllRoutines();
     _ghostRestores.clear();
+    // The lit screen shows on the phone waiting at home too, in front of its case.
+    PlaceAppScreen();
   } else if (s == States::Playing) {
     if (character) character->NormalSpeed();
-    if (engine::Transform* screen = AppScreen())
-      if (SkinManager* skins = SkinManager::Instance()) screen->SetLocalPosition(skins->GetSkinData().appPosOffset);
+    PlaceAppScreen();
   }
+}
+
+void Player::PlaceAppScreen() {
+  if (SkinManager* skins = SkinManager::Instance()) PlaceAppScreen(skins->GetSkinData().appPosOffset);
+}
+
+void Player::PlaceAppScreen(const engine::Vector3& offset) {
+  if (engine::Transform* screen = AppScreen()) screen->SetLocalPosition(offset);
 }
 
 engine::Transform* Player::AppScreen() const {
@@ -63,13 +73,15 @@ void Player::GesturePanDelta(float /*x*/, float /*y*/, engine::PanGestureRecogni
   _tweenRotation.Kill();
   _steerFinger = pan.trackedFingerId();
   _steerX = pan.focusX();
+  _steeredFrame = engine::Time::frameCount();
   SteerUnder(_steerX);
 }
 
 void Player::GesturePanUp(engine::PanGestureRecognizer& /*pan*/) { _steerFinger = NO_FINGER; }
 
 void Player::Update() {
-  if (_steerFinger == NO_FINGER) return;
+  // A finger that moved this frame has already been cast.
+  if (_steerFinger == NO_FINGER || _steeredFrame == engine::Time::frameCount()) return;
   // A finger the system took away (the game went to the background) steers no more.
   const engine::Input* in = engine::Input::Find();
   bool held = false;

@@ -4,6 +4,7 @@
 // list of buttons a new app may still merge into, runs ghost phases, and puts the
 // phone and everything on it back at the start whenever a map is built.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -48,6 +49,8 @@ class Player : public Movable {
   // Obstacles pass through the phone for `time` seconds of game time.
   void Ghost(float time);
   bool isGhost() const { return _ghostCount > 0; }
+  // Puts the app screen at `offset` (local metres): in front of the case shown.
+  void PlaceAppScreen(const engine::Vector3& offset);
   void ResetCharacter();
 
  protected:
@@ -64,6 +67,8 @@ class Player : public Movable {
   void EndGhost();
   void RestoreGhost();
   engine::Transform* AppScreen() const;
+  // The app screen at the offset of the skin selected now.
+  void PlaceAppScreen();
 
   engine::Tween _tweenRotation;
   // The ghost phase in progress: the renderer it tinted and the look to give back.
@@ -75,6 +80,7 @@ class Player : public Movable {
   int _steerFinger = NO_FINGER;
   float _steerX = 0;
   float _steeredX = 0;  // the target x it set last, metres
+  uint64_t _steeredFrame = 0;  // the frame a finger's move last steered
   static constexpr int NO_FINGER = -1000;
 };
 

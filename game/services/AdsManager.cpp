@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextBase.h"
 #include "game/services/Analytics.h"
+#include "game/services/Consent.h"
 #include "game/services/TRConfig.h"
 #include "game/services/TRDataManager.h"
 #include "game/services/TRManager.h"
@@ -107,7 +108,6 @@ void AdsManager::InitializeSdk() {
     HeaderBidding& bidding = HeaderBidding::Get();
     bidding.Initialize(_settings.bidderAppId);
     bidding.SetMediationNetwork(kMediationNetwork);
-    bidding.SetGeolocationEnabled(true);
   }
   AdMediation& sdk = AdMediation::Get();
   engine::Ref<AdsManager> self = this;
@@ -118,13 +118,25 @@ void AdsManager::InitializeSdk() {
     if (engine::Engine::Find()) AdMediation::Get().onSdkInitialized.RemoveListener(token);
   });
   sdk.SetSdkKey(SDK_KEY);
-  sdk.SetUserId(TRConfig::deviceKey());
+  ApplyConsent();
+  const int consentToken = Consent::onChanged().AddListener([self] {
+    if (self) self->ApplyConsent();
+  });
+  _unsubscribe.push_back([consentToken] { Consent::onChanged().RemoveListener(consentToken); });
   sdk.SetVerboseLogging((Config()->activeLogs & TRConfig::LOG_ADS) != 0);
   engine::Debug::Log(std::string("[Ads] starting the ad SDK: interstitial ") +
                      (_settings.interstitialAdUnit.empty() ? "off" : "on") + ", rewarded " +
                      (_settings.rewardedAdUnit.empty() ? "off" : "on") + ", banner " +
                      (_settings.bannerAdUnit.empty() || !Config()->UseBanners ? "off" : "on"));
   sdk.InitializeSdk();
+}
+
+void AdsManager::ApplyConsent() {
+  const bool personalised = Consent::PersonalisedAds();
+  AdMediation& sdk = AdMediation::Get();
+  sdk.SetHasUserConsent(personalised);
+  sdk.SetUserId(personalised ? TRConfig::deviceKey() : std::string());
+  if (!_settings.bidderAppId.empty()) HeaderBidding::Get().SetGeolocationEnabled(personalised);
 }
 
 void AdsManager::OnSdkInitialized(const engine::SdkConfiguration& configuration) {

@@ -129,6 +129,9 @@ class AdsManager : public BaseManager {
  private:
   const TRConfig* Config() const;
   void InitializeSdk();
+  // Tells the SDK and the bidder the player's answer on personalised ads: the
+  // device identifier goes to them only with consent.
+  void ApplyConsent();
   void OnSdkInitialized(const engine::SdkConfiguration& configuration);
   void InitializeInterstitial();
   void InitializeRewarded();

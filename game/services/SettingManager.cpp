@@ -11,6 +11,7 @@
 #include "engine/platform/DeviceServices.h"
 #include "engine/ui/CanvasScaler.h"
 #include "game/services/AdsManager.h"
+#include "game/services/ConsentManager.h"
 #include "game/services/I18nManager.h"
 #include "game/services/TRDataManager.h"
 #include "game/services/TRManager.h"
@@ -127,6 +128,12 @@ void SettingManager::ShowFlag() {
 void SettingManager::DataPrivacy() {
   TRManager* hub = TRMANAGER.get();
   if (hub) hub->PlayEffect("UIPop", 1, "", 0.03f);
+  // The player's privacy choice, changed here and in force as soon as it is saved;
+  // the dialog links to the privacy page.
+  if (hub && hub->consentManager) {
+    hub->consentManager->Show();
+    return;
+  }
   // The ads manager knows whether the consent flow applies here; without one the
   // privacy page opens in the system browser (http and https only).
   if (hub && hub->adsManager) {

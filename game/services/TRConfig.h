@@ -55,6 +55,9 @@ class TRConfig : public engine::Object {
   std::string BidderAndroidInterstitial;
   std::string BidderAndroidRewarded;
   std::string BidderAndroidBanner;
+  // Where the analytics batches are sent (http or https); empty: they wait on the
+  // device, bounded. $PHONERUN_ANALYTICS_URL overrides it.
+  std::string AnalyticsUrl;
 
   static void DeclareFields(engine::FieldBuilder<TRConfig>& f) {
     f.Field("Vibration", &TRConfig::Vibration)
@@ -80,7 +83,8 @@ class TRConfig : public engine::Object {
         .Field("BidderAndroidAppID", &TRConfig::BidderAndroidAppID)
         .Field("BidderAndroidInterstitial", &TRConfig::BidderAndroidInterstitial)
         .Field("BidderAndroidRewarded", &TRConfig::BidderAndroidRewarded)
-        .Field("BidderAndroidBanner", &TRConfig::BidderAndroidBanner);
+        .Field("BidderAndroidBanner", &TRConfig::BidderAndroidBanner)
+        .Field("AnalyticsUrl", &TRConfig::AnalyticsUrl);
   }
 
   // The platform's unique identifier of this install.

@@ -29,6 +29,8 @@ class TRDataManager : public ADataManager {
   static constexpr const char* LANGUAGE = "LANGUAGE";
   static constexpr const char* GDPR_ADS = "GDPR_ADS";
   static constexpr const char* GDPR_ANALYTICS = "GDPR_ANALYTICS";
+  // Whether the player has answered the consent dialog (the two above hold the answer).
+  static constexpr const char* GDPR_ANSWERED = "GDPR_ANSWERED";
   static constexpr const char* INTERSTITIALS_NB = "INTERSTITIALS_NB";
   static constexpr const char* REWARDEDS_NB = "REWARDEDS_NB";
   static constexpr const char* TIMESTAMP = "TIMESTAMP";
@@ -85,6 +87,8 @@ class TRDataManager : public ADataManager {
   void SetGdprAds(bool on) const { SetBool(GDPR_ADS, on); }
   bool GetGdprAnalytics() const { return GetBool(GDPR_ANALYTICS, true); }
   void SetGdprAnalytics(bool on) const { SetBool(GDPR_ANALYTICS, on); }
+  bool GetGdprAnswered() const { return GetBool(GDPR_ANSWERED, false); }
+  void SetGdprAnswered() const { SetBool(GDPR_ANSWERED, true); }
 
   // Whole seconds since 1970-01-01 UTC, from the device clock unless a test fixes it.
   static int GetTimestamp();

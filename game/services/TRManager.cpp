@@ -1,5 +1,7 @@
 #include "game/services/TRManager.h"
 
+#include <cstdlib>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/services/ABTestingManager.h"
@@ -23,6 +25,20 @@ void TRManager::Awake() {
   instance = this;
   TRMANAGER = this;
   if (!trConfig) engine::Debug::LogWarning("[TRManager] no service configuration: every service stays off");
+  // The collector the events go to: the configuration's, or the environment's for a
+  // developer's own collector. Sending waits for the player's consent.
+  std::string url = config()->AnalyticsUrl;
+  if (const char* env = std::getenv("PHONERUN_ANALYTICS_URL")) url = env;
+  Analytics::StartDelivery(url);
+}
+
+void TRManager::OnDestroy() {
+  if (instance.get() == this) Analytics::StopDelivery();
+  BaseManager::OnDestroy();
+}
+
+void TRManager::OnApplicationPause(bool paused) {
+  if (paused) Analytics::Flush();  // the player may not come back: what waits goes now
 }
 
 void TRManager::Start() {

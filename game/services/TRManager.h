@@ -14,6 +14,7 @@
 namespace Tovrin::Vantro {
 
 class ABTestingManager;
+class ConsentManager;
 class AdsManager;
 class NoInternetManager;
 class SettingManager;
@@ -42,6 +43,7 @@ class TRManager : public BaseManager {
   engine::Ref<TRDataManager> dataManager;
   engine::Ref<I18nManager> i18nManager;
   engine::Ref<PushNotificationManager> pushNotificationManager;
+  engine::Ref<ConsentManager> consentManager;
 
   static void DeclareFields(engine::FieldBuilder<TRManager>& f) { f.Field("trConfig", &TRManager::trConfig); }
 
@@ -72,6 +74,8 @@ class TRManager : public BaseManager {
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
 
  private:
   mutable std::unique_ptr<TRConfig> _defaults;

@@ -11,6 +11,7 @@
 #include "game/foundation/DataManager.h"
 #include "game/menus/MenuHome.h"
 #include "game/player/Cam.h"
+#include "game/player/Player.h"
 #include "game/services/I18nElement.h"
 #include "game/skins/PhoneCase.h"
 #include "game/skins/SkinManager.h"
@@ -42,6 +43,11 @@ PhoneCase* Model(int id) {
 
 void ShowModel(int id, bool on) {
   if (PhoneCase* m = Model(id)) m->gameObject()->SetActive(on);
+  // The phone's lit screen sits in front of the case shown, as it does in a run.
+  const SkinManager* skins = SkinManager::Instance();
+  const auto p = TRBehaviour::player();
+  if (on && skins && p && id >= 0 && id < static_cast<int>(skins->skinsData.size()))
+    p->PlaceAppScreen(skins->skinsData[static_cast<size_t>(id)].appPosOffset);
 }
 
 int SkinCount() {

@@ -156,4 +156,15 @@ TEST(CommandLine, RecordWritesOverNothingButAReplayWithForce) {
   fs::remove_all(dir);
 }
 
+// What `make play` prints with no display: a player's words, not the tool's names.
+TEST(CommandLine, AutoplayInWordsSaysTheLevelItsEndItsSecondsAndTheAppsByName) {
+  const auto r = phonerun_test::RunProgram("phonerun-tool", {"autoplay", "--level", "1", "--words"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.rfind("Level 1: won after ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(" seconds of play, tapping fire balls "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The autopilot won 1 of 1 level."), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Bt"), std::string::npos) << "no class names: " << r.out;
+  EXPECT_EQ(r.out.find("hash"), std::string::npos) << r.out;
+}
+
 }  // namespace

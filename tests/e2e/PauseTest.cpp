@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "RunFixture.h"
-#include "engine/platform/Application.h"
+#include "WindowFixture.h"
 #include "engine/ui/TextBase.h"
 #include "game/menus/PauseCard.h"
 
@@ -49,20 +48,8 @@ void PrintTo(const RunState& s, std::ostream* os) {
       << static_cast<int>(s.state) << " obstacles " << s.obstacles;
 }
 
-class PauseTest : public RunTest {
+class PauseTest : public WindowRunTest {
  protected:
-  void SetUp() override {
-    RunTest::SetUp();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    app = std::make_unique<engine::Application>(*engine);
-  }
-  void TearDown() override {
-    app.reset();
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    RunTest::TearDown();
-  }
-
   // Queues one SDL event (a window event when `windowEvent` is set) and pumps.
   void Send(Uint32 type, Uint8 windowEvent = 0) {
     SDL_Event e{};
@@ -71,35 +58,15 @@ class PauseTest : public RunTest {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     app->PumpEvents();
   }
-  // A finger event in the window's 0..1 coordinates, above world x on the phone's row.
-  void Finger(Uint32 type, float worldX) {
-    const engine::Vector2 at = ScreenAbove(worldX);
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 5;
-    e.tfinger.x = at.x / static_cast<float>(engine::Screen::width());
-    e.tfinger.y = 1.0f - at.y / static_cast<float>(engine::Screen::height());
-    e.tfinger.pressure = 1;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
-  }
-  // One frame of the application loop: its events, then a frame measured as `dt`.
-  void Frame(float dt = 1.0f / 60.0f) {
-    app->PumpEvents();
-    app->StepFrame(dt);
-  }
+  // A finger above world x on the phone's row.
+  void Finger(Uint32 type, float worldX) { FingerAt(type, ScreenAbove(worldX)); }
 
   // A tap of a finger at a point of the window given in its 0..1 coordinates.
   void TapWindow(float x = 0.5f, float y = 0.5f) {
+    const engine::Vector2 at(x * static_cast<float>(engine::Screen::width()),
+                             (1.0f - y) * static_cast<float>(engine::Screen::height()));
     for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.tfinger.touchId = 1;
-      e.tfinger.fingerId = 6;
-      e.tfinger.x = x;
-      e.tfinger.y = y;
-      e.tfinger.pressure = 1;
-      ASSERT_EQ(SDL_PushEvent(&e), 1);
+      FingerAt(type, at, 6);
       Frame();
     }
   }
@@ -121,8 +88,6 @@ class PauseTest : public RunTest {
     Boot();
     Play();
   }
-
-  std::unique_ptr<engine::Application> app;
 };
 
 class InterruptionTest : public PauseTest, public ::testing::WithParamInterface<Interruption> {};

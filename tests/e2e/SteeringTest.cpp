@@ -2,17 +2,13 @@
 // window's shape, and stays there while the finger stays, also after the finger has
 // dragged it across to another lane without lifting. The touches go through SDL's
 // own queue into the application's event pump, as a window's do.
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <ostream>
 
-#include "RunFixture.h"
-#include "engine/core/Screen.h"
-#include "engine/platform/Application.h"
+#include "WindowFixture.h"
 #include "engine/render/Camera.h"
 
 namespace phonerun_test {
@@ -23,36 +19,15 @@ struct Shape {
 };
 void PrintTo(const Shape& s, std::ostream* os) { *os << s.w << "x" << s.h; }
 
-class SteeringTest : public RunTest, public ::testing::WithParamInterface<Shape> {
+class SteeringTest : public WindowRunTest, public ::testing::WithParamInterface<Shape> {
  protected:
   void SetUp() override {
-    RunTest::SetUp();
     engine::Screen::SetSize(GetParam().w, GetParam().h);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    app = std::make_unique<engine::Application>(*engine);
+    WindowRunTest::SetUp();
   }
   void TearDown() override {
-    app.reset();
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    RunTest::TearDown();
+    WindowRunTest::TearDown();
     engine::Screen::SetSize(468, 1008);
-  }
-
-  // One finger event at a window point (pixels, origin bottom-left).
-  void Finger(Uint32 type, engine::Vector2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 5;
-    e.tfinger.x = at.x / static_cast<float>(engine::Screen::width());
-    e.tfinger.y = 1.0f - at.y / static_cast<float>(engine::Screen::height());
-    e.tfinger.pressure = 1;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
-  void Frame() {
-    app->PumpEvents();
-    app->StepFrame(1.0f / 60.0f);
   }
   // Where the middle of the phone's body is on the screen (pixels).
   engine::Vector2 PhoneOnScreen() const {
@@ -60,8 +35,6 @@ class SteeringTest : public RunTest, public ::testing::WithParamInterface<Shape>
     const engine::Vector3 s = cam.WorldToScreenPoint(phone() + engine::Vector3(0, 0.75f, 0));
     return {s.x, s.y};
   }
-
-  std::unique_ptr<engine::Application> app;
 };
 
 // Five points across the road (shares of the window's width), visited in this order so
@@ -80,7 +53,7 @@ TEST_P(SteeringTest, TheHeldFingerHasThePhoneUnderIt) {
   for (int i = 0; i < 30; ++i) Frame();  // up to speed
   float worstSettle = 0, worstHeld = 0;
   engine::Vector2 finger = PhoneOnScreen();
-  Finger(SDL_FINGERDOWN, finger);
+  FingerAt(SDL_FINGERDOWN, finger);
   Frame();
   for (size_t k = 0; k < std::size(kPoints); ++k) {
     // A lane change with the finger still down: a short drag, then the finger held still.
@@ -88,7 +61,7 @@ TEST_P(SteeringTest, TheHeldFingerHasThePhoneUnderIt) {
     const engine::Vector2 to(kPoints[k] * w, PhoneOnScreen().y);
     for (int i = 1; i <= 6; ++i) {
       finger = from + (to - from) * (static_cast<float>(i) / 6.0f);
-      Finger(SDL_FINGERMOTION, finger);
+      FingerAt(SDL_FINGERMOTION, finger);
       Frame();
     }
     const float still = engine::Time::time();
@@ -109,13 +82,13 @@ TEST_P(SteeringTest, TheHeldFingerHasThePhoneUnderIt) {
     worstSettle = std::max(worstSettle, settledAt < 0 ? 99.0f : settledAt);
     worstHeld = std::max(worstHeld, held);
     if (k == 2) {  // once, a fresh touch: lifted and put down again where it was
-      Finger(SDL_FINGERUP, finger);
+      FingerAt(SDL_FINGERUP, finger);
       Frame();
-      Finger(SDL_FINGERDOWN, finger);
+      FingerAt(SDL_FINGERDOWN, finger);
       Frame();
     }
   }
-  Finger(SDL_FINGERUP, finger);
+  FingerAt(SDL_FINGERUP, finger);
   Frame();
   std::printf("%dx%d: worst %.2f s to come under the finger, worst %.1f%% of the width off while held\n", shape.w,
               shape.h, worstSettle, worstHeld * 100.0f);

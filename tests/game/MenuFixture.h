@@ -4,7 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "engine/ads/DemoAdNetwork.h"
+#include "engine/platform/DeviceServices.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/UI.h"
 #include "game/GameFixture.h"
@@ -44,7 +48,7 @@ class MenuTest : public GameTest {
     ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << b->gameObject()->name << " is not on screen";
     const engine::Vector2 at = Centre(b);
     auto& es = engine::UISystem::Get().eventSystem;
-    ASSERT_EQ(es.ObjectUnder(at), b->gameObject()) << "something covers " << b->gameObject()->name;
+    ASSERT_EQ(es.ObjectUnder(at), b->gameObject()) << PathOf(es.ObjectUnder(at)) << " covers " << b->gameObject()->name;
     es.PointerDown(0, at);
     es.PointerUp(0, at);
   }
@@ -58,6 +62,21 @@ class MenuTest : public GameTest {
   Tovrin::MenuGame* inRun() { return game()->menuGame.get(); }
   Tovrin::MenuLose* lose() { return game()->menuLose.get(); }
   Tovrin::Vantro::AdsManager* ads() { return hub()->adsManager.get(); }
+  // The languages with a text table, and a device language that maps to each.
+  static const std::map<std::string, engine::SystemLanguage>& Languages() {
+    static const std::map<std::string, engine::SystemLanguage> languages = {
+        {"DE", engine::SystemLanguage::German},  {"EN", engine::SystemLanguage::English},
+        {"ES", engine::SystemLanguage::Spanish}, {"FR", engine::SystemLanguage::French},
+        {"IT", engine::SystemLanguage::Italian}, {"PT", engine::SystemLanguage::Portuguese},
+        {"RU", engine::SystemLanguage::Russian}};
+    return languages;
+  }
+  // An object's place in its scene, "Menus/MenuHome/Bottom/bPlay".
+  static std::string PathOf(const engine::GameObject* go) {
+    std::string path = go->name;
+    for (auto* p = go->parentObject(); p; p = p->parentObject()) path = p->name + "/" + path;
+    return path;
+  }
   // From home into a run, past the first (always refused) interstitial request.
   void Play() {
     Tap(home()->bPlay.get());

@@ -29,7 +29,7 @@ APPS = [
     ("Snap", "BtApp", 3.2, (1.0, 0.95, 0.48), {}),
     ("CallPresident", "BtCallPresident", 2.0, (0.32, 0.85, 0.54), {"Template_CallPresident": "Apps/CallPresident"}),
     ("GPS", "BtGPS", 1.0, (0.44, 0.89, 0.63), {}),
-    ("Landscape", "BtLandscape", 1.0, (1.0, 0.72, 0.42), {}),
+    ("Landscape", "BtLandscape", 1.0, (1.0, 0.72, 0.42), {"fxEdge": "Fx/RoadEdge"}),
     ("Shape", "BtShape", 1.0, (1.0, 0.55, 0.88), {}),
     ("Settings", "BtSettings", 0.5, (0.72, 0.76, 0.8), {}),
     ("WhatsPhone", "BtWhatsPhone", 0.5, (0.36, 0.9, 0.52), {}),
@@ -89,7 +89,7 @@ CONTROLLERS = {
 
 
 def button(name, kind, cooldown, extra):
-    comp = {"type": kind, "bAction": "#", "icon": "#", "finger": "#Finger", "cooldown": cooldown,
+    comp = {"type": kind, "bAction": "#", "icon": "#", "finger": "#Finger", "iCooldown": "#Cooldown", "cooldown": cooldown,
             "upgradedICon": "Sprites/Apps/%sUp" % name}
     comp.update(extra)
     return {"name": "Bt" + name, "components": [
@@ -104,6 +104,12 @@ def button(name, kind, cooldown, extra):
             {"name": "Tap", "components": [
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                 {"type": "Image", "color": [1, 1, 1, 0]}]},
+            # The cooldown: a dark clock over the picture that unwinds while the app waits.
+            {"name": "Cooldown", "active": False, "components": [
+                {"type": "RectTransform", "anchorMin": [0.1, 0.1], "anchorMax": [0.9, 0.9], "sizeDelta": [0, 0]},
+                {"type": "Image", "sprite": "Sprites/UI/Circle", "color": [0.05, 0.07, 0.16, 0.62], "imageType": "Filled",
+                 "fillMethod": "Radial360", "fillOrigin": 2, "fillClockwise": False, "fillAmount": 1,
+                 "raycastTarget": False}]},
             {"name": "Finger", "active": False, "components": [
                 {"type": "RectTransform", "anchorMin": [0.45, -0.2], "anchorMax": [1.05, 0.4], "sizeDelta": [0, 0],
                  "pivot": [0.2, 0.8]},
@@ -119,6 +125,7 @@ MATERIALS = {
     "BoltGlow": {"color": [0.55, 0.7, 1.0, 0.35], "renderMode": "Transparent", "emissionColor": [0.4, 0.55, 1.0, 1],
                  "shaderKeywords": ["_EMISSION"]},
     "GatePost": {"color": [0.96, 0.97, 1.0, 1], "smoothness": 0.5},
+    "RoadEdge": {"color": [1.0, 0.86, 0.4, 1], "emissionColor": [1.0, 0.72, 0.25, 1], "shaderKeywords": ["_EMISSION"]},
 }
 
 
@@ -358,25 +365,25 @@ INK = (0.13, 0.15, 0.2, 1)
 
 
 def round_button(name, label, pos, color):
-    return ui(name, size=(170, 170), pos=pos, comps=[
+    return ui(name, size=(230, 230), pos=pos, comps=[
         image("Sprites/UI/Circle", color, raycast=True), {"type": "Button", "transition": "ColorTint",
                                                          "colors": {"disabledColor": [0.6, 0.6, 0.6, 0.35]}}],
         children=[ui("Label", anchors=FULL, comps=[text(label, 120, (1, 1, 1, 1), bold=True)])])
 
 
 def back_button(color):
-    return ui("Back", size=(300, 120), pos=(0, 110), anchors=((0.5, 0), (0.5, 0)), comps=[
+    return ui("Back", size=(460, 170), pos=(0, 130), anchors=((0.5, 0), (0.5, 0)), comps=[
         image("Sprites/UI/Pill", color, raycast=True, sliced=True), {"type": "Button", "transition": "ColorTint"}],
-        children=[ui("Label", anchors=FULL, comps=[text("BACK", 64, (1, 1, 1, 1), bold=True)])])
+        children=[ui("Label", anchors=FULL, comps=[text("BACK", 80, (1, 1, 1, 1), bold=True)])])
 
 
 def step_row(name, title, y):
     blue = (0.27, 0.52, 0.98, 1)
-    return ui(name, size=(600, 330), pos=(0, y), comps=[image("Sprites/UI/Panel", (1, 1, 1, 1), sliced=True)], children=[
-        ui("Title", size=(560, 90), pos=(0, 100), comps=[text(title, 72, INK, bold=True)]),
-        round_button("Minus", "-", (-185, -45), blue),
-        ui("Count", size=(180, 120), pos=(0, -45), comps=[text("0", 96, INK, bold=True)]),
-        round_button("Plus", "+", (185, -45), blue)])
+    return ui(name, size=(620, 380), pos=(0, y), comps=[image("Sprites/UI/Panel", (1, 1, 1, 1), sliced=True)], children=[
+        ui("Title", size=(560, 90), pos=(0, 125), comps=[text(title, 72, INK, bold=True)]),
+        round_button("Minus", "-", (-180, -45), blue),
+        ui("Count", size=(140, 120), pos=(0, -45), comps=[text("0", 96, INK, bold=True)]),
+        round_button("Plus", "+", (180, -45), blue)])
 
 
 def screen_settings():
@@ -388,7 +395,7 @@ def screen_settings():
         children=[
             ui("Header", size=(0, 190), pos=(0, -95), anchors=((0, 1), (1, 1)), comps=[image(color=(0.36, 0.4, 0.46, 1))],
                children=[ui("Title", anchors=FULL, comps=[text("SETTINGS", 84, bold=True)])]),
-            step_row("Size", "SIZE", 300), step_row("Speed", "SPEED", -90),
+            step_row("Size", "SIZE", 290), step_row("Speed", "SPEED", -120),
             back_button((0.36, 0.4, 0.46, 1))])
 
 
@@ -427,8 +434,8 @@ def write_call_and_screens():
 # over the table above (kind and fields per app).
 MOVES_APPS = {
     "Discord": ("BtDiscord", {"charaDiscord": "Apps/CharaDiscord", "tChara": "#Badge/Count"}),
-    "Photo": ("BtPhoto", {}),
-    "Time": ("BtTime", {"obstacleMat": "World/Materials/Stripe"}),
+    "Photo": ("BtPhoto", {"fxFlash": "Fx/ScreenTint"}),
+    "Time": ("BtTime", {"obstacleMat": "World/Materials/Stripe", "fxTint": "Fx/ScreenTint", "fxSlowed": "Fx/Slowed"}),
     "Jump": ("BtJump", {}),
     "Wifi": ("BtWifi", {"fxWave": "Fx/WifiWave"}),
     "Plane": ("BtPlane", {"fxPlane": "Fx/PlaneWings"}),
@@ -524,9 +531,38 @@ def chara_burst():
         {"type": "FxSound", "effect": "CharaBurst", "volume": 1.0, "minPitch": 0.9, "maxPitch": 1.15}]}
 
 
+def road_edge():
+    # The landscape app's glowing edge, swept outward along the stretch of road ahead.
+    return {"name": "RoadEdge", "children": [
+        mesh("Strip", "Apps/Materials/RoadEdge", pos=(0, 0.03, 0), scale=(0.3, 0.06, 80))]}
+
+
+def screen_tint():
+    # A colour over the whole screen, under the menus: the photo's flash, a time stop's blue.
+    return {"name": "ScreenTint", "components": [
+        {"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 5}, {"type": "CanvasScaler"},
+        {"type": "ScreenTint", "image": "#Tint"}],
+        "children": [{"name": "Tint", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False}]}]}
+
+
+def slowed():
+    # The mark of an obstacle slowed by a time stop: big pale-blue sparks drifting round it.
+    return {"name": "Slowed", "components": [
+        {"type": "ParticleSystem", "duration": 1.0, "looping": True, "playOnAwake": True,
+         "startLifetime": [0.6, 1.0], "startSpeed": [0.2, 0.6], "startSize": [0.3, 0.55],
+         "startColor": "#8FEFFF", "startColor2": "#FFFFFF", "simulationSpace": "Local",
+         "maxParticles": 36, "rateOverTime": 30, "shape": "Sphere", "shapeRadius": 0.9,
+         "colorOverLifetime": True, "endColor": [0.55, 0.8, 1.0, 0]}]}
+
+
 def write_moves_content():
     for name, desc in MOVES_MATERIALS.items():
         write_compact("Apps/Materials/%s.mat" % name, desc)
+    write("Fx/ScreenTint.json", screen_tint())
+    write("Fx/RoadEdge.json", road_edge())
+    write("Fx/Slowed.json", slowed())
     write("Fx/PlaneWings.json", plane_wings())
     write("Fx/WifiWave.json", wifi_wave())
     write("Apps/CharaDiscord.json", chara_discord())

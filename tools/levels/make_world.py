@@ -59,7 +59,8 @@ MATERIALS = {
     "BrickLight": {"color": [0.95, 0.58, 0.42, 1], "smoothness": 0.15},
     "Water": {"color": [0.22, 0.6, 0.95, 0.85], "smoothness": 0.9},
     "Bridge": {"color": [0.76, 0.56, 0.36, 1], "smoothness": 0.2},
-    "SideRoad": {"color": [0.62, 0.52, 0.98, 1], "smoothness": 0.3},
+    "SideRoad": {"color": [0.62, 0.52, 0.98, 1], "smoothness": 0.3, "emissionColor": [0.32, 0.24, 0.7, 1],
+                 "shaderKeywords": ["_EMISSION"]},
     "Finish": {"color": [1, 1, 1, 1], "emissionColor": [0.35, 0.35, 0.35, 1], "shaderKeywords": ["_EMISSION"]},
     "FinishArch": {"color": [0.25, 0.78, 0.6, 1], "smoothness": 0.5},
     "Banner": {"color": [1.0, 0.84, 0.25, 1], "emissionColor": [0.3, 0.22, 0.0, 1], "shaderKeywords": ["_EMISSION"]},
@@ -125,9 +126,9 @@ FX = {
          "stopAction": "Destroy"}]},
     "Stunned": {"name": "Stunned", "components": [
         {"type": "ParticleSystem", "duration": 1.0, "looping": True, "playOnAwake": True,
-         "startLifetime": [0.5, 0.8], "startSpeed": [0.5, 1.2], "startSize": [0.12, 0.22],
+         "startLifetime": [0.5, 0.8], "startSpeed": [0.5, 1.2], "startSize": [0.3, 0.5],
          "startColor": "#FFF27A", "startColor2": "#FFFFFF", "simulationSpace": "Local",
-         "maxParticles": 24, "rateOverTime": 20, "shape": "Sphere", "shapeRadius": 0.5}]},
+         "maxParticles": 40, "rateOverTime": 36, "shape": "Sphere", "shapeRadius": 0.7}]},
 }
 
 
@@ -307,8 +308,9 @@ def water():
 
 
 def side_road():
-    # Rides from the left lane up over the road and back down 60 units further on.
-    pts = [(-2.3, 0.0, 3.0), (-2.3, 2.6, 18.0), (-2.3, 2.6, 45.0), (-1.0, 0.0, 62.0)]
+    # Rides from the left lane up over the road and back down 60 units further on. Laid
+    # half a unit up in its own space: raised by the GPS to y -0.5, it meets the road.
+    pts = [(-2.3, 0.5, 3.0), (-2.3, 3.1, 18.0), (-2.3, 3.1, 45.0), (-1.0, 0.5, 62.0)]
     deck = []
     for k in range(len(pts) - 1):
         a, b = pts[k], pts[k + 1]

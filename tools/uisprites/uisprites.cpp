@@ -317,6 +317,31 @@ int main(int argc, char** argv) {
     img.Paint(Polygon(pts, 4), white);
     ok &= Save(dir, "Star", img, 0);
   }
+  // Wallpaper: the phone's lit home screen behind the apps, deep blue at the top to a
+  // bright violet and teal glow below, with two soft light discs. Coloured, not white:
+  // shown as drawn.
+  {
+    Image img(128, 256);
+    for (int y = 0; y < img.h; ++y)
+      for (int x = 0; x < img.w; ++x) {
+        const float t = static_cast<float>(y) / static_cast<float>(img.h - 1);
+        const float u = static_cast<float>(x) / static_cast<float>(img.w - 1);
+        Rgba& p = img.px[static_cast<size_t>(y) * img.w + x];
+        p = {0.16f + 0.42f * t + 0.08f * u, 0.22f + 0.18f * t + 0.22f * u * t, 0.62f + 0.3f * t - 0.1f * u, 1};
+      }
+    img.Paint(Disc(30, 200, 70), {1.0f, 0.55f, 0.85f, 0.35f}, 60.0f);
+    img.Paint(Disc(110, 70, 60), {0.45f, 0.95f, 1.0f, 0.3f}, 50.0f);
+    ok &= Save(dir, "Wallpaper", img, 0);
+  }
+  // Signal: four rising bars, for the phone's status strip.
+  {
+    Image img(128, 96);
+    for (int i = 0; i < 4; ++i) {
+      const float h = 18.0f + 24.0f * static_cast<float>(i);
+      img.Paint(RoundBox(20 + 29.0f * static_cast<float>(i), 92 - h / 2, 10, h / 2, 4), white);
+    }
+    ok &= Save(dir, "IconSignal", img, 0);
+  }
   if (!ok && g_check) std::fprintf(stderr, "the sprites differ from the generator: run phonerun-uisprites %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

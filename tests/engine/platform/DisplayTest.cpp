@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@ using namespace engine;
 
 namespace {
 
-DisplayEnvironment Fake(const std::map<std::string, std::string>& vars, const std::set<std::string>& files = {}) {
+// An environment of `vars` and `files`; with `live`, only those addresses answer.
+DisplayEnvironment Fake(const std::map<std::string, std::string>& vars, const std::set<std::string>& files = {},
+                        const std::optional<std::set<std::string>>& live = std::nullopt) {
   DisplayEnvironment e;
+  if (live) e.connects = [live](const std::string& a) { return live->count(a) > 0; };
   e.get = [vars](const char* name) -> const char* {
     auto it = vars.find(name);
     return it == vars.end() ? nullptr : it->second.c_str();
@@ -58,6 +62,43 @@ TEST(DisplayProbeTest, ChoosesTheDisplaySystemThatIsThere) {
     EXPECT_EQ(d.driver, c.driver) << c.what;
     EXPECT_FALSE(d.reason.empty()) << c.what;
   }
+}
+
+TEST(DisplayProbeTest, ADisplayCountsOnlyWhenItsServerAnswers) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> vars;
+    std::set<std::string> live;
+    DisplayKind kind;
+  };
+  const Case cases[] = {
+      {"a DISPLAY left over from a closed session", {{"DISPLAY", ":99"}}, {}, DisplayKind::None},
+      {"Xvfb on its socket", {{"DISPLAY", ":99"}}, {"unix:/tmp/.X11-unix/X99"}, DisplayKind::X11},
+      {"Xvfb on its abstract socket only", {{"DISPLAY", ":99.0"}}, {"abstract:/tmp/.X11-unix/X99"}, DisplayKind::X11},
+      {"X11 forwarded over ssh", {{"DISPLAY", "localhost:10.0"}}, {"tcp:localhost:6010"}, DisplayKind::X11},
+      {"forwarding that ended", {{"DISPLAY", "localhost:10.0"}}, {}, DisplayKind::None},
+      {"not a display name", {{"DISPLAY", "nonsense"}}, {"unix:/tmp/.X11-unix/X0"}, DisplayKind::None},
+      {"a compositor that quit", {{"WAYLAND_DISPLAY", "wayland-1"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}}, {}, DisplayKind::None},
+      {"a live compositor",
+       {{"WAYLAND_DISPLAY", "wayland-1"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}},
+       {"unix:/run/user/1000/wayland-1"},
+       DisplayKind::Wayland},
+      {"a dead X beside a live compositor",
+       {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "/run/w"}},
+       {"unix:/run/w"},
+       DisplayKind::Wayland},
+  };
+  for (const Case& c : cases) {
+    const DisplayChoice d = ChooseDisplay(Fake(c.vars, {}, c.live));
+    EXPECT_EQ(d.kind, c.kind) << c.what;
+    if (c.kind == DisplayKind::None) {
+      EXPECT_NE(d.reason.find("answer"), std::string::npos) << c.what << ": " << d.reason;
+    }
+  }
+  // The real connection test, where nothing listens.
+  DisplayEnvironment real = DisplayEnvironment::Process();
+  EXPECT_FALSE(real.connects("abstract:/phonerun-test/no-such-display"));
+  EXPECT_FALSE(real.connects("unix:/nonexistent/X0"));
 }
 
 TEST(FramePacerTest, SwapsWaitWhenTheyComeOncePerRefresh) {

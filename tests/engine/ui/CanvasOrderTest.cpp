@@ -97,4 +97,35 @@ TEST_F(UITest, TheListFollowsChangesAndLeavesOutWhatTheCameraCannotSee) {
   ui().SetBackend(nullptr);
 }
 
+// Laid out without drawing, a canvas whose tree did not change keeps its last
+// layout; a changed size, a switched object or a new element is laid out again.
+TEST_F(UITest, ALayoutKeptBetweenFramesFollowsEveryChange) {
+  Canvas* c = MakeCanvas();
+  c->GetComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+  RectTransform* panel = MakeRect(c, {0.5f, 0.5f}, {200, 100}, {0, 0}, "Panel");
+  RectTransform* corner = MakeRect(panel, {1, 1}, {10, 10}, {0, 0}, "Corner");  // pinned to the top right
+  Image* mark = corner->gameObject()->AddComponent<Image>();
+  Step();
+  Step();
+  const Vector2 was = Centre(corner);
+  panel->SetSizeDelta({400, 100});
+  Step();
+  EXPECT_FLOAT_EQ(Centre(corner).x, was.x + 100);
+  corner->gameObject()->SetActive(false);
+  Step();
+  EXPECT_TRUE(c->drawOrder().empty());
+  corner->gameObject()->SetActive(true);
+  Step();
+  ASSERT_EQ(c->drawOrder().size(), 1u);
+  EXPECT_EQ(c->drawOrder()[0].get(), mark);
+  Image* added = MakeUI<Image>(panel, {0, 0}, {10, 10}, {0, 0}, "Added");
+  Step();
+  ASSERT_EQ(c->drawOrder().size(), 2u);
+  EXPECT_EQ(c->drawOrder()[1].get(), added);
+  mark->SetEnabled(false);
+  Step();
+  ASSERT_EQ(c->drawOrder().size(), 1u);
+  EXPECT_EQ(c->drawOrder()[0].get(), added);
+}
+
 }  // namespace phonerun_test

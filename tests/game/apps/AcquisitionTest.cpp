@@ -1,6 +1,8 @@
 // Gates and bonus offers: a new button per app, a duplicate upgrading the button
 // already taken in this level, the merge list, the choice groups and the buttons' lives.
 #include "AppsFixture.h"
+#include "engine/ui/Image.h"
+#include "game/menus/MenuGame.h"
 
 namespace phonerun_test {
 namespace {
@@ -98,15 +100,7 @@ TEST_F(AppsTest, TheResetCostsEachButtonALifeAndTheMergeListStartsAgain) {
   Boot();
   Play();
   TakeFromGate("Fire");  // hp 1
-  Tovrin::RewardedAd::Install([](Tovrin::RewardedAd::Done done) {
-    done(true);
-    return true;
-  });
-  engine::GameObject* offer = engine::Instantiate(engine::Resources::Load<engine::GameObject>("Apps/BonusApp"));
-  Step();
-  auto* bonus = offer->GetComponent<Tovrin::BonusApp>();
-  bonus->_app = bonus->apps[1];  // lightning
-  bonus->bBonus->onClick.Invoke();
+  PayingOffer(1)->bBonus->onClick.Invoke();  // lightning
   ASSERT_EQ(Buttons().size(), 2u);
   BtApp* fromBonus = Buttons()[1];
   EXPECT_EQ(fromBonus->hp, Tovrin::BonusApp::BONUS_HP);
@@ -191,6 +185,38 @@ TEST_F(AppsTest, TheOfferRollsWhenAMapHasLoadedAndStopsWhenTheRunStarts) {
   Wait(0.5f);
   EXPECT_FALSE(bonus->isRolling());
   EXPECT_LE(Plays("WooshSmall"), rolled + 1);
+}
+
+// The in-run notice: an app the phone has never had is announced with its picture for
+// a moment; a second copy, or the same app in a later run, is not. A bonus app counts
+// as had.
+TEST_F(AppsTest, AnAppThePhoneNeverHadIsAnnouncedWithItsPictureAndARepeatIsNot) {
+  Boot();
+  Play();
+  engine::GameObject* notice = game()->menuGame->unlock.get();
+  ASSERT_NE(notice, nullptr);
+  ASSERT_FALSE(notice->activeSelf());
+  PayingOffer(1)->bBonus->onClick.Invoke();  // lightning, from the offer
+  Step();
+  struct Take {
+    const char* app;
+    bool announced;
+  } takes[] = {{"Fire", true}, {"Fire", false}, {"Elec", false}, {"Jump", true}};
+  for (const Take& t : takes) {
+    TakeFromGate(t.app);
+    EXPECT_EQ(notice->activeSelf(), t.announced) << t.app;
+    if (t.announced) {
+      EXPECT_EQ(notice->GetComponentInChildren<engine::Image>()->sprite.get(), Buttons().back()->AppIcon()) << t.app;
+    }
+    Wait(3.0f);
+    EXPECT_FALSE(notice->activeSelf()) << "the notice goes by itself";
+  }
+  // A later run, the store read afresh: the apps are known.
+  game()->SetState(Tovrin::States::Home);
+  Step();
+  Play();
+  TakeFromGate("Jump");
+  EXPECT_FALSE(notice->activeSelf());
 }
 
 }  // namespace

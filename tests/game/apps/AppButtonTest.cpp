@@ -54,15 +54,20 @@ TEST_F(AppsTest, ASecondTapDuringTheCooldownDoesNothingAndTheButtonComesBackAfte
   Wait(0.6f);
   BtApp* b = Buttons().at(0);
   ASSERT_FLOAT_EQ(b->cooldown, 1.2f) << "the template's own cooldown";
+  ASSERT_NE(b->iCooldown, nullptr);
+  EXPECT_FALSE(b->iCooldown->gameObject()->activeSelf()) << "a ready button shows no clock";
   Tap(b);
   EXPECT_FALSE(b->bAction->interactable());
   EXPECT_LT(b->transform()->localScale().x, 1.0f) << "the squeeze of a tap";
   Wait(0.5f);
   EXPECT_NEAR(b->transform()->localScale().x, 1.0f, 1e-4f) << "back to full size after 0.5 s";
+  EXPECT_TRUE(b->iCooldown->gameObject()->activeSelf());
+  EXPECT_NEAR(b->iCooldown->fillAmount(), 1.0f - 0.5f / 1.2f, 0.05f) << "the clock unwinds with the wait";
   Tap(b);  // still cooling
   EXPECT_FALSE(b->bAction->interactable());
   Wait(0.7f);
   EXPECT_TRUE(b->bAction->interactable());
+  EXPECT_FALSE(b->iCooldown->gameObject()->activeSelf());
 }
 
 TEST_F(AppsTest, AnUpgradedButtonIsBigUntilItsFirstUse) {

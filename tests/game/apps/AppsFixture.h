@@ -46,6 +46,20 @@ class AppsTest : public RunTest {
   }
   void TakeFromGate(const std::string& app) { Pass(PlaceGate(app)); }
 
+  // A bonus offer whose rewarded ads are always watched to their reward, with `app`
+  // (an index into its candidates) rolled for the next grant.
+  Tovrin::BonusApp* PayingOffer(size_t app) {
+    Tovrin::RewardedAd::Install([](Tovrin::RewardedAd::Done done) {
+      done(true);
+      return true;
+    });
+    engine::GameObject* offer = engine::Instantiate(engine::Resources::Load<engine::GameObject>("Apps/BonusApp"));
+    Step();
+    auto* bonus = offer->GetComponent<Tovrin::BonusApp>();
+    bonus->_app = bonus->apps.at(app);
+    return bonus;
+  }
+
   // The buttons on the phone's screen that are not on their way out, in child order.
   std::vector<Tovrin::BtApp*> Buttons() const {
     std::vector<Tovrin::BtApp*> out;

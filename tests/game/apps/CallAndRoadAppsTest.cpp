@@ -148,6 +148,12 @@ TEST_F(CallAndRoadApps, SideRoadsRiseInertForASecondAndTakeThePhoneOnceUp) {
   Wait(0.7f);
   EXPECT_FLOAT_EQ(group->transform()->position().y, -0.5f);
   EXPECT_TRUE(road->GetComponent<engine::BoxCollider>()->enabled());
+  // Up, the deck starts at the road's own level, where a player sees it.
+  engine::MeshRenderer* ramp = nullptr;
+  for (engine::MeshRenderer* r : group->GetComponentsInChildren<engine::MeshRenderer>())
+    if (r->gameObject()->name == "Deck0") ramp = r;
+  ASSERT_NE(ramp, nullptr);
+  EXPECT_GT(ramp->worldBounds().min.y, -0.4f) << "the ramp's low end meets the road, not under it";
   runAt();
   EXPECT_TRUE(StepUntil([&] { return !player()->canUseApps; }, 0.4f)) << "once up, the road takes the phone";
 }
@@ -166,6 +172,9 @@ TEST_F(CallAndRoadApps, TwoLandscapesWidenTheRoadAndTheCameraRangeAndTheNextLeve
   Tovrin::CameraFollow* follow = Tovrin::TRBehaviour::cam()->cameraFollow.get();
   const engine::Vector3 minP = follow->minP, maxP = follow->maxP;
   const float groundX = map()->ground->localScale().x;
+  engine::Transform* curb = map()->transform()->Find("Decor/CurbR");
+  ASSERT_NE(curb, nullptr);
+  const float curbX = curb->position().x;
   BtApp* landscape = Take("Landscape");
   Tap(landscape);
   EXPECT_EQ(Plays("Landscape"), 1u);
@@ -173,6 +182,7 @@ TEST_F(CallAndRoadApps, TwoLandscapesWidenTheRoadAndTheCameraRangeAndTheNextLeve
   Tap(landscape);
   Wait(1.1f);
   EXPECT_NEAR(map()->ground->localScale().x, groundX + 1.3f, 1e-4f);
+  EXPECT_NEAR(curb->position().x, curbX + 0.65f, 1e-3f) << "the curb moves out with the road's edge";
   EXPECT_NEAR(follow->minP.x, minP.x - 0.65f, 1e-4f);
   EXPECT_NEAR(follow->maxP.x, maxP.x + 0.65f, 1e-4f);
   EXPECT_EQ(follow->minP.z, minP.z) << "sideways only";

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/Renderer.h"
 #include "game/apps/BtPhoto.h"
+#include "game/apps/ScreenTint.h"
 
 namespace phonerun_test {
 namespace {
@@ -33,6 +34,13 @@ class PhotoAndTime : public MovesTest {
     ADD_FAILURE() << "no " << part;
     return false;
   }
+  // What a player sees of the effects: tints over the screen, marks over the obstacles.
+  int Tints() const { return static_cast<int>(map()->gameObject()->GetComponentsInChildren<Tovrin::ScreenTint>().size()); }
+  static bool Marked(engine::GameObject* o) {
+    for (int i = 0; i < o->transform()->childCount(); ++i)
+      if (o->transform()->GetChild(i)->gameObject()->name.rfind("Slowed", 0) == 0) return true;
+    return false;
+  }
   engine::Ref<engine::GameObject> spinner, block, hidden;
 };
 
@@ -46,6 +54,7 @@ TEST_P(Photo, FlashesStunsForThreeSecondsAndFreezesForThreeOrSix) {
   const engine::Ref<engine::GameObject> flash = character()->fxPhoto;
   TapNow(photo);
   EXPECT_TRUE(Active(flash));
+  EXPECT_EQ(Tints(), 1) << "the whole screen flashes";
   EXPECT_EQ(Plays("Photo"), 1u);
   EXPECT_TRUE(Stunned(spinner) && Stunned(block));
   EXPECT_EQ(AnimSpeed(spinner), 0.0f);
@@ -53,6 +62,7 @@ TEST_P(Photo, FlashesStunsForThreeSecondsAndFreezesForThreeOrSix) {
   EXPECT_EQ(AnimSpeed(hidden), 1.0f);
   Until(0.95f);
   EXPECT_TRUE(Active(flash));
+  EXPECT_EQ(Tints(), 0) << "and the white fades at once";
   Until(1.05f);
   EXPECT_FALSE(Active(flash));
   Until(2.95f);
@@ -101,6 +111,9 @@ TEST_P(TimeStop, MarkedSurfacesGlowAndObstaclesRunAtHalfSpeedForSixSeconds) {
   const float size = block->transform()->localScale().x;
   TapNow(time);
   EXPECT_EQ(Plays("TimeStop"), 1u);
+  EXPECT_EQ(Tints(), 1) << "the screen turns blue";
+  EXPECT_TRUE(Marked(block) && Marked(spinner)) << "each slowed obstacle is marked";
+  EXPECT_FALSE(Marked(hidden));
   EXPECT_TRUE(Glows(block, "Band"));
   EXPECT_FALSE(Glows(block, "Mesh")) << "only the marked surface";
   EXPECT_TRUE(Glows(spinner, "Bar"));
@@ -116,8 +129,10 @@ TEST_P(TimeStop, MarkedSurfacesGlowAndObstaclesRunAtHalfSpeedForSixSeconds) {
   EXPECT_EQ(Plays("TimeResume"), 1u);
   EXPECT_FALSE(Glows(block, "Band") || Glows(spinner, "Bar"));
   EXPECT_EQ(AnimSpeed(spinner), 0.5f) << "half speed goes on after time resumes";
+  EXPECT_FALSE(Marked(block) || Marked(spinner));
   Until(4.1f);
   EXPECT_NEAR(block->transform()->localScale().x, size, 1e-3f) << "regrown a second after time resumed";
+  EXPECT_EQ(Tints(), 0) << "the blue has faded away";
   Until(5.95f);
   EXPECT_EQ(AnimSpeed(spinner), 0.5f);
   Until(6.1f);

@@ -35,8 +35,7 @@ class Language : public phonerun_test::MenuTest {
     e.persistentScene().FindObjectsOfType(texts);
     for (engine::TextBase* t : texts) {
       if (!t->enabled() || !t->gameObject()->activeInHierarchy() || t->text.empty()) continue;
-      std::string path = t->gameObject()->name;
-      for (auto* p = t->gameObject()->parentObject(); p; p = p->parentObject()) path = p->name + "/" + path;
+      const std::string path = PathOf(t->gameObject());
       if (path.find("Version") != std::string::npos) continue;  // the version line carries the A/B sample
       out[path] = t->text;
     }
@@ -53,11 +52,7 @@ class Language : public phonerun_test::MenuTest {
 };
 
 TEST_F(Language, EveryTextOnScreenTakesTheNewLanguageInTheFrameOfTheSwitch) {
-  const std::map<std::string, engine::SystemLanguage> devices = {
-      {"DE", engine::SystemLanguage::German},     {"EN", engine::SystemLanguage::English},
-      {"ES", engine::SystemLanguage::Spanish},    {"FR", engine::SystemLanguage::French},
-      {"IT", engine::SystemLanguage::Italian},    {"PT", engine::SystemLanguage::Portuguese},
-      {"RU", engine::SystemLanguage::Russian}};
+  const auto& devices = Languages();
   // Each language as the button reaches it from English, in the same frame...
   std::map<std::string, std::map<std::string, std::string>> live;
   OpenSettings(engine::SystemLanguage::English);

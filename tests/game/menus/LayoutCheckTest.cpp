@@ -21,6 +21,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/UI.h"
 #include "game/MenuFixture.h"
+#include "game/menus/PauseCard.h"
+#include "game/services/ConsentManager.h"
 #include "game/services/I18nManager.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/SettingManager.h"
@@ -32,27 +34,18 @@ using engine::Vector2;
 
 namespace {
 
-// Smallest text a player reads on a phone, and the smallest control a thumb hits
-// (screen pixels; a 360-wide phone is about one pixel a density-independent point).
-constexpr float MIN_TEXT_PX = 10.0f;
-constexpr float MIN_CONTROL_PX = 44.0f;
+// Smallest text a player reads on a phone, and the smallest control a thumb hits,
+// in density-independent points (a 160 dpi screen's pixels).
+constexpr float MIN_TEXT_DP = 12.0f;
+constexpr float MIN_CONTROL_DP = 48.0f;
 
+// A window shape and how many pixels a point takes on the device that has it.
 struct Shape {
   int w, h;
+  float density;
 };
-constexpr Shape kShapes[] = {{360, 640}, {412, 915}, {540, 1170}, {768, 1024}, {1024, 768}};
-
-const std::map<std::string, engine::SystemLanguage> kLanguages = {
-    {"DE", engine::SystemLanguage::German},  {"EN", engine::SystemLanguage::English},
-    {"ES", engine::SystemLanguage::Spanish}, {"FR", engine::SystemLanguage::French},
-    {"IT", engine::SystemLanguage::Italian}, {"PT", engine::SystemLanguage::Portuguese},
-    {"RU", engine::SystemLanguage::Russian}};
-
-std::string PathOf(const engine::GameObject* go) {
-  std::string path = go->name;
-  for (auto* p = go->parentObject(); p; p = p->parentObject()) path = p->name + "/" + path;
-  return path;
-}
+constexpr Shape kShapes[] = {{360, 640, 1.0f},   {412, 915, 1.0f},  {540, 1170, 1.5f},
+                             {1080, 2400, 3.0f}, {768, 1024, 1.0f}, {1024, 768, 1.0f}};
 
 Rect ScreenRect(const engine::RectTransform* rt) {
   engine::Vector3 k[4];
@@ -125,8 +118,8 @@ class LayoutCheck : public phonerun_test::MenuTest {
         report("text", t->gameObject(), quoted + " spills out of its rect");
       if (t->resizeTextForBestFit && t->cachedFontSize() < t->resizeTextMinSize)
         report("text", t->gameObject(), quoted + " is below its minimum size");
-      const float px = t->cachedFontSize() * canvas->scaleFactor();
-      if (px < MIN_TEXT_PX) report("text", t->gameObject(), quoted + " is " + std::to_string(px) + " px tall");
+      const float dp = t->cachedFontSize() * canvas->scaleFactor() / density;
+      if (dp < MIN_TEXT_DP) report("text", t->gameObject(), quoted + " is " + std::to_string(dp) + " dp tall");
       if (!InScrollContent(t->gameObject()) && !Overlap(ScreenRect(t->rectTransform()), screenRect, 0))
         report("text", t->gameObject(), quoted + " is off screen");
     }
@@ -150,9 +143,29 @@ class LayoutCheck : public phonerun_test::MenuTest {
       reachable.push_back({b, r});
       if (r.x < -0.5f || r.y < -0.5f || r.xMax() > size.x + 0.5f || r.yMax() > size.y + 0.5f)
         report("control", b->gameObject(), "is not all on screen");
-      if (std::min(r.width, r.height) < MIN_CONTROL_PX)
-        report("control", b->gameObject(), "is " + std::to_string(std::min(r.width, r.height)) + " px across");
+      if (const float dp = std::min(r.width, r.height) / density; dp < MIN_CONTROL_DP)
+        report("control", b->gameObject(), "is " + std::to_string(dp) + " dp across");
       if (r.y < bannerTop - 0.5f) report("control", b->gameObject(), "reaches under the banner");
+    }
+    // A button's words keep clear of its icons: the lines drawn against every
+    // picture inside the button but the button's own face.
+    for (const auto& [b, r] : reachable) {
+      std::vector<engine::TextBase*> words;
+      b->gameObject()->GetComponentsInChildren(words);
+      std::vector<engine::Image*> pictures;
+      b->gameObject()->GetComponentsInChildren(pictures);
+      for (engine::TextBase* t : words) {
+        if (!t->gameObject()->activeInHierarchy() || t->text.empty()) continue;
+        const Rect local = t->rectTransform()->rect(), box = t->textBounds(), onScreen = ScreenRect(t->rectTransform());
+        const float kx = local.width > 0 ? onScreen.width / local.width : 0, ky = local.height > 0 ? onScreen.height / local.height : 0;
+        const Rect drawn = Rect::MinMax({onScreen.x + (box.x - local.x) * kx, onScreen.y + (box.y - local.y) * ky},
+                                        {onScreen.x + (box.xMax() - local.x) * kx, onScreen.y + (box.yMax() - local.y) * ky});
+        for (engine::Image* i : pictures) {
+          if (i->gameObject() == b->gameObject() || !i->gameObject()->activeInHierarchy() || !i->sprite) continue;
+          if (Overlap(drawn, ScreenRect(i->rectTransform()), 0.5f))
+            report("text", t->gameObject(), "\"" + t->text + "\" runs into its button's picture " + i->gameObject()->name);
+        }
+      }
     }
     for (size_t i = 0; i < reachable.size(); ++i)
       for (size_t j = i + 1; j < reachable.size(); ++j)
@@ -165,9 +178,10 @@ class LayoutCheck : public phonerun_test::MenuTest {
   // give (so skip shows its toast).
   void Launch(const std::string& code, Shape shape) {
     Restart();
+    density = shape.density;
     engine::UISystem::SetScreenSize({static_cast<float>(shape.w), static_cast<float>(shape.h)});
     engine::Screen::SetSize(shape.w, shape.h);
-    I18nManager::systemLanguage = kLanguages.at(code);
+    I18nManager::systemLanguage = Languages().at(code);
     net->config().fillRewarded = false;
     Start();
     engine::Canvas::ForceUpdateCanvases();
@@ -189,6 +203,9 @@ class LayoutCheck : public phonerun_test::MenuTest {
     check("home");
     hub()->settingManager->Show();
     check("settings");
+    hub()->consentManager->Show();
+    check("privacy");
+    hub()->consentManager->Hide();
     hub()->settingManager->Hide();
     engine::DeviceServices::SetReachability(engine::NetworkReachability::NotReachable);
     Step();
@@ -206,6 +223,16 @@ class LayoutCheck : public phonerun_test::MenuTest {
     check("in run with a notice");
     Tap(inRun()->bSkip.get());
     check("no video toast");
+    std::vector<PauseCard*> cards;
+    engine::Engine::Get().activeScene().FindObjectsOfType(cards);
+    EXPECT_EQ(cards.size(), 1u) << "the game scene has its pause card";
+    if (!cards.empty()) {
+      cards.front()->Hold();
+      EXPECT_TRUE(cards.front()->card->activeInHierarchy());
+      check("pause card");
+      cards.front()->bContinue->onClick.Invoke();
+      StepSeconds(2.5f);  // the count runs out in real time
+    }
     game()->Lose();
     StepSeconds(1.0f);
     check("lose");
@@ -219,11 +246,13 @@ class LayoutCheck : public phonerun_test::MenuTest {
   }
 
   float bannerTop = 0;  // screen pixels the banner reaches up to
+  float density = 1;    // screen pixels a point
 };
 
 TEST_F(LayoutCheck, EveryScreenFitsEveryShapeInEveryLanguage) {
   for (const Shape& shape : kShapes)
-    for (const auto& [code, device] : kLanguages) {
+    for (const auto& language : Languages()) {
+      const std::string& code = language.first;
       const std::string where = std::to_string(shape.w) + "x" + std::to_string(shape.h) + " " + code;
       SCOPED_TRACE(where);
       Launch(code, shape);
@@ -233,16 +262,31 @@ TEST_F(LayoutCheck, EveryScreenFitsEveryShapeInEveryLanguage) {
     }
 }
 
-TEST_F(LayoutCheck, APlantedOverlongStringFailsIt) {
-  Launch("EN", {360, 640});
-  const auto problems = CheckEveryScreen([&] {
-    auto* caption = home()->bPlay->gameObject()->GetComponentInChildren<engine::Text>();
-    ASSERT_NE(caption, nullptr);
-    caption->text = "Play this level right now, before every other level in the whole game";
-  });
-  bool found = false;
-  for (const auto& p : problems) found |= p.starts_with("home: text") && p.find("bPlay/Caption") != std::string::npos;
-  EXPECT_TRUE(found) << "the overlong caption is caught";
+TEST_F(LayoutCheck, APlantedOverlongStringOrACaptionOverItsIconFailsIt) {
+  struct Case {
+    const char* what;
+    std::function<void(MenuHome*)> plant;
+    const char* expected;  // in the problem's line
+  } cases[] = {
+      {"an overlong caption",
+       [](MenuHome* h) {
+         h->bPlay->gameObject()->GetComponentInChildren<engine::Text>()->text =
+             "Play this level right now, before every other level in the whole game";
+       },
+       "is cut short"},
+      {"a caption over its icon",
+       [](MenuHome* h) { h->bPlay->transform()->Find("Icon")->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 0}); },
+       "runs into its button's picture Icon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Launch("EN", {360, 640, 1.0f});
+    const auto problems = CheckEveryScreen([&] { c.plant(home()); });
+    bool found = false;
+    for (const auto& p : problems)
+      found |= p.starts_with("home: text") && p.find("bPlay/Caption") != std::string::npos && p.find(c.expected) != std::string::npos;
+    EXPECT_TRUE(found) << "caught";
+  }
 }
 
 }  // namespace

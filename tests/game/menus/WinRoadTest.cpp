@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/TextBase.h"
@@ -130,6 +132,41 @@ TEST_F(WinRoad, AFirstWinClimbsFromTheFirstNodeToTheSecondAndOpensItsApp) {
   EXPECT_EQ(game()->state(), States::Home);
   EXPECT_EQ(data()->GetLevel(), 2);
   EXPECT_FALSE(win()->isDisplayed());
+}
+
+// On every window shape the climb ends with the node reached in the middle third
+// of the view, whole, below the header, and the marker beside its number.
+TEST_F(WinRoad, TheNodeReachedRestsInTheMiddleThirdOfTheViewOnEveryShape) {
+  auto screenRect = [](const engine::Component* c) {
+    engine::Vector3 k[4];
+    c->GetComponent<engine::RectTransform>()->GetWorldCorners(k);
+    return engine::Rect::MinMax({k[0].x, k[0].y}, {k[2].x, k[2].y});
+  };
+  const engine::Vector2 shapes[] = {{360, 640}, {412, 915}, {1080, 2400}, {768, 1024}, {1024, 768}};
+  for (const engine::Vector2& shape : shapes) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(shape.x)) + "x" + std::to_string(static_cast<int>(shape.y)));
+    if (&shape != shapes) Restart();
+    engine::UISystem::SetScreenSize(shape);
+    StartWithRoad(20, {}, 6);
+    WinRun();
+    Tap(win()->bNext.get());
+    StepSeconds(2.5f);
+    engine::Canvas::ForceUpdateCanvases();
+    const engine::Rect view = screenRect(win()->scroll.get());
+    const engine::Rect node = screenRect(Node(6));
+    const engine::Rect disc = screenRect(Node(6)->tLevel.get());
+    const float third = view.height / 3;
+    EXPECT_GT(node.center().y, view.y + third);
+    EXPECT_LT(node.center().y, view.yMax() - third);
+    EXPECT_GE(disc.y, view.y);
+    EXPECT_LE(disc.yMax(), view.yMax());
+    const engine::Rect header = screenRect(win()->unlockTree->transform()->Find("Header")->gameObject()->GetComponent<engine::Text>());
+    EXPECT_LE(view.yMax(), header.y + 0.5f) << "the header never covers the road";
+    const engine::Rect marker = screenRect(win()->playerIcon->GetComponent<engine::RectTransform>());
+    EXPECT_FALSE(marker.xMax() > disc.center().x - disc.width * 0.25f && marker.x < disc.center().x + disc.width * 0.25f &&
+                 marker.yMax() > disc.center().y - disc.height * 0.25f && marker.y < disc.center().y + disc.height * 0.25f)
+        << "the marker keeps off the number";
+  }
 }
 
 TEST_F(WinRoad, AppsAlternateSidesFromTheTopAndArePadlockedFromTheNextLevelUp) {

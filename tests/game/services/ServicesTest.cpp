@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/net/EventQueue.h"
+
 #include <fstream>
 
 #include "engine/platform/Haptics.h"
@@ -273,20 +277,41 @@ TEST_F(Services, CountersFireTheirMilestoneEventsOnce) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "tr_level_finished"), 4);
 }
 
-TEST_F(Services, TheDefaultAnalyticsWritesJsonLinesBesideTheStore) {
+TEST_F(Services, TheDefaultAnalyticsQueuesSchemaEventsBesideTheStore) {
   Analytics::Set(nullptr);
   TRDataManager* d = HubWith([](TRConfig&) {})->dataManager.get();
   d->IncrementRewardedsNb();
   d->IncrementRewardedsNb();
-  std::ifstream in(prefs.dir() + "/analytics.jsonl");
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].rfind(R"({"kind":"attribution","event":"2_rewardeds_watched","time":)", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1].rfind(R"({"kind":"analytics","event":"tr_2_rewardeds_watched","time":)", 0), 0u) << lines[1];
+  engine::EventQueue* q = Analytics::queue();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->folder(), prefs.dir() + "/events");
+  EXPECT_EQ(q->openEvents(), 2u);
+  q->Seal();
+  const auto batch = q->Oldest();
+  ASSERT_TRUE(batch && batch->events.size() == 2u);
+  const auto first = nlohmann::json::parse(batch->events[0]);
+  EXPECT_EQ(first["v"], 1);
+  EXPECT_EQ(first["kind"], "attribution");
+  EXPECT_EQ(first["event"], "2_rewardeds_watched");
+  EXPECT_EQ(first["session"], Analytics::session());
+  EXPECT_EQ(first["seq"], 1);
+  EXPECT_EQ(first["player"], TRConfig::deviceKey());
+  EXPECT_EQ(first["level"], 0);
+  EXPECT_TRUE(first["time"].is_number() && first["t"].is_number());
+  const auto second = nlohmann::json::parse(batch->events[1]);
+  EXPECT_EQ(second["event"], "tr_2_rewardeds_watched");
+  EXPECT_EQ(second["seq"], 2);
   EXPECT_EQ(log.CountContaining("[Analytics] "), 2u);
-  EXPECT_EQ(JsonLinesAnalytics::Line("analytics", "a\"b", {{"level", "3", true}, {"name", "x\ny", false}}).substr(0, 38),
-            R"({"kind":"analytics","event":"a\"b","ti)");
+  Analytics::Set(nullptr);
+
+  // Parameters: strings escaped, numbers bare only when they are numbers.
+  const std::string line = EventJson({"analytics", "a\"b", 1.5, 2.0, "s", 3, "p", 4},
+                                     {{"level", "3", true}, {"name", "x\ny", false}, {"n", "1}", true}});
+  const auto j = nlohmann::json::parse(line);
+  EXPECT_EQ(j["event"], "a\"b");
+  EXPECT_EQ(j["params"]["level"], 3);
+  EXPECT_EQ(j["params"]["name"], "x\ny");
+  EXPECT_EQ(j["params"]["n"], "1}") << "a numeric value that is not a number is quoted";
 }
 
 TEST_F(Services, PlayersAreAssignedOnceToAVersionedSample) {
