@@ -231,6 +231,8 @@ int Balance(const std::vector<std::string_view>& args, const char* self) {
   const std::string script = std::string(PHONERUN_ASSETS_DIR) + "/../tools/balance/plot.py";
   const pid_t pid = fork();
   if (pid == 0) {
+    // Debian's own python3 first: its matplotlib is the one scripts/setup.sh installs.
+    execl("/usr/bin/python3", "python3", script.c_str(), csv.c_str(), out.c_str(), static_cast<char*>(nullptr));
     execlp("python3", "python3", script.c_str(), csv.c_str(), out.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

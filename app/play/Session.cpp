@@ -139,9 +139,11 @@ PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record, const
   }
   r.end = r.won ? "win" : end == Tovrin::States::Lose ? "lose" : "timeout";
   for (int i = 0; i < 60; ++i) step();
-  for (const std::string& a : pilot.appsUsed()) {
+  const auto& used = who ? sim.appsUsed() : pilot.appsUsed();
+  const auto& taps = who ? sim.taps() : pilot.taps();
+  for (const std::string& a : used) {
     r.appsUsed.push_back(a);
-    r.tapCounts.push_back(pilot.taps().at(a));
+    r.tapCounts.push_back(taps.at(a));
   }
   if (record) r.hash = record->Finish().hash;
   else r.hash = GameStateHash();

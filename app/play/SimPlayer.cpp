@@ -61,12 +61,16 @@ void SimPlayer::Drive() {
     x += _offset;
   }
   engine::Vector2 at;
-  if (_pilot.TakePlannedPress(at) && !_pressPending && now >= _ignoreUntil) {
-    if (Uniform() < _who.missTap) {
+  if (_pilot.TakePlannedPress(at, _planned)) {
+    if (_pressPending || now < _ignoreUntil) {
+      _pilot.PressMissed();  // the thumb is busy, or the moment has passed
+    } else if (Uniform() < _who.missTap) {
       _ignoreUntil = now + MISSED_FOR;
+      _pilot.PressMissed();
     } else {
       _pressPending = true;
       _pressAt = at;
+      _pressApp = _planned;
       _pressDue = now + Uniform() * _who.lateTap;
     }
   }
@@ -74,6 +78,7 @@ void SimPlayer::Drive() {
   if (_pressPending && now >= _pressDue) {
     _pilot.Press(_pressAt);
     _pressPending = false;
+    if (_taps[_pressApp]++ == 0) _appsUsed.push_back(_pressApp);
   }
 }
 

@@ -6,6 +6,9 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "app/play/Autopilot.h"
@@ -35,6 +38,9 @@ class SimPlayer {
   // Thinks and moves the hand; once per frame during a run.
   void Drive();
   void Lift() { _pilot.Lift(); }
+  // The taps the hand made (the eye's plans it missed are not among them).
+  const std::map<std::string, int>& taps() const { return _taps; }
+  const std::vector<std::string>& appsUsed() const { return _appsUsed; }
 
  private:
   float Uniform();  // [0, 1) from the run's seed
@@ -48,6 +54,9 @@ class SimPlayer {
   float _offset = 0, _offsetFor = 1e9f, _offsetAt = -1e9f;
   bool _pressPending = false;
   engine::Vector2 _pressAt{0, 0};
+  std::string _pressApp, _planned;
+  std::map<std::string, int> _taps;
+  std::vector<std::string> _appsUsed;
   float _pressDue = 0, _ignoreUntil = -1e9f;
 };
 

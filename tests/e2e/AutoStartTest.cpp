@@ -19,7 +19,7 @@ TEST_F(AutoStartLoop, ALossGoesHomeAfterTwoSecondsAndTheSameLevelRunsAgain) {
   phonerun_app::AutoStart::Add();
   Step();
   ASSERT_EQ(state(), States::Playing);
-  // Nobody steers: level 1's first block in the middle of the road, at z 344, ends the run.
+  // Nobody steers: level 1's first block in the middle of the road, at z 392, ends the run.
   ASSERT_TRUE(StepUntil([&] { return state() != States::Playing; }, 20.0f));
   ASSERT_EQ(state(), States::Lose);
   const float lost = engine::Time::unscaledTime();

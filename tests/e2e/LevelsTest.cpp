@@ -19,9 +19,9 @@ constexpr int LEVELS = 40;  // the game scene's numberMaps
 
 class Levels : public RunTest {};
 
-// Level 1's blocks by lane: right, left, right, left, right, middle, left, right,
-// middle, left, at z 140 to 514. The phone that starts in the middle and stays there
-// passes the first five; each drag goes to a lane that stays clear until the next one.
+// Level 1's blocks by lane: right, left, right, left, right, middle, left, at z 140
+// to 476. The phone that starts in the middle and stays there passes the first five;
+// the drag goes to a lane that stays clear to the finish.
 TEST_F(Levels, LevelOneIsWonByAScriptOfDrags) {
   Boot(1);
   Play();
@@ -29,7 +29,7 @@ TEST_F(Levels, LevelOneIsWonByAScriptOfDrags) {
     float atZ;
     float x;
   };
-  const Move script[] = {{5, 0.0f}, {316, 2.3f}, {400, -2.3f}, {486, 0.0f}};
+  const Move script[] = {{5, 0.0f}, {356, 2.3f}};
   for (const Move& m : script) {
     ASSERT_TRUE(StepUntil([&] { return phone().z >= m.atZ || state() != States::Playing; }, 20.0f));
     ASSERT_EQ(state(), States::Playing) << "crashed before z " << m.atZ << " at x " << phone().x;

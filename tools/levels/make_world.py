@@ -781,8 +781,8 @@ def stretch_rows(kind, z0, free):
     """The rows of an introduction stretch from z0 on, and where it ends."""
     if kind == "blocks":
         own = [(z0 + 14 * k, "Block" if (i + k) % 2 else "Crate", LANES[i]) for k in range(5) for i in range(3) if i != free]
-    elif kind == "hurdles":  # two hurdles 45 m apart: the jump lands in between
-        own = [(z0 + 10 + 45 * k, "Hurdle", 1.15 if k % 2 else -1.15) for k in range(2)]
+    elif kind == "hurdles":  # two hurdles 45 m apart, the same lane open beside both
+        own = [(z0 + 10 + 45 * k, "Hurdle", -1.15) for k in range(2)]
     elif kind == "hops":  # three hurdles 20 m apart on one side: the wifi hops them all
         own = [(z0 + 10 + 20 * k, "Hurdle", -1.15) for k in range(3)]
     elif kind == "moving":
@@ -816,7 +816,7 @@ def curriculum_level(index, offered, rng):
     # The first level opens on 4.5 s of empty road, its gate well before the first
     # block; the ones after start sooner.
     first_row = 140.0 if first else (75.0 if index < 5 else 55.0)
-    gap = 34.0 if first else 31.0 - 5.0 * d
+    gap = 42.0 if first else 31.0 - 5.0 * d
     length = 560.0 if first else 560.0 + 330.0 * d
     stage = ("block",) if first else KIND_STAGES[min(len(KIND_STAGES) - 1, int(d * 4.6))]
     with_water = index >= 7 and index % 3 == 1
