@@ -45,6 +45,10 @@
 //   replay F
 //       plays a replay back headless and prints the hash of the final game state;
 //       exit status 1 when it differs from the recorded one.
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +56,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+extern char** environ;
 
 #include "ShotScript.h"
 #include "TestScenes.h"
@@ -97,7 +103,8 @@ constexpr const char* kUsage =
     "                              [--player novice|casual|expert] [--runs K]\n"
     "       phonerun-tool balance [--levels A-B] [--runs N] [--out DIR] [--workers W]\n"
     "       phonerun-tool replay F.replay\n"
-    "       phonerun-tool display";
+    "       phonerun-tool display\n"
+    "       phonerun-tool funnel FILE.. [--out DIR]";
 
 int Usage() {
   std::fprintf(stderr, "%s\n", kUsage);
@@ -368,6 +375,44 @@ int Replay(const std::vector<std::string_view>& args) {
   return same ? 0 : 1;
 }
 
+// The funnel report of analytics events (the collector's file, the game's queued
+// batches): tools/funnel/funnel.py draws it with matplotlib. Started with an argument
+// vector, no shell, so no file name can become a command.
+int Funnel(const std::vector<std::string_view>& args) {
+  std::vector<std::string> files;
+  std::string out = "funnel";
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage();
+      out = std::string(args[++i]);
+    } else if (args[i].starts_with("-")) {
+      std::fprintf(stderr, "phonerun-tool funnel: unknown option '%.*s'\n", static_cast<int>(args[i].size()), args[i].data());
+      return Usage();
+    } else {
+      files.emplace_back(args[i]);
+    }
+  }
+  if (files.empty()) return Usage();
+  const std::string script = std::string(PHONERUN_ASSETS_DIR) + "/../tools/funnel/funnel.py";
+  // Debian's own interpreter, which has Debian's matplotlib, before any other on the PATH.
+  const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  std::vector<std::string> argv = {python, script};
+  argv.insert(argv.end(), files.begin(), files.end());
+  argv.push_back("--out");
+  argv.push_back(out);
+  std::vector<char*> raw;
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, python, nullptr, nullptr, raw.data(), environ) != 0) {
+    std::fprintf(stderr, "phonerun-tool funnel: cannot start python3\n");
+    return 1;
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 1;
+  return WEXITSTATUS(status);
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::vector<std::string_view> args(argv + 2, argv + argc);
@@ -377,6 +422,7 @@ int main(int argc, char** argv) {
   if (cmd == "autoplay") return Autoplay(args);
   if (cmd == "balance") return phonerun_tool::Balance(args, argv[0]);
   if (cmd == "replay") return Replay(args);
+  if (cmd == "funnel") return Funnel(args);
   if (cmd == "display") {
     if (!args.empty()) return Usage();
     const engine::DisplayChoice d = engine::ChooseDisplay(engine::DisplayEnvironment::Process());

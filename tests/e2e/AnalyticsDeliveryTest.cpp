@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "RunProgram.h"
 #include "engine/net/BatchUploader.h"
 #include "engine/net/EventQueue.h"
 #include "engine/net/HttpPost.h"
@@ -240,6 +241,46 @@ TEST_F(Delivery, AGameKilledMidSendWithTheCollectorDownLosesAndDoublesNothing) {
   std::set<std::string> batches;
   const auto stored = Stored(out, &batches);
   for (const auto& [key, n] : stored) EXPECT_EQ(n, 1) << key << " stored twice";
+}
+
+}  // namespace
+
+namespace {
+
+// The funnel report over a collector's file with hostile lines among the events:
+// the page and its four charts are written, the bad lines counted, not fatal.
+TEST_F(Delivery, TheFunnelReportDrawsItsChartsFromTheCollectedEvents) {
+  const std::string in = Dir() + "/collected.jsonl";
+  {
+    std::ofstream f(in);
+    int seq = 0;
+    auto event = [&](const std::string& player, const std::string& name, int level, const std::string& params) {
+      f << "{\"v\":1,\"event\":\"" << name << "\",\"session\":\"" << player << "\",\"seq\":" << ++seq
+        << ",\"player\":\"" << player << "\",\"level\":" << level << ",\"params\":" << params << "}\n";
+    };
+    for (int lv = 1; lv <= 3; ++lv) {
+      event("p1", "tr_game_started", lv, "{\"level\":" + std::to_string(lv) + "}");
+      event("p1", "app_used", lv, "{\"app\":\"BtFire\"}");
+      event("p1", "tr_game_finished", lv, "{\"level_complete\":true}");
+    }
+    event("p2", "tr_game_started", 1, "{\"level\":1}");
+    event("p2", "tr_game_finished", 1, "{\"level_complete\":false}");
+    event("p2", "ad_displayed", 1, "{\"format\":\"INTER\"}");
+    f << "not json\n[1,2]\n{\"event\":[]}\n{\"v\":1,\"event\":\"tr_game_started\",\"params\":{\"level\":1e300}}\n";
+  }
+  const std::string out = Dir() + "/funnel";
+  const auto r = phonerun_test::RunProgram("phonerun-tool", {"funnel", in, "--out", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("2 players"), std::string::npos) << r.out;
+  for (const char* file : {"index.html", "players.png", "outcomes.png", "apps.png", "ads.png"})
+    EXPECT_GT(fs::file_size(out + "/" + file), 500u) << file;
+  std::ifstream page(out + "/index.html");
+  const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  EXPECT_NE(html.find("lines skipped"), std::string::npos);
+  EXPECT_NE(html.find("<td>1</td><td>2</td><td>1</td><td>1</td>"), std::string::npos) << "level 1: 2 players, 1 won, 1 lost";
+
+  EXPECT_NE(phonerun_test::RunProgram("phonerun-tool", {"funnel"}).status, 0) << "no file is a usage error";
+  EXPECT_NE(phonerun_test::RunProgram("phonerun-tool", {"funnel", Dir() + "/missing.jsonl", "--out", out}).status, 0);
 }
 
 }  // namespace
