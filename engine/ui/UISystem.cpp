@@ -68,6 +68,17 @@ bool Canvas::isRootCanvas() const {
   return _isRoot;
 }
 
+Canvas* Canvas::RootOf(const GameObject* go) {
+  Canvas* top = nullptr;
+  for (const GameObject* g = go; g; g = g->parentObject())
+    if (auto* c = g->GetComponent<Canvas>(); c && c->enabled()) top = c;
+  return top;
+}
+
+void Canvas::NoteTreeChange(const GameObject* go) {
+  if (Canvas* c = RootOf(go)) ++c->_treeChanges;
+}
+
 RectTransform* Canvas::rectTransform() const {
   if (!_rt && gameObject()) _rt = RectTransform::Ensure(gameObject());
   return _rt.get();
@@ -166,6 +177,9 @@ void UISystem::Sort() {
     _sorted.clear();
     for (Canvas* c : _canvases)
       if (c->isRootCanvas()) _sorted.push_back(c);
+      // Changes under a nested canvas count on its root: one that is a root
+      // again later is walked before its layout is kept.
+      else c->_layoutStamp = ~uint64_t{0};
   }
   const Camera* cam = Camera::main();
   const Vector3 eye = cam ? cam->transform()->position() : Vector3{0, 0, 0};
@@ -406,7 +420,7 @@ void UISystem::Pass(bool emit) {
       LayoutRoot(*c);
       // Laid out only: a tree without layout groups or fitters whose rects, objects
       // and graphics are as they were at its last walk keeps what that walk left.
-      if (!emit && c->_laidOut && !c->_layoutGroups && c->_layoutStamp == LayoutStamp()) continue;
+      if (!emit && c->_laidOut && !c->_layoutGroups && c->_layoutStamp == LayoutStamp() + c->_treeChanges) continue;
       c->_laidOut = true;
       c->_drawOrder.clear();
       c->_layoutGroups = false;
@@ -422,14 +436,11 @@ void UISystem::Pass(bool emit) {
   for (Canvas* c : _sorted)
     if (c->_walked) {
       c->_walked = false;
-      c->_layoutStamp = stamp;
+      c->_layoutStamp = stamp + c->_treeChanges;
     }
 }
 
-uint64_t UISystem::LayoutStamp() {
-  return RectTransform::changes() + GameObject::parentChanges() + GameObject::structureChanges() + Canvas::_changes +
-         Graphic::_made;
-}
+uint64_t UISystem::LayoutStamp() { return RectTransform::changes() + Canvas::_changes + Graphic::_made; }
 
 void UISystem::UpdateLayout() { Pass(false); }
 void UISystem::BuildDrawList() { Pass(true); }
