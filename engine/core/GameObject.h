@@ -58,8 +58,7 @@ class GameObject final : public Object {
   // root status) is worked out again only after one.
   static uint64_t parentChanges() { return _parentChanges; }
   // Counts what changes which objects and components take part: an object switched
-  // on or off, a behaviour enabled or disabled, a component added. With the parent
-  // changes it tells the UI that a laid-out tree is as it was.
+  // on or off, a behaviour enabled or disabled, a component added.
   static uint64_t structureChanges() { return _structureChanges; }
   // Told of each such change with the object it touched (for a move, the object at its
   // old place and again at its new one; for a child destroyed, its parent), so a

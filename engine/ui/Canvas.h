@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/render/Mesh.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -86,6 +87,11 @@ class Canvas final : public Behaviour {
   bool _layoutGroups = false;  // its tree holds a layout group or a fitter (laid out every pass)
   bool _walked = false;        // walked in the pass under way
   uint64_t _layoutStamp = ~uint64_t{0};  // UISystem::LayoutStamp() + _treeChanges after its last walk
+  // A world-space canvas's box grown for the view test, as of its transform's change
+  // stamp and its layout stamp.
+  Bounds _viewBounds;
+  uint64_t _viewMoved = ~uint64_t{0};
+  uint64_t _viewStamp = ~uint64_t{0};
   mutable Ref<RectTransform> _rt;  // when it was last enabled: overlays of one order draw in this order
   std::tuple<int, int, float, uint64_t> _sortKey{};
 };
