@@ -96,7 +96,7 @@ web: setup
 	bash scripts/setup-web.sh $(BUILD_WEB)/deps
 	$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB)/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DPHONERUN_WEB_SYSROOT=$(CURDIR)/$(BUILD_WEB)/deps/sysroot
-	$(WEB_ENV) cmake --build $(BUILD_WEB)/game -j$(JOBS) --target phonerun
+	$(WEB_ENV) cmake --build $(BUILD_WEB)/game -j$(JOBS) --target phonerun_site
 	@echo "The page: $(BUILD_WEB)/game/site/index.html (make serve-web)"
 
 # Serves the page on this machine only (http://127.0.0.1:$(WEB_PORT)/).

@@ -33,12 +33,22 @@
 //       apps it tapped; --levels M plays M levels from N on. --record writes the
 //       session as a replay. --words says each result as a player would (`make play`
 //       with no display). Exit status 1 when a level is not won.
+//       --player novice|casual|expert plays as a simulated player instead, its
+//       reaction, aim and taps drawn from the seed; --runs K plays each level K times,
+//       seeds S to S + K - 1.
+//   balance [--levels A-B] [--runs N] [--out DIR] [--workers W]
+//       plays each level N times per simulated player in W worker processes and writes
+//       DIR/balance.csv and DIR/balance.html (charts drawn by tools/balance/plot.py).
 //   display
 //       exit status 0 when this machine has a display to open the game's window on,
 //       1 (after one line saying why) when it has none; `make play` asks it.
 //   replay F
 //       plays a replay back headless and prints the hash of the final game state;
 //       exit status 1 when it differs from the recorded one.
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,11 +57,15 @@
 #include <utility>
 #include <vector>
 
+extern char** environ;
+
 #include "ShotScript.h"
 #include "TestScenes.h"
 #include "app/play/Autopilot.h"
 #include "app/play/Replay.h"
 #include "app/play/Session.h"
+#include "app/play/SimPlayer.h"
+#include "Balance.h"
 #include "../phonerun/AutoStart.h"
 #include "../phonerun/StartScene.h"
 #include "engine/ads/DemoAdOverlay.h"
@@ -86,8 +100,11 @@ constexpr const char* kUsage =
     "                                [--autopilot] [--seed S] [--language XX]\n"
     "       phonerun-tool validate\n"
     "       phonerun-tool autoplay --level N [--seed S] [--record F.replay [--force]] [--levels M] [--words]\n"
+    "                              [--player novice|casual|expert] [--runs K]\n"
+    "       phonerun-tool balance [--levels A-B] [--runs N] [--out DIR] [--workers W]\n"
     "       phonerun-tool replay F.replay\n"
-    "       phonerun-tool display";
+    "       phonerun-tool display\n"
+    "       phonerun-tool funnel FILE.. [--out DIR]";
 
 int Usage() {
   std::fprintf(stderr, "%s\n", kUsage);
@@ -258,9 +275,9 @@ std::string PlayerLine(int level, const phonerun_play::PlayResult& r) {
 }
 
 int Autoplay(const std::vector<std::string_view>& args) {
-  int level = 1, levels = 1;
+  int level = 1, levels = 1, runs = 1;
   long long seed = 1;
-  std::string record;
+  std::string record, playerName;
   bool force = false, words = false;
   engine::CommandLine cl("phonerun-tool autoplay", kUsage, args);
   while (cl.Next()) {
@@ -272,8 +289,14 @@ int Autoplay(const std::vector<std::string_view>& args) {
     } else if (cl.Is("--record")) cl.Text(record);
     else if (cl.Is("--force")) force = true;
     else if (cl.Is("--words")) words = true;
+    else if (cl.Is("--player")) cl.Text(playerName);
+    else if (cl.Is("--runs")) cl.Int(runs, 1, 100000);
     else cl.Unknown();
   }
+  const phonerun_play::PlayerProfile* player = nullptr;
+  if (!cl.failed() && !playerName.empty() && !(player = phonerun_play::FindPlayer(playerName)))
+    cl.Fail("--player: novice, casual or expert, not " + playerName);
+  if (!cl.failed() && !record.empty() && runs != 1) cl.Fail("--record records one run");
   if (!cl.failed() && !record.empty() && levels != 1) cl.Fail("--record records one level");
   if (!cl.failed() && force && record.empty()) cl.Fail("--force is for --record");
   std::string why;
@@ -281,15 +304,18 @@ int Autoplay(const std::vector<std::string_view>& args) {
     cl.Fail("--record: " + why);
   if (cl.failed()) return engine::CommandLine::kBadUsage;
   engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
-  int lost = 0;
-  for (int n = level; n < level + levels; ++n) {
+  int lost = 0, played = 0;
+  for (int n = level; n < level + levels; ++n)
+  for (int run = 0; run < runs; ++run) {
+    ++played;
     phonerun_play::Session session;
     phonerun_play::SessionOptions o;
     o.level = n;
-    o.seed = static_cast<uint64_t>(seed);
+    o.seed = static_cast<uint64_t>(seed + run);
     if (!session.Begin(o)) return 1;
     phonerun_play::ReplayRecorder rec(o.seed, n);
-    const phonerun_play::PlayResult r = phonerun_play::PlayLevel(session, 60.0f, record.empty() ? nullptr : &rec);
+    const phonerun_play::PlayResult r =
+        phonerun_play::PlayLevel(session, 60.0f, record.empty() ? nullptr : &rec, player, o.seed);
     if (words)
       std::printf("%s\n", PlayerLine(n, r).c_str());
     else
@@ -310,8 +336,10 @@ int Autoplay(const std::vector<std::string_view>& args) {
                   record.c_str());
     }
   }
-  if (words) std::printf("The autopilot won %d of %d level%s.\n", levels - lost, levels, levels == 1 ? "" : "s");
-  else if (levels > 1) std::printf("autoplay: %d of %d levels won\n", levels - lost, levels);
+  if (words)
+    std::printf("The autopilot won %d of %d %s.\n", played - lost, played,
+                runs > 1 ? "runs" : played == 1 ? "level" : "levels");
+  else if (played > 1) std::printf("autoplay: %d of %d %s won\n", played - lost, played, runs > 1 ? "runs" : "levels");
   return lost ? 1 : 0;
 }
 
@@ -347,6 +375,44 @@ int Replay(const std::vector<std::string_view>& args) {
   return same ? 0 : 1;
 }
 
+// The funnel report of analytics events (the collector's file, the game's queued
+// batches): tools/funnel/funnel.py draws it with matplotlib. Started with an argument
+// vector, no shell, so no file name can become a command.
+int Funnel(const std::vector<std::string_view>& args) {
+  std::vector<std::string> files;
+  std::string out = "funnel";
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage();
+      out = std::string(args[++i]);
+    } else if (args[i].starts_with("-")) {
+      std::fprintf(stderr, "phonerun-tool funnel: unknown option '%.*s'\n", static_cast<int>(args[i].size()), args[i].data());
+      return Usage();
+    } else {
+      files.emplace_back(args[i]);
+    }
+  }
+  if (files.empty()) return Usage();
+  const std::string script = std::string(PHONERUN_ASSETS_DIR) + "/../tools/funnel/funnel.py";
+  // Debian's own interpreter, which has Debian's matplotlib, before any other on the PATH.
+  const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  std::vector<std::string> argv = {python, script};
+  argv.insert(argv.end(), files.begin(), files.end());
+  argv.push_back("--out");
+  argv.push_back(out);
+  std::vector<char*> raw;
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, python, nullptr, nullptr, raw.data(), environ) != 0) {
+    std::fprintf(stderr, "phonerun-tool funnel: cannot start python3\n");
+    return 1;
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 1;
+  return WEXITSTATUS(status);
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::vector<std::string_view> args(argv + 2, argv + argc);
@@ -354,7 +420,9 @@ int main(int argc, char** argv) {
   if (cmd == "screenshot") return Screenshot(args);
   if (cmd == "validate") return Validate(args);
   if (cmd == "autoplay") return Autoplay(args);
+  if (cmd == "balance") return phonerun_tool::Balance(args, argv[0]);
   if (cmd == "replay") return Replay(args);
+  if (cmd == "funnel") return Funnel(args);
   if (cmd == "display") {
     if (!args.empty()) return Usage();
     const engine::DisplayChoice d = engine::ChooseDisplay(engine::DisplayEnvironment::Process());

@@ -1,5 +1,7 @@
 // Runs before the game starts: the data folder on IndexedDB, read back in before
-// main, and written back after each change the store commits.
+// main, and written back after each change the store commits. The page (index.html)
+// says whether this tab owns the save (Module.phonerunStorage: 'own', or 'shared'
+// when the game is open in another tab) and shows the one-line notices.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var dir = '/save';
@@ -7,10 +9,37 @@ Module.preRun.push(function () {
   // The game's language follows the browser's.
   if (typeof navigator !== 'undefined' && navigator.language) ENV.LANG = String(navigator.language);
   FS.mkdir(dir);
+  var notice = Module.phonerunNotice || function (key, detail) { console.warn('[Web] ' + detail); };
+  // Until the save is known to be readable and this tab's to write, nothing is written.
+  var writes = false;
+  Module.phonerunSaveWritten = function () {};
+
+  var idb = null;
+  try {
+    idb = typeof indexedDB !== 'undefined' ? indexedDB : null;
+  } catch (e) {
+    idb = null;  // some browsers throw on the mere read when storage is blocked
+  }
+  if (!idb) {
+    notice('noStorage', '[Store] this browser has no IndexedDB: the game plays on without saving');
+    return;
+  }
   FS.mount(IDBFS, {}, dir);
   addRunDependency('phonerun-save');
   FS.syncfs(true, function (err) {
-    if (err) console.warn('[Store] the saved game could not be read from the browser (' + err + '); starting fresh');
+    if (err) {
+      // A save that could not be read is never written over: it may still be whole.
+      try {
+        FS.unmount(dir);
+      } catch (e) {}
+      notice('storageFull', '[Store] the saved game could not be read from the browser (' + err + '): ' +
+                            'this visit plays without saving');
+    } else if (Module.phonerunStorage === 'shared') {
+      notice('otherTab', '[Store] the game is open in another tab: this tab does not save');
+    } else {
+      writes = true;
+    }
+    if (writes) Module.phonerunSaveWritten = written;
     removeRunDependency('phonerun-save');
   });
 
@@ -23,21 +52,17 @@ Module.preRun.push(function () {
       running = false;
       if (err && !warned) {
         warned = true;
-        console.warn('[Store] progress could not be written to the browser\'s storage (' + err + ')');
+        notice('storageFull', '[Store] progress could not be written to the browser\'s storage (' + err + ')');
       } else if (!err) {
         warned = false;
       }
       if (again) sync();
     });
   }
-  Module.phonerunSaveWritten = function () {
+  function written() {
     if (running) again = true;
     else sync();
-  };
+  }
   // Ask the browser not to evict the save under storage pressure.
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
-});
-Module.postRun = Module.postRun || [];
-Module.postRun.push(function () {
-  document.getElementById('loading').style.display = 'none';
 });

@@ -46,7 +46,11 @@ BatchUploader::~BatchUploader() {
 }
 
 void BatchUploader::SetEnabled(bool enabled) {
-  _enabled = enabled;
+  {
+    std::lock_guard<std::mutex> hold(_lock);
+    _enabled = enabled;
+    _kick = true;
+  }
   _wake.notify_all();
 }
 
@@ -92,15 +96,21 @@ void BatchUploader::Run() {
   auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
   auto nextSeal = Clock::now() + seconds(_settings.flushSeconds);
   auto retryAt = Clock::now();
+  bool waiting = true;  // whether sealed batches may wait to be sent (checked at once on start)
   std::unique_lock<std::mutex> hold(_lock);
   while (!_stop) {
-    const auto until = std::max(retryAt, std::min(nextSeal, Clock::now() + seconds(_settings.flushSeconds)));
-    _wake.wait_until(hold, _flush ? Clock::now() : until, [&] { return _stop || _flush; });
+    // Sleep until the next seal or retry; a flush, a change of consent or the stop wakes it.
+    const auto until = waiting ? retryAt : std::max(retryAt, nextSeal);
+    _wake.wait_until(hold, until, [&] { return _stop || _flush || _kick; });
     if (_stop) break;
     const bool flush = _flush;
+    if (_kick && _enabled) retryAt = Clock::now();  // consent just given: no wait left over from before
     _flush = false;
-    if (!_enabled) continue;
-    if (!flush && Clock::now() < retryAt) continue;
+    _kick = false;
+    if (!_enabled || (!flush && Clock::now() < retryAt)) {
+      if (!_enabled) retryAt = Clock::now() + seconds(_settings.flushSeconds);
+      continue;
+    }
     hold.unlock();
     if (flush || Clock::now() >= nextSeal) {
       _queue.Seal();
@@ -116,37 +126,38 @@ void BatchUploader::Run() {
                                       {"Content-Type: application/json", "Idempotency-Key: " + batch->id},
                                       _settings.timeoutMs);
       const bool ok = r.status >= 200 && r.status < 300;
-      {
-        std::lock_guard<std::mutex> count(_lock);
-        ++_stats.requests;
-        _stats.bytes += body.size();
-        if (ok) {
-          ++_stats.delivered;
-          _stats.events += batch->events.size();
-        } else if (Retryable(r.status)) {
-          ++_stats.failures;
-        } else {
-          ++_stats.refused;
-        }
-        if (_stop) failed = true;
-      }
       if (ok || !Retryable(r.status)) {
         if (!ok)
-          Debug::LogWarning(Words({kUploadPrefix, " the collector refused batch ", batch->id, " (HTTP ", std::to_string(r.status), "); it is dropped"}));
+          Debug::LogWarning(Words({kUploadPrefix, " the collector refused batch ", batch->id, " (HTTP ",
+                                   std::to_string(r.status), "); it is dropped"}));
         _queue.Remove(batch->id);
         _failuresInARow = 0;
-        continue;
+      } else {
+        ++_failuresInARow;
+        const double wait = NextBackoff();
+        if (_failuresInARow == 1 || _failuresInARow % 10 == 0)
+          Debug::Log(Words({kUploadPrefix, " batch ", batch->id, " not delivered (",
+                            r.status ? Words({"HTTP ", std::to_string(r.status)}) : r.error, "); again in ",
+                            std::to_string(wait), " s"}));
+        retryAt = Clock::now() + seconds(wait);
+        failed = true;
       }
-      ++_failuresInARow;
-      const double wait = NextBackoff();
-      if (_failuresInARow == 1 || _failuresInARow % 10 == 0)
-        Debug::Log(Words({kUploadPrefix, " batch ", batch->id, " not delivered (",
-                        r.status ? Words({"HTTP ", std::to_string(r.status)}) : r.error, "); again in ",
-                        std::to_string(static_cast<int>(std::ceil(wait))), " s"}));
-      retryAt = Clock::now() + seconds(wait);
-      failed = true;
+      std::lock_guard<std::mutex> count(_lock);
+      ++_stats.requests;
+      _stats.bytes += body.size();
+      if (ok) {
+        ++_stats.delivered;
+        _stats.events += batch->events.size();
+      } else if (Retryable(r.status)) {
+        ++_stats.failures;
+      } else {
+        ++_stats.refused;
+      }
+      _changed.notify_all();
+      if (_stop) failed = true;
     }
     hold.lock();
+    waiting = failed;
   }
 }
 

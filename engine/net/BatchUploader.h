@@ -12,6 +12,7 @@
 // game's frame never waits on it: the game only appends to the queue.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -51,6 +52,13 @@ class BatchUploader {
   // Seals the open batch and sends what waits now (the game going to the background).
   void Flush();
   UploaderStats stats() const;
+  // Waits until `done` holds for the figures, at most `timeoutSeconds`; whether it
+  // came to hold (tests and tools, never the game's frame).
+  template <class F>
+  bool WaitFor(F done, double timeoutSeconds) const {
+    std::unique_lock<std::mutex> hold(_lock);
+    return _changed.wait_for(hold, std::chrono::duration<double>(timeoutSeconds), [&] { return done(_stats); });
+  }
   const UploaderSettings& settings() const { return _settings; }
 
   // The body sent for a batch.
@@ -67,8 +75,10 @@ class BatchUploader {
   std::atomic<bool> _enabled{false};
   bool _stop = false;
   bool _flush = false;
+  bool _kick = false;  // consent changed: look again at once
   mutable std::mutex _lock;
   std::condition_variable _wake;
+  mutable std::condition_variable _changed;
   UploaderStats _stats;
   std::thread _thread;
 };

@@ -325,3 +325,10 @@ int Application::RunWindowed(const AppOptions& o) {
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// The page calls this when it covers the game or uncovers it (index.html).
+extern "C" EMSCRIPTEN_KEEPALIVE void phonerun_page_covered(int covered) {
+  if (engine::Application* app = engine::Application::Find()) app->SetCovered(covered != 0);
+}
+#endif

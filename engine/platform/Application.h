@@ -62,6 +62,9 @@ class Application {
   void SetFocus(bool focused);
   // Whether the game is away for any reason (unfocused, minimized, in the background).
   bool away() const { return _away != 0; }
+  // The page covers the game (a phone turned sideways shows the upright notice): the
+  // game is away as in the background until it is uncovered.
+  void SetCovered(bool covered) { SetAway(kCovered, covered); }
 
   // One turn of the loop's event pump: every queued SDL event goes to HandleEvent,
   // and touches and keys to Input unless the game is away. True when one of them
@@ -93,7 +96,7 @@ class Application {
   struct WindowedLoop;
   std::unique_ptr<WindowedLoop> _loop;
   AppStats _stats;
-  enum AwayReason : unsigned { kUnfocused = 1, kMinimized = 2, kBackground = 4, kHidden = 8 };
+  enum AwayReason : unsigned { kUnfocused = 1, kMinimized = 2, kBackground = 4, kHidden = 8, kCovered = 16 };
   void SetAway(unsigned reason, bool away);
 
   bool _quit = false;

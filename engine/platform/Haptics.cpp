@@ -1,6 +1,9 @@
 #include "engine/platform/Haptics.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -24,6 +27,24 @@ constexpr RumblePulse kSelection[] = {{0.0f, 0.35f, 10, 0.0f}};
 constexpr RumblePulse kSuccess[] = {{0.3f, 0.6f, 25, 0.0f}, {0.6f, 0.9f, 35, 0.12f}};
 constexpr RumblePulse kWarning[] = {{0.6f, 0.6f, 35, 0.0f}, {0.4f, 0.4f, 30, 0.15f}};
 constexpr RumblePulse kFailure[] = {{0.7f, 0.7f, 35, 0.0f}, {0.7f, 0.7f, 35, 0.1f}, {0.9f, 0.9f, 50, 0.2f}};
+
+#ifdef __EMSCRIPTEN__
+// A phone's browser has one motor and a length to run it for; faint pulses that a
+// motor without strength control would turn into a full buzz are left out.
+class BrowserVibration final : public RumbleDevice {
+ public:
+  static bool Exists() { return EM_ASM_INT({ return typeof navigator.vibrate === 'function' ? 1 : 0; }) != 0; }
+  std::string_view name() const override { return "the browser's vibration"; }
+  bool Rumble(float low, float high, int ms) override {
+    if (std::max(low, high) < 0.3f) return true;
+    // Before the player's first tap the browser refuses (and says so in the console).
+    return EM_ASM_INT({
+             if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return 0;
+             try { return navigator.vibrate($0) ? 1 : 0; } catch (e) { return 0; }
+           }, ms) != 0;
+  }
+};
+#endif
 
 class SdlRumble final : public RumbleDevice {
  public:
@@ -94,6 +115,13 @@ void Haptics::Probe() {
   // Only a running application has SDL up (and pumps the events controllers
   // need); headless runs and tests keep the record alone.
   if (SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return;
+#ifdef __EMSCRIPTEN__
+  if (BrowserVibration::Exists()) {
+    _device = std::make_unique<BrowserVibration>();
+    Debug::Log("[Haptics] impacts play on " + std::string(_device->name()));
+    return;
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     SDL_Joystick* j = SDL_JoystickOpen(i);

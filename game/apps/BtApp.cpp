@@ -1,5 +1,7 @@
 #include "game/apps/BtApp.h"
 
+#include "game/services/Analytics.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"
@@ -45,6 +47,8 @@ void BtApp::StartCooldown() {
   const auto p = player();
   if (p && !p->canUseApps) return;
   if (bAction) bAction->SetInteractable(false);
+  // Which apps players use, for the publisher's funnel (a tap's frame, never a steady one).
+  Vantro::Analytics::Get().Event("app_used", {{"app", GetType().name}});
   Action();
   // Read after the action: an app may have authored a different wait for itself.
   ShowCooldown(cooldown);

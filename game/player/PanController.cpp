@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DeviceServices.h"
 #include "game/flow/Game.h"
 #include "game/player/Movable.h"
 #include "game/player/Player.h"
@@ -50,7 +51,8 @@ void PanController::OnPanState(engine::PanGestureRecognizer& g) {
         if (!m) continue;
         m->GesturePanUp();
         m->GesturePanUp(g);
-        engine::Debug::Log("EV: END");
+        // A line for every lifted finger is for the developer's console only.
+        if (engine::DeviceServices::IsDevelopmentBuild()) engine::Debug::Log("EV: END");
         if (auto p = player()) p->WatchForward();
       }
       break;

@@ -1,6 +1,8 @@
 #include "game/services/Analytics.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -205,13 +207,15 @@ ConsentGate& Gate() {
 std::string EventJson(const AnalyticsEnvelope& e, const std::vector<AnalyticsParam>& params) {
   std::string line;
   line.reserve(192 + params.size() * 32);
-  char num[48];
+  char num[128];  // the widest piece: two 3-decimal numbers of up to 1e15 and their keys
   std::snprintf(num, sizeof num, "{\"v\":%d,\"event\":", Analytics::SCHEMA_VERSION);
   line += num;
   AppendEscaped(line, e.name);
   line += ",\"kind\":";
   AppendEscaped(line, e.kind);
-  std::snprintf(num, sizeof num, ",\"time\":%.3f,\"t\":%.3f,\"session\":", e.time, e.sinceStart);
+  // A clock that says nonsense still gives a number of bounded width.
+  auto bounded = [](double v) { return std::isfinite(v) ? std::clamp(v, -1e15, 1e15) : 0.0; };
+  std::snprintf(num, sizeof num, ",\"time\":%.3f,\"t\":%.3f,\"session\":", bounded(e.time), bounded(e.sinceStart));
   line += num;
   AppendEscaped(line, e.session);
   std::snprintf(num, sizeof num, ",\"seq\":%llu,\"player\":", static_cast<unsigned long long>(e.seq));

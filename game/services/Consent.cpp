@@ -39,8 +39,10 @@ std::optional<ConsentChoice> Consent::FromEnvironment() {
 }
 
 engine::Event<>& Consent::onChanged() {
-  static engine::Event<> e;
-  return e;
+  // Never destroyed: the analytics service, itself a static, stops listening when it
+  // is destroyed at exit, which may come after this event's own destruction.
+  static auto* e = new engine::Event<>();
+  return *e;
 }
 
 }  // namespace Tovrin::Vantro

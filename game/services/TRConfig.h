@@ -58,6 +58,11 @@ class TRConfig : public engine::Object {
   // Where the analytics batches are sent (http or https); empty: they wait on the
   // device, bounded. $PHONERUN_ANALYTICS_URL overrides it.
   std::string AnalyticsUrl;
+  // How often what waits is sealed into a batch and sent, and the first wait after a
+  // failed send (doubling from there up to five minutes), seconds.
+  // $PHONERUN_ANALYTICS_FLUSH and $PHONERUN_ANALYTICS_RETRY override them.
+  float AnalyticsFlushSeconds = 30;
+  float AnalyticsRetrySeconds = 2;
 
   static void DeclareFields(engine::FieldBuilder<TRConfig>& f) {
     f.Field("Vibration", &TRConfig::Vibration)
@@ -84,7 +89,9 @@ class TRConfig : public engine::Object {
         .Field("BidderAndroidInterstitial", &TRConfig::BidderAndroidInterstitial)
         .Field("BidderAndroidRewarded", &TRConfig::BidderAndroidRewarded)
         .Field("BidderAndroidBanner", &TRConfig::BidderAndroidBanner)
-        .Field("AnalyticsUrl", &TRConfig::AnalyticsUrl);
+        .Field("AnalyticsUrl", &TRConfig::AnalyticsUrl)
+        .Field("AnalyticsFlushSeconds", &TRConfig::AnalyticsFlushSeconds)
+        .Field("AnalyticsRetrySeconds", &TRConfig::AnalyticsRetrySeconds);
   }
 
   // The platform's unique identifier of this install.

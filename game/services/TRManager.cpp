@@ -1,5 +1,7 @@
 #include "game/services/TRManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
@@ -15,6 +17,23 @@ namespace Tovrin::Vantro {
 
 PR_REGISTER(TRManager)
 
+namespace {
+
+// A duration in seconds from the environment, else `fallback`; kept within 10 ms .. 1 h.
+double Seconds(const char* name, double fallback) {
+  double v = fallback;
+  if (const char* env = std::getenv(name); env && *env) {
+    char* end = nullptr;
+    const double parsed = std::strtod(env, &end);
+    if (end && *end == '\0' && std::isfinite(parsed)) v = parsed;
+    else engine::Debug::LogWarning(std::string("[TRManager] ") + name + " is not a number of seconds; using " + std::to_string(fallback));
+  }
+  if (!std::isfinite(v)) v = fallback;
+  return std::clamp(v, 0.01, 3600.0);
+}
+
+}  // namespace
+
 TRManager::~TRManager() = default;
 
 void TRManager::Awake() {
@@ -29,7 +48,8 @@ void TRManager::Awake() {
   // developer's own collector. Sending waits for the player's consent.
   std::string url = config()->AnalyticsUrl;
   if (const char* env = std::getenv("PHONERUN_ANALYTICS_URL")) url = env;
-  Analytics::StartDelivery(url);
+  Analytics::StartDelivery(url, Seconds("PHONERUN_ANALYTICS_RETRY", config()->AnalyticsRetrySeconds),
+                           Seconds("PHONERUN_ANALYTICS_FLUSH", config()->AnalyticsFlushSeconds));
 }
 
 void TRManager::OnDestroy() {

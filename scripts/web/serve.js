@@ -3,10 +3,17 @@
 // Only files directly inside SITE_DIR are served; a request for anything else is
 // refused. PHONERUN_WEB_HOST=0.0.0.0 opts in to serving a phone on the local
 // network, with a warning, since the page is then open to everyone on it.
+//
+// The packaging step (site.js) writes a brotli and a gzip copy beside each file that
+// shrinks: the smallest one the browser accepts is sent as it is. Every answer
+// carries an ETag, so a revalidation costs a 304; files whose names carry their
+// content's hash never change and are cached for a year, the others (the page, its
+// worker, the manifest) are revalidated on each visit.
 'use strict';
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+const crypto = require('crypto');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -14,10 +21,44 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
+// A content hash in the name, as site.js writes it: phonerun.0123abcd4567ef89.wasm.
+const HASHED = /\.[0-9a-f]{16}\.[a-z]+$/;
+const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
+
+// Which encodings the request accepts (q=0 refuses one).
+function accepted(header) {
+  const ok = new Set();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) ok.add(name);
+  }
+  return ok;
+}
 
 function createServer(siteDir) {
   const root = fs.realpathSync(siteDir);
+  // ETags by file, computed once per version of the file on disk.
+  const tags = new Map();
+  function etag(file, st, suffix) {
+    const key = file + suffix;
+    const known = tags.get(key);
+    if (known && known.mtimeMs === st.mtimeMs && known.size === st.size) return known.tag;
+    const digest = crypto.createHash('sha256').update(fs.readFileSync(file)).digest('base64url').slice(0, 22);
+    const tag = '"' + digest + (suffix ? '-' + suffix.slice(1) : '') + '"';
+    tags.set(key, { mtimeMs: st.mtimeMs, size: st.size, tag });
+    return tag;
+  }
+  function statFile(file) {
+    try {
+      const st = fs.statSync(file);
+      return st.isFile() ? st : null;
+    } catch {
+      return null;
+    }
+  }
   return http.createServer((req, res) => {
     let name;
     try {
@@ -32,17 +73,38 @@ function createServer(siteDir) {
     if (req.method !== 'GET' && req.method !== 'HEAD') return void res.writeHead(405).end();
     if (!/^[A-Za-z0-9_-][A-Za-z0-9_.-]*$/.test(base) || !TYPES[path.extname(base)]) return void res.writeHead(404).end();
     const file = path.join(root, base);
-    fs.stat(file, (err, st) => {
-      if (err || !st.isFile()) return void res.writeHead(404).end();
-      res.writeHead(200, {
-        'Content-Type': TYPES[path.extname(base)],
-        'Content-Length': st.size,
-        'Cache-Control': 'no-cache',
-        'X-Content-Type-Options': 'nosniff',
-      });
-      if (req.method === 'HEAD') return void res.end();
-      fs.createReadStream(file).pipe(res);
-    });
+    const st = statFile(file);
+    if (!st) return void res.writeHead(404).end();
+    const ok = accepted(req.headers['accept-encoding']);
+    let send = file, sendSt = st, encoding = null, suffix = '';
+    for (const [enc, ext] of ENCODINGS) {
+      const s = ok.has(enc) ? statFile(file + ext) : null;
+      if (s && s.size < sendSt.size) {
+        send = file + ext;
+        sendSt = s;
+        encoding = enc;
+        suffix = ext;
+        break;
+      }
+    }
+    const headers = {
+      'Content-Type': TYPES[path.extname(base)],
+      'Cache-Control': HASHED.test(base) ? 'public, max-age=31536000, immutable' : 'no-cache',
+      'ETag': etag(send, sendSt, suffix),
+      'Vary': 'Accept-Encoding',
+      'X-Content-Type-Options': 'nosniff',
+    };
+    if (base === 'sw.js') headers['Service-Worker-Allowed'] = '/';
+    const match = req.headers['if-none-match'];
+    if (match && match.split(',').map((t) => t.trim().replace(/^W\//, '')).includes(headers.ETag)) {
+      res.writeHead(304, headers);
+      return void res.end();
+    }
+    if (encoding) headers['Content-Encoding'] = encoding;
+    headers['Content-Length'] = sendSt.size;
+    res.writeHead(200, headers);
+    if (req.method === 'HEAD') return void res.end();
+    fs.createReadStream(send).pipe(res);
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/platform/DeviceServices.h"
 #include "game/MenuFixture.h"
+#include "engine/net/EventQueue.h"
 #include "game/services/Analytics.h"
 #include "game/services/Consent.h"
 #include "game/services/ConsentManager.h"
@@ -79,6 +80,15 @@ TEST_F(ConsentDialog, NothingNeedingConsentHappensBeforeTheAnswer) {
   EXPECT_FALSE(net->hasUserConsent());
   EXPECT_FALSE(DeviceIdWritten()) << "no device identifier is drawn and stored";
   EXPECT_GT(net->loadsRequested(AdFormat::Interstitial), 0) << "ads still load, non-personalised";
+  // The game's own analytics service: nothing reaches its queue on disk either.
+  Analytics::Set(nullptr);
+  Analytics::StartDelivery("");
+  Analytics::Get().Event("probe");
+  ASSERT_NE(Analytics::queue(), nullptr);
+  EXPECT_EQ(Analytics::queue()->openEvents(), 0u);
+  EXPECT_EQ(Analytics::queue()->sealedBatches(), 0u);
+  EXPECT_FALSE(DeviceIdWritten());
+  Analytics::Set(std::make_unique<phonerun_test::AnalyticsRecorder>(events));
   EXPECT_EQ(net->personalisedLoads(AdFormat::Interstitial), 0);
   EXPECT_EQ(net->personalisedLoads(AdFormat::Rewarded), 0);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/platform/DeviceServices.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
@@ -56,7 +57,8 @@ TEST_F(PlayerTest, ADragBringsThePhoneToRestUnderTheFingerAndTheRigStaysInItsBox
   input().PushUp(kFinger, {440, row});
   StepSeconds(0.5f);
   EXPECT_NEAR(Yaw(), 0.0f, 1.0f);
-  EXPECT_EQ(log.CountContaining("EV: END"), 1u);
+  EXPECT_EQ(log.CountContaining("EV: END"), engine::DeviceServices::IsDevelopmentBuild() ? 1u : 0u)
+      << "one line a lifted finger, in development builds only";
 }
 
 TEST_F(PlayerTest, DragsOutsideARunLeaveTheTarget) {

@@ -312,6 +312,15 @@ TEST_F(Services, TheDefaultAnalyticsQueuesSchemaEventsBesideTheStore) {
   EXPECT_EQ(j["params"]["level"], 3);
   EXPECT_EQ(j["params"]["name"], "x\ny");
   EXPECT_EQ(j["params"]["n"], "1}") << "a numeric value that is not a number is quoted";
+
+  // Clocks of any size, a long session: still one whole object.
+  for (double t : {0.0, 219760.516, 9.9e14, 1e300, -1e300, std::nan("")}) {
+    const auto k = nlohmann::json::parse(EventJson({"analytics", "e", 1798931110.128, t, "1926456f9697687d", 193500,
+                                                    "970740ac2de5ca550035725fb3919483", 9856}, {}),
+                                         nullptr, false);
+    ASSERT_TRUE(k.is_object()) << t;
+    EXPECT_EQ(k["session"], "1926456f9697687d") << t;
+  }
 }
 
 TEST_F(Services, PlayersAreAssignedOnceToAVersionedSample) {
