@@ -421,7 +421,7 @@ void UISystem::Pass(bool emit) {
   // A label drawn late in the pass may grow the glyph atlas under the labels drawn
   // before it: the pass then runs once more, so no frame shows stale glyphs.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const uint32_t atlas = Font::atlasGeneration();
+    const uint32_t atlas = emit ? Font::atlasGeneration() : 0;  // only a drawn label grows the atlas
     if (emit) _list.Clear();
     for (Canvas* c : _sorted) {
       if (!c->isActiveAndEnabled() || OutOfView(*c)) {
