@@ -407,27 +407,52 @@ GRASS_HALF_WIDTH = 450.0
 GRASS_PAST_END = 300.0
 
 
-def decor(length, road_end, start=-20.0):
-    z0, z1 = start - 40, max(length, road_end) + GRASS_PAST_END
-    kids = [mesh("Grass", "Grass", (0, -0.55, (z0 + z1) / 2), (2 * GRASS_HALF_WIDTH, 0.1, z1 - z0))]
-    z = start + 6
-    k = 0
-    while z < length + 10:
-        kids.append(mesh("LineL%d" % k, "RoadLine", (-1.15, 0.005, z), (0.12, 0.01, 2.6)))
-        kids.append(mesh("LineR%d" % k, "RoadLine", (1.15, 0.005, z), (0.12, 0.01, 2.6)))
-        z += 7.0
-        k += 1
-    kids.append(mesh("CurbL", "Curb", (-ROAD_WIDTH / 2 - 0.15, 0.05, (length + start) / 2), (0.3, 0.3, length - start)))
-    kids.append(mesh("CurbR", "Curb", (ROAD_WIDTH / 2 + 0.15, 0.05, (length + start) / 2), (0.3, 0.3, length - start)))
-    z = start
-    k = 0
-    while z < length + 40:
+# The road's lines and the trees beside it come in stretches of DECOR_CHUNK metres,
+# each one template a level places as often as its road needs: a level's file names
+# the stretches instead of carrying every line and tree.
+DECOR_CHUNK = 126.0  # eighteen lines, 7 m apart
+
+
+def decor_lines():
+    kids = []
+    for j in range(int(DECOR_CHUNK // 7)):
+        kids.append(mesh("LineL%d" % j, "RoadLine", (-1.15, 0.005, 6 + 7.0 * j), (0.12, 0.01, 2.6)))
+        kids.append(mesh("LineR%d" % j, "RoadLine", (1.15, 0.005, 6 + 7.0 * j), (0.12, 0.01, 2.6)))
+    return {"name": "DecorLines", "children": kids}
+
+
+def decor_trees():
+    kids, z, k = [], 0.0, 0
+    while z < DECOR_CHUNK:
         for side in (-1, 1):
             x = side * (7.5 + (k * 37 % 5))
             kids.append(mesh("Trunk%d_%d" % (k, side), "Trunk", (x, 0.6, z), (0.35, 0.6, 0.35), m="Cylinder"))
             kids.append(mesh("Tree%d_%d" % (k, side), "Tree", (x, 2.0, z), (2.0, 2.0, 2.0), m="Sphere"))
         z += 18 + (k * 13 % 9)
         k += 1
+    return {"name": "DecorTrees", "children": kids}
+
+
+def decor(length, road_end, start=-20.0):
+    z0, z1 = start - 40, max(length, road_end) + GRASS_PAST_END
+    kids = [mesh("Grass", "Grass", (0, -0.55, (z0 + z1) / 2), (2 * GRASS_HALF_WIDTH, 0.1, z1 - z0))]
+    z, n = start, 0
+    while z + DECOR_CHUNK <= length + 10:
+        kids.append({"template": "Road/DecorLines", "name": "Lines%d" % n, "position": r((0, 0, z))})
+        z += DECOR_CHUNK
+        n += 1
+    k = 0
+    while z + 6 + 7.0 * k < length + 10:  # the last lines, one by one up to the road's end
+        kids.append(mesh("LineL%d" % k, "RoadLine", (-1.15, 0.005, z + 6 + 7.0 * k), (0.12, 0.01, 2.6)))
+        kids.append(mesh("LineR%d" % k, "RoadLine", (1.15, 0.005, z + 6 + 7.0 * k), (0.12, 0.01, 2.6)))
+        k += 1
+    kids.append(mesh("CurbL", "Curb", (-ROAD_WIDTH / 2 - 0.15, 0.05, (length + start) / 2), (0.3, 0.3, length - start)))
+    kids.append(mesh("CurbR", "Curb", (ROAD_WIDTH / 2 + 0.15, 0.05, (length + start) / 2), (0.3, 0.3, length - start)))
+    z, n = start, 0
+    while z < length + 40:
+        kids.append({"template": "Road/DecorTrees", "name": "Trees%d" % n, "position": r((0, 0, z))})
+        z += DECOR_CHUNK
+        n += 1
     return {"name": "Decor", "children": kids}
 
 
@@ -970,6 +995,8 @@ def main():
     write("Road/MilestoneLine.json", milestone())
     write("Road/EmptyChunk.json", empty_chunk())
     write("Road/Finish.json", finish())
+    write("Road/DecorLines.json", decor_lines(), packed=True)
+    write("Road/DecorTrees.json", decor_trees(), packed=True)
     write_helpers()
     for old in os.listdir(os.path.join(ROOT, "Maps")):
         if old.startswith("Map"):
