@@ -33,6 +33,12 @@
 //       apps it tapped; --levels M plays M levels from N on. --record writes the
 //       session as a replay. --words says each result as a player would (`make play`
 //       with no display). Exit status 1 when a level is not won.
+//       --player novice|casual|expert plays as a simulated player instead, its
+//       reaction, aim and taps drawn from the seed; --runs K plays each level K times,
+//       seeds S to S + K - 1.
+//   balance [--levels A-B] [--runs N] [--out DIR] [--workers W]
+//       plays each level N times per simulated player in W worker processes and writes
+//       DIR/balance.csv and DIR/balance.html (charts drawn by tools/balance/plot.py).
 //   display
 //       exit status 0 when this machine has a display to open the game's window on,
 //       1 (after one line saying why) when it has none; `make play` asks it.
@@ -58,6 +64,8 @@ extern char** environ;
 #include "app/play/Autopilot.h"
 #include "app/play/Replay.h"
 #include "app/play/Session.h"
+#include "app/play/SimPlayer.h"
+#include "Balance.h"
 #include "../phonerun/AutoStart.h"
 #include "../phonerun/StartScene.h"
 #include "engine/ads/DemoAdOverlay.h"
@@ -92,6 +100,8 @@ constexpr const char* kUsage =
     "                                [--autopilot] [--seed S] [--language XX]\n"
     "       phonerun-tool validate\n"
     "       phonerun-tool autoplay --level N [--seed S] [--record F.replay [--force]] [--levels M] [--words]\n"
+    "                              [--player novice|casual|expert] [--runs K]\n"
+    "       phonerun-tool balance [--levels A-B] [--runs N] [--out DIR] [--workers W]\n"
     "       phonerun-tool replay F.replay\n"
     "       phonerun-tool display\n"
     "       phonerun-tool funnel FILE.. [--out DIR]";
@@ -265,9 +275,9 @@ std::string PlayerLine(int level, const phonerun_play::PlayResult& r) {
 }
 
 int Autoplay(const std::vector<std::string_view>& args) {
-  int level = 1, levels = 1;
+  int level = 1, levels = 1, runs = 1;
   long long seed = 1;
-  std::string record;
+  std::string record, playerName;
   bool force = false, words = false;
   engine::CommandLine cl("phonerun-tool autoplay", kUsage, args);
   while (cl.Next()) {
@@ -279,8 +289,14 @@ int Autoplay(const std::vector<std::string_view>& args) {
     } else if (cl.Is("--record")) cl.Text(record);
     else if (cl.Is("--force")) force = true;
     else if (cl.Is("--words")) words = true;
+    else if (cl.Is("--player")) cl.Text(playerName);
+    else if (cl.Is("--runs")) cl.Int(runs, 1, 100000);
     else cl.Unknown();
   }
+  const phonerun_play::PlayerProfile* player = nullptr;
+  if (!cl.failed() && !playerName.empty() && !(player = phonerun_play::FindPlayer(playerName)))
+    cl.Fail("--player: novice, casual or expert, not " + playerName);
+  if (!cl.failed() && !record.empty() && runs != 1) cl.Fail("--record records one run");
   if (!cl.failed() && !record.empty() && levels != 1) cl.Fail("--record records one level");
   if (!cl.failed() && force && record.empty()) cl.Fail("--force is for --record");
   std::string why;
@@ -288,15 +304,18 @@ int Autoplay(const std::vector<std::string_view>& args) {
     cl.Fail("--record: " + why);
   if (cl.failed()) return engine::CommandLine::kBadUsage;
   engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
-  int lost = 0;
-  for (int n = level; n < level + levels; ++n) {
+  int lost = 0, played = 0;
+  for (int n = level; n < level + levels; ++n)
+  for (int run = 0; run < runs; ++run) {
+    ++played;
     phonerun_play::Session session;
     phonerun_play::SessionOptions o;
     o.level = n;
-    o.seed = static_cast<uint64_t>(seed);
+    o.seed = static_cast<uint64_t>(seed + run);
     if (!session.Begin(o)) return 1;
     phonerun_play::ReplayRecorder rec(o.seed, n);
-    const phonerun_play::PlayResult r = phonerun_play::PlayLevel(session, 60.0f, record.empty() ? nullptr : &rec);
+    const phonerun_play::PlayResult r =
+        phonerun_play::PlayLevel(session, 60.0f, record.empty() ? nullptr : &rec, player, o.seed);
     if (words)
       std::printf("%s\n", PlayerLine(n, r).c_str());
     else
@@ -317,8 +336,10 @@ int Autoplay(const std::vector<std::string_view>& args) {
                   record.c_str());
     }
   }
-  if (words) std::printf("The autopilot won %d of %d level%s.\n", levels - lost, levels, levels == 1 ? "" : "s");
-  else if (levels > 1) std::printf("autoplay: %d of %d levels won\n", levels - lost, levels);
+  if (words)
+    std::printf("The autopilot won %d of %d %s.\n", played - lost, played,
+                runs > 1 ? "runs" : played == 1 ? "level" : "levels");
+  else if (played > 1) std::printf("autoplay: %d of %d %s won\n", played - lost, played, runs > 1 ? "runs" : "levels");
   return lost ? 1 : 0;
 }
 
@@ -399,6 +420,7 @@ int main(int argc, char** argv) {
   if (cmd == "screenshot") return Screenshot(args);
   if (cmd == "validate") return Validate(args);
   if (cmd == "autoplay") return Autoplay(args);
+  if (cmd == "balance") return phonerun_tool::Balance(args, argv[0]);
   if (cmd == "replay") return Replay(args);
   if (cmd == "funnel") return Funnel(args);
   if (cmd == "display") {

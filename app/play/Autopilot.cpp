@@ -165,10 +165,12 @@ void Autopilot::Plan() {
     rt->GetWorldCorners(k);
     const engine::Vector3 s = c->trCamera->WorldToScreenPoint((k[0] + k[2]) * 0.5f);
     _pressAt = engine::Vector2(s.x, s.y);
+    _pressApp = &name;
     _pressPlanned = true;
     if (_taps[name]++ == 0) _appsUsed.push_back(name);
     // The click lands as the thumb lifts, a frame from now.
     const float acts = now + engine::Time::deltaTime();
+    _beforePress = {_jump, _jumpFrom, _jumpTo, _protectedUntil, _ghostProtect};
     if (use->overTo > 0) {
       const float base = p->character->speedBase > 0 ? p->character->speedBase : 1.0f;
       const float scale = use->ownPush ? 1.0f : p->character->runSpeed / base;
@@ -186,14 +188,14 @@ void Autopilot::Plan() {
   }
 }
 
-void Autopilot::Move() {
+void Autopilot::MoveTo(float x) {
   if (_thumbDown) {
     Send(SDL_FINGERUP, THUMB, _thumbAt);
     _thumbDown = false;
   }
   Tovrin::Player* p = Tovrin::TRBehaviour::player().get();
   if (!p || !p->character) return;
-  Touch(_target, p->character->transform()->position(), p);
+  Touch(x, p->character->transform()->position(), p);
   if (_pressPlanned) {
     Press(_pressAt);
     _pressPlanned = false;

@@ -105,7 +105,27 @@ class Autopilot {
   void Plan();
   // Sends this frame's touches: the thumb lifts from last frame's tap, the finger
   // drags toward the planned x, the thumb presses the app chosen by Plan.
-  void Move();
+  void Move() { MoveTo(_target); }
+  // The tap taken from Plan was never made: the driver no longer counts on the jump
+  // or the protection it would have given.
+  void PressMissed() {
+    _jump = _beforePress.jump;
+    _jumpFrom = _beforePress.from;
+    _jumpTo = _beforePress.to;
+    _protectedUntil = _beforePress.protectedUntil;
+    _ghostProtect = _beforePress.ghost;
+  }
+  // As Move, with the finger dragging toward `x` instead (a hand that lags the eye).
+  void MoveTo(float x);
+  // Takes the tap Plan chose this frame, if any, so that Move does not send it: a
+  // slower hand sends it later, or misses it.
+  bool TakePlannedPress(engine::Vector2& at, std::string& app) {
+    if (!_pressPlanned) return false;
+    at = _pressAt;
+    app = _pressApp ? *_pressApp : std::string();
+    _pressPlanned = false;
+    return true;
+  }
   // Drags the finger to where a phone at world x comes to rest on the screen.
   void Touch(float worldX, const engine::Vector3& pos, Tovrin::Player* p);
   void Lift();
@@ -167,6 +187,12 @@ class Autopilot {
   engine::Vector2 _thumbAt{0, 0};
   bool _pressPlanned = false;
   engine::Vector2 _pressAt{0, 0};
+  const std::string* _pressApp = nullptr;  // the class of the app planned, alive for the frame
+  struct Expectation {
+    const AppUse* jump = nullptr;
+    float from = 0, to = 0, protectedUntil = -1e9f;
+    bool ghost = false;
+  } _beforePress;  // what the driver counted on before this frame's planned tap
   // The jump ready on the phone (none when it is cooling or absent), the last jump
   // tapped and the protection running, with the game times they act until.
   const AppUse* _readyJump = nullptr;

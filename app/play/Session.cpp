@@ -9,6 +9,7 @@
 #include "app/phonerun/StartScene.h"
 #include "engine/ads/DemoAdOverlay.h"
 #include "app/play/Autopilot.h"
+#include "app/play/SimPlayer.h"
 #include "engine/core/Core.h"
 #include "engine/core/Random.h"
 #include "engine/core/RuntimeInitialize.h"
@@ -83,7 +84,7 @@ bool ScreenCentre(engine::Button* b, engine::Vector2& at) {
 
 }  // namespace
 
-PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record) {
+PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record, const PlayerProfile* who, uint64_t seed) {
   PlayResult r;
   engine::Engine& eng = s.engine();
   const float dt = 1.0f / 60.0f;
@@ -92,11 +93,12 @@ PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record) {
     eng.Step(dt);
     ++r.frames;
   };
-  Autopilot pilot;
-  pilot.windowEvents = true;
+  SimPlayer sim(who ? *who : *FindPlayer("expert"), seed);
+  Autopilot& pilot = sim.pilot();
   auto game = [] { return Tovrin::TRBehaviour::game().get(); };
   // Home: a moment to look at the road, then the play button (an ad may come first).
-  for (int i = 0; i < 30; ++i) step();
+  const int look = who ? sim.HomeFrames() : 30;
+  for (int i = 0; i < look; ++i) step();
   for (int tries = 0; tries < 600 && game() && game()->state() != Tovrin::States::Playing; ++tries) {
     engine::Vector2 at;
     // A first launch asks the privacy question over home: the pilot agrees, as a player who wants to play.
@@ -123,7 +125,8 @@ PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record) {
   r.started = true;
   const float start = engine::Time::time();
   while (game() && game()->state() == Tovrin::States::Playing && engine::Time::time() - start < maxSeconds) {
-    pilot.Drive();
+    if (who) sim.Drive();
+    else pilot.Drive();
     step();
   }
   r.seconds = engine::Time::time() - start;
@@ -136,9 +139,11 @@ PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record) {
   }
   r.end = r.won ? "win" : end == Tovrin::States::Lose ? "lose" : "timeout";
   for (int i = 0; i < 60; ++i) step();
-  for (const std::string& a : pilot.appsUsed()) {
+  const auto& used = who ? sim.appsUsed() : pilot.appsUsed();
+  const auto& taps = who ? sim.taps() : pilot.taps();
+  for (const std::string& a : used) {
     r.appsUsed.push_back(a);
-    r.tapCounts.push_back(pilot.taps().at(a));
+    r.tapCounts.push_back(taps.at(a));
   }
   if (record) r.hash = record->Finish().hash;
   else r.hash = GameStateHash();

@@ -54,7 +54,10 @@ struct PlayResult {
 // From home: taps play, drives the run to a win or a loss (or `maxSeconds` of game
 // time), and steps one more second so the end settles. With `record`, the whole
 // session's touches are kept in it.
-PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record);
+// With `who`, a simulated player of that profile plays, its hand drawn from `seed`.
+struct PlayerProfile;
+PlayResult PlayLevel(Session& s, float maxSeconds, ReplayRecorder* record, const PlayerProfile* who = nullptr,
+                     uint64_t seed = 1);
 
 // "BtFire x3, BtElec x1", or "none".
 std::string AppsText(const PlayResult& r);

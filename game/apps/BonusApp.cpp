@@ -6,6 +6,9 @@
 #include "game/apps/AppAcquisition.h"
 #include "game/apps/RewardedAd.h"
 #include "game/flow/Game.h"
+#include "game/foundation/DataManager.h"
+#include "game/world/AppUnlockInfo.h"
+#include "game/world/UnlockManager.h"
 #include "game/player/Player.h"
 #include "game/services/I18nManager.h"
 #include "game/services/TRManager.h"
@@ -56,12 +59,30 @@ void BonusApp::OnTap() {
   });
 }
 
+const std::vector<engine::Ref<BtApp>>& BonusApp::Candidates() {
+  // The apps the player has met on the road: the first level's, and those of the
+  // levels before the one on offer (the app a level brings waits for its own gate).
+  _candidates.clear();
+  const UnlockManager* schedule = UnlockManager::Instance();
+  auto data = dataManager();
+  const int onOffer = (data ? data->GetLevel() : DataManager::DEFAULT_LEVEL) - 1;
+  if (schedule && schedule->built())
+    for (const auto& app : apps) {
+      const int first = app ? schedule->FirstLevelOf(app->AppIcon()) : -1;
+      if (first == 0 || (first > 0 && first < onOffer)) _candidates.push_back(app);
+    }
+  // No schedule (or none of the list on the road): the whole list, as authored.
+  if (_candidates.empty()) _candidates = apps;
+  return _candidates;
+}
+
 void BonusApp::RandomApp() {
-  if (apps.empty()) {
+  const auto& pool = Candidates();
+  if (pool.empty()) {
     engine::Debug::LogWarning("[BonusApp] no candidate apps: nothing to offer");
     return;
   }
-  _app = apps[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(apps.size())))];
+  _app = pool[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pool.size())))];
   StopAllRoutines();
   ShowInfo(false);  // the words wait for the app the roll settles on
   _rolling = true;
@@ -84,8 +105,9 @@ void BonusApp::StopRoll() {
 
 void BonusApp::SpriteRoll() {
   if (auto hub = trManager()) hub->PlayEffect("WooshSmall", 1.0f, engine::Random::Range(1.5f, 1.75f), "", 0.03f);
-  if (apps.empty()) return;
-  ShowIcon(apps[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(apps.size())))].get());
+  const auto& pool = _candidates.empty() ? apps : _candidates;
+  if (pool.empty()) return;
+  ShowIcon(pool[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pool.size())))].get());
 }
 
 void BonusApp::ShowIcon(const BtApp* app) {
@@ -117,8 +139,8 @@ void BonusApp::Reveal() {
 void BonusApp::AddApp() {
   setApp = true;
   // A reward earned before the first roll still gives an app.
-  if (!_app && !apps.empty())
-    _app = apps[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(apps.size())))];
+  if (!_app && !Candidates().empty())
+    _app = _candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(_candidates.size())))];
   BtApp* fresh = AppAcquisition::CreateButton(_app.get());
   if (fresh) {
     if (BtApp* previous = AppAcquisition::FindDuplicate(*fresh)) {

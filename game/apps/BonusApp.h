@@ -27,6 +27,7 @@ class BonusApp : public TRBehaviour {
   // What the offer gives and for how long, in the player's language.
   engine::Ref<engine::Text> tInfo;
   engine::Ref<BtApp> _app;
+  std::vector<engine::Ref<BtApp>> _candidates;
   bool setApp = true;
 
   static void DeclareFields(engine::FieldBuilder<BonusApp>& f) {
@@ -38,6 +39,8 @@ class BonusApp : public TRBehaviour {
 
   // Draws the app of the next grant and starts the flicker.
   void RandomApp();
+  // The apps the offer draws from: those of `apps` the player has met on the road.
+  const std::vector<engine::Ref<BtApp>>& Candidates();
   // One frame of the flicker: a woosh and a random candidate's icon.
   void SpriteRoll();
   // Grants the rolled app (after an earned reward), then rolls the next one.

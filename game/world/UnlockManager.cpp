@@ -121,8 +121,15 @@ bool GatesOfFile(const engine::Json& root, const std::string& fallbackName, Leve
 
 }  // namespace
 
+int UnlockManager::FirstLevelOf(const engine::Sprite* icon) const {
+  for (const auto& [seen, level] : _firstOffered)
+    if (seen == icon) return level;
+  return -1;
+}
+
 void UnlockManager::Build() {
   _unlocks.clear();
+  _firstOffered.clear();
   _built = true;
   MapManager* order = MapManager::Instance();
   const bool useOrder = order && order->useMapOrder;
@@ -166,6 +173,7 @@ void UnlockManager::Build() {
       if (!icon) continue;
       if (std::find(seen.begin(), seen.end(), icon) != seen.end()) continue;
       seen.push_back(icon);
+      _firstOffered.emplace_back(icon, i);
       if (i == 0 || credited) continue;
       credited = true;
       _unlocks.push_back({icon, level.name});

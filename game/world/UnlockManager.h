@@ -19,6 +19,9 @@ class UnlockManager : public TRSingleton<UnlockManager> {
   const std::vector<AppUnlockInfo>& Unlocks() const { return _unlocks; }
   // Whether the first frame has built the schedule.
   bool built() const { return _built; }
+  // The 0-based level whose gates first offer the app with this icon (the first
+  // level's apps included); -1 when no level offers it.
+  int FirstLevelOf(const engine::Sprite* icon) const;
 
   // Builds the schedule from the level templates (the first frame does it once).
   void Build();
@@ -28,6 +31,7 @@ class UnlockManager : public TRSingleton<UnlockManager> {
 
  private:
   std::vector<AppUnlockInfo> _unlocks;
+  std::vector<std::pair<const engine::Sprite*, int>> _firstOffered;  // every icon met, with its level
   bool _built = false;
 };
 

@@ -2,6 +2,8 @@
 // offer an app the phone lacks, and a thumb taps lightning or fire, through the event
 // system, whenever an obstacle is coming in the phone's lane. The level is won and
 // the apps have cleared part of the road.
+#include <algorithm>
+
 #include "app/play/Autopilot.h"
 #include "RunFixture.h"
 #include "game/apps/BtElec.h"
@@ -45,7 +47,7 @@ class AppsRun : public RunTest {
 };
 
 TEST_F(AppsRun, LevelTwoIsWonWithLightningAndFireClearingTheWay) {
-  Boot(2);  // lightning at the start, then fire beside it
+  Boot(2);  // fire at the start, then lightning and a stretch of blocks for it
   const size_t obstacles = map()->obstacles.size();
   Play();
   Autopilot pilot;
@@ -56,10 +58,15 @@ TEST_F(AppsRun, LevelTwoIsWonWithLightningAndFireClearingTheWay) {
     if (const Gate* g = WantedGate()) pilot.Touch(g->transform()->position().x, phone(), player());
     else pilot.Drive();
     Release();
-    for (BtApp* b : Buttons()) {
+    // The new app first: the fire would break the lightning's blocks from further off.
+    std::vector<BtApp*> buttons = Buttons();
+    std::stable_partition(buttons.begin(), buttons.end(), [](BtApp* b) { return dynamic_cast<BtElec*>(b) != nullptr; });
+    for (BtApp* b : buttons) {
       if (!b->bAction->interactable() || b->transform()->localScale().x < 0.99f) continue;
       const bool elec = dynamic_cast<BtElec*>(b) != nullptr;
-      if ((elec && ObstacleAhead(4.0f, 22.0f)) || (!elec && ObstacleAhead(12.0f, 40.0f))) {
+      // Lightning strikes within 100 m: tapped as soon as blocks stand in the lane ahead,
+      // before the steering finger takes the phone round them.
+      if ((elec && ObstacleAhead(4.0f, 36.0f)) || (!elec && ObstacleAhead(12.0f, 40.0f))) {
         Press(b);
         (elec ? elecTaps : fireTaps)++;
         break;

@@ -60,7 +60,7 @@ TEST(AuthoredAssets, ValidateNamesEveryFileTheGameWouldMiss) {
       {"Resources/Sounds/Effects/Death.wav",
        "Resources/TRManager.json: missing Resources/Sounds/Effects/Death.wav (the effect \"Death\" the game plays)"},
       {"Resources/Sprites/UI/Panel.png", "Resources/Sprites/UI/Panel.sprite: missing Resources/Sprites/UI/Panel.png"},
-      {"Resources/Maps/Map3.json", "Scenes/Game.json: missing Resources/Maps/Map3.json (numberMaps is 20)"},
+      {"Resources/Maps/Map3.json", "Scenes/Game.json: missing Resources/Maps/Map3.json (numberMaps is 40)"},
       {"Resources/TRManager.json", "TRBootstrapper: missing Resources/TRManager.json"},
       {"ProjectSettings.json", "the engine: missing ProjectSettings.json"},
       {"Resources/I18n/NL.json", "Resources/I18n/NL.json: missing Resources/Sprites/I18n/NL.png", R"({"Select": "Kiezen"})"},

@@ -19,8 +19,8 @@ TEST_F(AutoStartLoop, ALossGoesHomeAfterTwoSecondsAndTheSameLevelRunsAgain) {
   phonerun_app::AutoStart::Add();
   Step();
   ASSERT_EQ(state(), States::Playing);
-  // Nobody steers: level 1's first block, in the middle of the road, ends the run.
-  ASSERT_TRUE(StepUntil([&] { return state() != States::Playing; }, 10.0f));
+  // Nobody steers: level 1's first block in the middle of the road, at z 392, ends the run.
+  ASSERT_TRUE(StepUntil([&] { return state() != States::Playing; }, 20.0f));
   ASSERT_EQ(state(), States::Lose);
   const float lost = engine::Time::unscaledTime();
   ASSERT_TRUE(StepUntil([&] { return state() != States::Lose; }, 3.0f));

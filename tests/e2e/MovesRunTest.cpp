@@ -100,11 +100,11 @@ TEST_P(MovesRun, TheLevelThatBringsTheAppIsWonWithIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Apps, MovesRun,
-                         ::testing::Values(MoveCase{"Jump", 7, 1, 1.4f}, MoveCase{"Wifi", 8, 2, 2.0f},
-                                           MoveCase{"Plane", 9, 0, 3.0f}, MoveCase{"Music", 10, 1, 5.0f},
+                         ::testing::Values(MoveCase{"Jump", 3, 1, 1.4f}, MoveCase{"Wifi", 7, 2, 2.0f},
+                                           MoveCase{"Plane", 8, 0, 3.0f}, MoveCase{"Music", 9, 1, 5.0f},
                                            MoveCase{"ShootingStar", 11, 1, 0}, MoveCase{"Snap", 12, 1, 0},
-                                           MoveCase{"Speed", 13, 0, 0}, MoveCase{"Discord", 4, 0, 0},
-                                           MoveCase{"Photo", 3, 0, 0}, MoveCase{"Time", 6, 0, 0}),
+                                           MoveCase{"Speed", 14, 0, 0}, MoveCase{"Discord", 5, 0, 0},
+                                           MoveCase{"Photo", 4, 0, 0}, MoveCase{"Time", 6, 0, 0}),
                          [](const auto& info) { return std::string(info.param.app) + "OnLevel" + std::to_string(info.param.level); });
 
 }  // namespace

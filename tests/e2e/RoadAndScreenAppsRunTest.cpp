@@ -1,5 +1,5 @@
-// The last level played with the call, road, shape and screen apps and the helpers on
-// its road: the driver steers through every gate that offers an app the phone lacks
+// The level after the last new app, played with the call, road, shape and screen apps
+// and the helpers on its road: the driver steers through every gate that offers an app the phone lacks
 // and over every helper's pad, and a thumb taps each app when it makes sense — the
 // call when an obstacle is coming, GPS before the side road, the screens to press a
 // step and close them again. The level is won and every app and helper has acted.
@@ -65,8 +65,9 @@ class RoadAndScreenAppsRun : public RunTest {
   std::map<const std::type_info*, int> _taps;
 };
 
-TEST_F(RoadAndScreenAppsRun, LevelFiveIsWonWithEveryAppTappedAndEveryHelperAtWork) {
-  Boot(5);
+TEST_F(RoadAndScreenAppsRun, LevelNineteenIsWonWithEveryAppTappedAndEveryHelperAtWork) {
+  Boot(19);
+  ASSERT_FALSE(map()->sideroads.empty());
   const size_t obstacles = map()->obstacles.size();
   Play();
   Autopilot pilot;
@@ -86,12 +87,13 @@ TEST_F(RoadAndScreenAppsRun, LevelFiveIsWonWithEveryAppTappedAndEveryHelperAtWor
     Release();
     for (BtApp* b : Buttons()) _taken[std::type_index(typeid(*b))] = 1;
     mostButtons = std::max(mostButtons, Buttons().size());
-    // An open screen covers the apps: one step on the settings, then back.
+    // An open screen covers the apps: one step on the settings, then back (again, should
+    // the phone have slid from under the thumb).
     auto* settings = player()->screenSettings->GetComponent<ScreenSettings>();
     auto* chat = player()->screenWhatsPhone->GetComponent<WhatsPhone>();
     if (settings->gameObject()->activeSelf() || chat->gameObject()->activeSelf()) {
       if (++screenFrames == 20 && settings->gameObject()->activeSelf()) Press(settings->bSizeMinus.get());
-      else if (screenFrames == 40) Press(settings->gameObject()->activeSelf() ? settings->bBack.get() : chat->bBack.get());
+      else if (screenFrames % 40 == 0) Press(settings->gameObject()->activeSelf() ? settings->bBack.get() : chat->bBack.get());
     } else {
       screenFrames = 0;
       for (BtApp* b : Buttons()) {

@@ -41,11 +41,13 @@ bool Listed(const GameObject* go) {
   return false;
 }
 
-// Level 1 opens with a block in the middle lane, right where the phone starts.
+// Level 1's first block stands in the right lane at z 140: the finger steers the phone
+// into it.
 TEST_F(Road, HittingABlockLosesTheRunHalfASecondLaterWithOneDeathSound) {
   Boot(1);
   Play();
-  ASSERT_TRUE(StepUntil([&] { return Plays("Death") > 0; }, 3.0f)) << "the phone never hit the block";
+  DragTo(2.3f);
+  ASSERT_TRUE(StepUntil([&] { return Plays("Death") > 0; }, 8.0f)) << "the phone never hit the block";
   const float hit = engine::Time::time();
   EXPECT_EQ(state(), States::Playing);
   EXPECT_FALSE(player()->canUseApps);
@@ -62,7 +64,8 @@ TEST_F(Road, HittingABlockLosesTheRunHalfASecondLaterWithOneDeathSound) {
 TEST_F(Road, ACrashLosesTheRunEvenWhenTheObstacleIsBrokenRightAfter) {
   Boot(1);
   Play();
-  ASSERT_TRUE(StepUntil([&] { return Plays("Death") > 0; }, 3.0f)) << "the phone never hit the block";
+  DragTo(2.3f);
+  ASSERT_TRUE(StepUntil([&] { return Plays("Death") > 0; }, 8.0f)) << "the phone never hit the block";
   const float hit = engine::Time::time();
   // A helper's shot that was already on its way lands on the block the phone hit.
   map()->obstacles[0]->GetComponent<Obstacles>()->DestroyObstacle();
@@ -70,14 +73,16 @@ TEST_F(Road, ACrashLosesTheRunEvenWhenTheObstacleIsBrokenRightAfter) {
   EXPECT_NEAR(engine::Time::time() - hit, Obstacles::LOSE_DELAY, 0.04f);
 }
 
-// Level 1: a block at z 45, then a steel barrier at z 147, both in the middle lane.
+// Level 2: a crate at z 75, then a steel pillar at z 106, both in the right lane.
 TEST_F(Road, TheInvinciblePhoneBreaksABlockAndBouncesOffABarrier) {
-  Boot(1);
+  Boot(2);
   GameObject* block = map()->obstacles[0].get();
-  GameObject* barrier = map()->obstacles[3].get();
+  GameObject* barrier = map()->obstacles[2].get();
   ASSERT_TRUE(block->GetComponent<Obstacles>()->isDestructible);
   ASSERT_FALSE(barrier->GetComponent<Obstacles>()->isDestructible);
+  ASSERT_FLOAT_EQ(block->transform()->position().x, barrier->transform()->position().x);
   Play();
+  DragTo(block->transform()->position().x);
   character()->invincible = true;
 
   engine::Ref<GameObject> blockRef(block);

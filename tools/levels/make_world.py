@@ -13,11 +13,13 @@ LANES = (-2.3, 0.0, 2.3)
 RUN_SPEED = 31.25  # the harder variant's normal speed
 
 
-def write(path, obj, compact=False):
+def write(path, obj, compact=False, packed=False):
     full = os.path.join(ROOT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w") as f:
-        if compact:
+        if packed:  # the levels: read by the game only, so no spaces at all
+            f.write(json.dumps(obj, separators=(",", ":")) + "\n")
+        elif compact:
             f.write(json.dumps(obj, separators=(", ", ": ")) + "\n")
         else:
             f.write(json.dumps(obj, indent=1) + "\n")
@@ -271,33 +273,6 @@ def hurdles(zs, free_side):
     return [(z, "Hurdle", -free_side * 1.15) for z in zs]
 
 
-# By map: stretches of road (z from, z to) that the stretch's own rows replace, and the
-# gates of these apps, as in level(). The progress road shows one app a level, the
-# first its gates offer that no level before offered: so levels 2 to 4 bring one new
-# app each (lightning, the photo, the chat character) and the movement apps come one a
-# level from level 6 on; level 5 brings the road and screen apps together.
-MOVES_LAYOUT = {
-    1: {"stretches": [((100, 110), hurdles((105,), 1)), ((370, 410), hurdles((375, 405), -1))], "gates": []},
-    2: {"stretches": [((160, 170), hurdles((165,), -1))],
-        "gates": [(60, ["Photo"]), (300, ["Photo"])]},
-    3: {"stretches": [((290, 360), corridor(295, 60, 2))],
-        "gates": [(60, ["Discord"]), (170, ["Photo", "Discord"]), (455, ["Discord"])]},
-    4: {"stretches": [],
-        "gates": [(222, ["Discord"]), (330, ["Photo", "Discord"])]},
-}
-
-
-def moves_layout(index, rows, gates):
-    lay = MOVES_LAYOUT.get(index)
-    if not lay:
-        return rows, gates
-    rows = list(rows)
-    for (z0, z1), own in lay["stretches"]:
-        rows = [row for row in rows if not (z0 <= row[0] <= z1)] + list(own)
-    rows.sort(key=lambda row: row[0])
-    return rows, tuple(gates) + tuple(lay["gates"])
-
-
 OBSTACLES = {"Block": block, "Crate": crate, "Barrier": barrier, "Pillar": pillar, "Spinner": spinner,
              "Slider": slider, "WallBreakable": wall, "Hurdle": lambda: hurdle()}
 # Half-widths on x of what each obstacle can reach (moving ones: their whole sweep).
@@ -404,7 +379,9 @@ def finish():
     return {"name": "Finish", "layer": "Trigger",
             "components": [{"type": "MeshFilter", "mesh": "World/Meshes/FinishStrip"},
                            {"type": "MeshRenderer", "materials": ["World/Materials/Finish"]},
-                           {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [W + 4, 3.0, 1.0]},
+                           # Deep enough that a phone on a burst of speed (a metre and more
+                           # a physics step) cannot step over it; its front is the line.
+                           {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 2.5], "size": [W + 4, 3.0, 6.0]},
                            {"type": "End", "winEffect": "Fx/WinConfetti", "scoreLine": "#Board/ScoreLine",
                             "bestScoreLine": "#Board/BestScoreLine", "emptyChunk": "Road/EmptyChunk"}],
             "children": [
@@ -430,27 +407,52 @@ GRASS_HALF_WIDTH = 450.0
 GRASS_PAST_END = 300.0
 
 
-def decor(length, road_end, start=-20.0):
-    z0, z1 = start - 40, max(length, road_end) + GRASS_PAST_END
-    kids = [mesh("Grass", "Grass", (0, -0.55, (z0 + z1) / 2), (2 * GRASS_HALF_WIDTH, 0.1, z1 - z0))]
-    z = start + 6
-    k = 0
-    while z < length + 10:
-        kids.append(mesh("LineL%d" % k, "RoadLine", (-1.15, 0.005, z), (0.12, 0.01, 2.6)))
-        kids.append(mesh("LineR%d" % k, "RoadLine", (1.15, 0.005, z), (0.12, 0.01, 2.6)))
-        z += 7.0
-        k += 1
-    kids.append(mesh("CurbL", "Curb", (-ROAD_WIDTH / 2 - 0.15, 0.05, (length + start) / 2), (0.3, 0.3, length - start)))
-    kids.append(mesh("CurbR", "Curb", (ROAD_WIDTH / 2 + 0.15, 0.05, (length + start) / 2), (0.3, 0.3, length - start)))
-    z = start
-    k = 0
-    while z < length + 40:
+# The road's lines and the trees beside it come in stretches of DECOR_CHUNK metres,
+# each one template a level places as often as its road needs: a level's file names
+# the stretches instead of carrying every line and tree.
+DECOR_CHUNK = 126.0  # eighteen lines, 7 m apart
+
+
+def decor_lines():
+    kids = []
+    for j in range(int(DECOR_CHUNK // 7)):
+        kids.append(mesh("LineL%d" % j, "RoadLine", (-1.15, 0.005, 6 + 7.0 * j), (0.12, 0.01, 2.6)))
+        kids.append(mesh("LineR%d" % j, "RoadLine", (1.15, 0.005, 6 + 7.0 * j), (0.12, 0.01, 2.6)))
+    return {"name": "DecorLines", "children": kids}
+
+
+def decor_trees():
+    kids, z, k = [], 0.0, 0
+    while z < DECOR_CHUNK:
         for side in (-1, 1):
             x = side * (7.5 + (k * 37 % 5))
             kids.append(mesh("Trunk%d_%d" % (k, side), "Trunk", (x, 0.6, z), (0.35, 0.6, 0.35), m="Cylinder"))
             kids.append(mesh("Tree%d_%d" % (k, side), "Tree", (x, 2.0, z), (2.0, 2.0, 2.0), m="Sphere"))
         z += 18 + (k * 13 % 9)
         k += 1
+    return {"name": "DecorTrees", "children": kids}
+
+
+def decor(length, road_end, start=-20.0):
+    z0, z1 = start - 40, max(length, road_end) + GRASS_PAST_END
+    kids = [mesh("Grass", "Grass", (0, -0.55, (z0 + z1) / 2), (2 * GRASS_HALF_WIDTH, 0.1, z1 - z0))]
+    z, n = start, 0
+    while z + DECOR_CHUNK <= length + 10:
+        kids.append({"template": "Road/DecorLines", "name": "Lines%d" % n, "position": r((0, 0, z))})
+        z += DECOR_CHUNK
+        n += 1
+    k = 0
+    while z + 6 + 7.0 * k < length + 10:  # the last lines, one by one up to the road's end
+        kids.append(mesh("LineL%d" % k, "RoadLine", (-1.15, 0.005, z + 6 + 7.0 * k), (0.12, 0.01, 2.6)))
+        kids.append(mesh("LineR%d" % k, "RoadLine", (1.15, 0.005, z + 6 + 7.0 * k), (0.12, 0.01, 2.6)))
+        k += 1
+    kids.append(mesh("CurbL", "Curb", (-ROAD_WIDTH / 2 - 0.15, 0.05, (length + start) / 2), (0.3, 0.3, length - start)))
+    kids.append(mesh("CurbR", "Curb", (ROAD_WIDTH / 2 + 0.15, 0.05, (length + start) / 2), (0.3, 0.3, length - start)))
+    z, n = start, 0
+    while z < length + 40:
+        kids.append({"template": "Road/DecorTrees", "name": "Trees%d" % n, "position": r((0, 0, z))})
+        z += DECOR_CHUNK
+        n += 1
     return {"name": "Decor", "children": kids}
 
 
@@ -463,11 +465,12 @@ def gate_entries(gates, rows):
     The gates of one entry form a choice group (passing one spends the others). The
     gate templates come from tools/apps/make_apps.py."""
     out = []
-    for z, apps in gates:
+    for gate in gates:
+        z, apps = gate[0], gate[1]
         near = [oz for oz, _, _ in rows if abs(oz - z) < 6.0]
         assert not near, "gate at %s too close to obstacles at %s" % (z, near)
         if len(apps) == 1:
-            xs, suffix = [0.0], ""
+            xs, suffix = [gate[2] if len(gate) > 2 else 0.0], ""
         elif len(apps) == 2:
             xs, suffix = [-GATE_PAIR_X, GATE_PAIR_X], ""
         else:
@@ -484,7 +487,6 @@ def gate_entries(gates, rows):
 
 def level(index, rows, length, water_at=None, side_road_at=None, slots=(), milestones=(), boosts=((0.0, 18.0),),
           gates=()):
-    rows, gates = moves_layout(index, rows, gates)
     ground_end = water_at if water_at is not None else length + 12
     g_len = ground_end + 20
     obstacles = []
@@ -511,125 +513,6 @@ def level(index, rows, length, water_at=None, side_road_at=None, slots=(), miles
             "components": [{"type": "Map", "ground": "#Ground", "obstaclesParent": "#Obstacles",
                             "sideroadsParent": "#SideRoads", "gatesParent": "#Gates"}],
             "children": children}
-
-
-def lanes_except(free, kinds_by_lane):
-    return [(LANES[i], kinds_by_lane) for i in range(3) if i != free]
-
-
-def make_levels():
-    L = LANES
-    maps = []
-    # Level 1: single blocks and barriers, one lane at a time, far apart.
-    rows = []
-    pattern = [1, 0, 2, 1, 2, 0, 1, 0, 2, 1, 0, 2, 1]
-    z = 45.0
-    for k, lane in enumerate(pattern):
-        rows.append((z, "Barrier" if k % 4 == 3 else "Block", L[lane]))
-        z += 34.0
-    # The first level hands out the fire app twice: the second copy upgrades it.
-    maps.append(level(0, rows, 520.0, milestones=(160, 320), gates=((28, ["Fire"]), (164, ["Fire"]), (300, ["Fire", "Fire"]))))
-
-    # Level 2: pairs of blocks leave one lane; spinners join.
-    rows = []
-    free = [0, 2, 1, 0, 1, 2, 0, 2, 1, 2, 0, 1, 2, 0]
-    z = 45.0
-    for k, f in enumerate(free):
-        if k % 3 == 2:
-            rows.append((z, "Spinner", L[2] if f == 0 else L[0]))
-        else:
-            for i in range(3):
-                if i != f and not (k % 2 and i == 1 and f != 1):
-                    rows.append((z, "Block" if (i + k) % 3 else "Barrier", L[i]))
-        z += 30.0
-    # Lightning arrives, beside fire, as a choice.
-    maps.append(level(1, rows, 500.0, slots=(120, 300), milestones=(250,),
-                      gates=((28, ["Elec"]), (150, ["Fire", "Elec"]), (270, ["Elec", "Fire", "Elec"]))))
-
-    # Level 3: walls, crates and spinners; a side road waits for the GPS app.
-    rows = []
-    free = [1, 0, 2, 0, 1, 2, 2, 0, 1, 0, 2, 1, 0, 2, 1, 0, 2]
-    z = 45.0
-    for k, f in enumerate(free):
-        kind = k % 4
-        if kind == 0:
-            rows.append((z, "WallBreakable", 1.15 if f == 0 else -1.15))
-        elif kind == 1:
-            for i in range(3):
-                if i != f:
-                    rows.append((z, "Crate" if i % 2 else "Block", L[i]))
-        elif kind == 2:
-            rows.append((z, "Spinner", L[2] if f == 0 else L[0]))
-            rows.append((z + 12, "Block", L[f] if f != 1 else L[2]))
-        else:
-            for i in range(3):
-                if i != f:
-                    rows.append((z, "Barrier", L[i]))
-        z += 30.0
-    maps.append(level(2, rows, 580.0, side_road_at=200.0, slots=(90, 330), milestones=(300,),
-                      gates=((28, ["Fire", "Elec"]), (270, ["Elec", "Fire"]), (420, ["Fire", "Elec", "Fire"]))))
-
-    # Level 4: sliders and pillars, then a bridge over water up to the finish.
-    rows = []
-    free = [2, 0, 1, 2, 0, 2, 1, 0, 2, 0, 1, 2, 0, 1, 2, 0, 2, 1, 0]
-    z = 45.0
-    for k, f in enumerate(free):
-        kind = k % 5
-        if kind == 0:
-            rows.append((z, "Slider", L[2] if f == 0 else L[0]))
-        elif kind == 1:
-            for i in range(3):
-                if i != f:
-                    rows.append((z, "Pillar" if i == 1 else "Block", L[i]))
-        elif kind == 2:
-            rows.append((z, "WallBreakable", 1.15 if f == 0 else -1.15))
-        elif kind == 3:
-            rows.append((z, "Spinner", L[2] if f == 0 else L[0]))
-        else:
-            for i in range(3):
-                if i != f:
-                    rows.append((z, "Crate", L[i]))
-        z += 28.0
-    water_at = z + 10
-    rows.append((water_at + 30, "Block", 0.75))
-    rows.append((water_at + 55, "Block", -0.75))
-    maps.append(level(3, rows, water_at + 85, water_at=water_at, slots=(150,), milestones=(200, 400),
-                      gates=((28, ["Elec", "Fire", "Elec"]), (227, ["Fire", "Elec"]), (395, ["Elec", "Fire"]))))
-
-    # Level 5: everything, denser, and the bridge at the end.
-    rows = []
-    free = [1, 2, 0, 1, 0, 2, 1, 2, 0, 2, 1, 0, 1, 2, 0, 1, 2, 0, 2, 1, 0, 1, 2, 0]
-    z = 45.0
-    for k, f in enumerate(free):
-        kind = k % 6
-        if kind == 0:
-            rows.append((z, "Slider", L[2] if f == 0 else L[0]))
-        elif kind == 1:
-            for i in range(3):
-                if i != f:
-                    rows.append((z, ("Pillar", "Crate", "Block")[(i + k) % 3], L[i]))
-        elif kind == 2:
-            rows.append((z, "WallBreakable", 1.15 if f == 0 else -1.15))
-        elif kind == 3:
-            rows.append((z, "Spinner", L[2] if f == 0 else L[0]))
-            rows.append((z + 12, "Barrier", L[1] if f != 1 else L[0]))
-        elif kind == 4:
-            for i in range(3):
-                if i != f:
-                    rows.append((z, "Barrier" if i == 1 else "Crate", L[i]))
-        else:
-            rows.append((z, "Slider", L[2] if f == 0 else L[0]))
-            rows.append((z + 12, "Block", L[1] if f != 1 else L[2]))
-        z += 27.0
-    water_at = z + 10
-    rows.append((water_at + 25, "Block", -0.75))
-    rows.append((water_at + 45, "Block", 0.75))
-    rows.append((water_at + 65, "Barrier", -0.85))
-    maps.append(level(4, rows, water_at + 88, water_at=water_at, side_road_at=300.0, slots=(140, 420),
-                      milestones=(250, 500),
-                      gates=((28, ["Fire", "Elec"]), (166, ["Elec", "Fire", "Elec"]), (409, ["Fire", "Elec"]),
-                             (571, ["Elec", "Fire", "Fire"]))))
-    return maps
 
 
 # --- the helpers on the road, and the gates of the call, road, shape and screen apps ---
@@ -846,17 +729,6 @@ def write_helpers():
     write("Helpers/RunnerPuff.json", runner_puff())
 
 
-# Per level (index): gates as in level() (z, [apps]) and helper pads (z, helper, x).
-ROAD_AND_SCREEN_CONTENT = {
-    3: {"gates": [], "helpers": [(255, "Pirate", 0.0), (479, "Thief", 2.3)]},
-    # The last level offers each of them on its own; its side road moves to where its
-    # entry and its landing are clear of obstacles, a GPS gate before it.
-    4: {"sideroad": 272.0, "gates": [(58, ["Landscape"]), (112, ["Shape"]), (220, ["GPS"]), (382, ["Shape", "CallPresident"]),
-                  (436, ["Settings"]), (490, ["WhatsPhone"])],
-        "helpers": [(85, "Hunter", 0.0), (247, "Runner", 2.3), (598, "Pirate", 0.0), (544, "Thief", -2.3)]},
-}
-
-
 def free_z(want, rows, taken, clear_rows=6.0, clear_taken=14.0, x=None):
     """The z nearest `want` with no obstacle row within `clear_rows` (in the pad's lane
     when `x` is given) and no other gate or pad within `clear_taken`."""
@@ -868,38 +740,10 @@ def free_z(want, rows, taken, clear_rows=6.0, clear_taken=14.0, x=None):
     raise AssertionError("no room near %s" % want)
 
 
-def add_road_and_screen_content(maps):
-    for index, content in ROAD_AND_SCREEN_CONTENT.items():
-        m = maps[index]
-        kids = {c["name"]: c for c in m["children"]}
-        rows = [(c["position"][2], None, c["position"][0]) for c in kids["Obstacles"]["children"]]
-        gates = kids["Gates"]["children"]
-        taken = [g["position"][2] for g in gates]
-        if "sideroad" in content:
-            for road in kids["SideRoads"]["children"]:
-                road["position"][2] = content["sideroad"]
-        taken += [r["position"][2] + k for r in kids["SideRoads"]["children"] for k in (0, 30, 60)]
-        placed = []
-        for z, apps in content["gates"]:
-            z = free_z(z, rows, taken)
-            taken.append(z)
-            placed.append((z, apps))
-        extra = gate_entries(placed, rows)
-        for e in extra:  # numbered after the level's own gates
-            e["name"] = e["name"] + "b"
-            for c in e.get("components", []):
-                c["connectedGates"] = [g + "b" for g in c["connectedGates"]]
-        gates.extend(extra)
-        for i, (z, helper, x) in enumerate(content["helpers"]):
-            z = free_z(z, rows, taken, clear_rows=4.0, clear_taken=10.0, x=x)
-            taken.append(z)
-            kids["Road"]["children"].append(
-                {"template": "Road/HelperSpot" + helper, "name": "HelperSpot%d" % i, "position": r((x, 0, z))})
-# --- levels 6 to 20 ----------------------------------------------------------------------
-# Built from rows of the kinds above, each level denser than the one before: the gap
-# between rows shrinks, moving and hard obstacles come more often, water and side
-# roads return. Every row leaves a lane free; a row of moving obstacles leaves the
-# far side.
+# --- the forty levels ----------------------------------------------------------------
+# Built from rows of obstacles, each level a little denser than the one before: the gap
+# between rows shrinks and moving and hard obstacles come more often. Every row leaves a
+# lane free; a row of moving obstacles leaves the far side.
 def row(kind, free, z, rng):
     L = LANES
     other = L[2] if free == 0 else L[0]
@@ -919,91 +763,217 @@ def row(kind, free, z, rng):
     if kind == "single":
         lanes = [i for i in range(3) if i != free]
         return [(z, rng.choice(("Block", "Crate", "Pillar")), L[rng.choice(lanes)])]
+    if kind == "block":  # the first level's: one soft block, two lanes open
+        return [(z, "Block", L[free])]
+    if kind == "hurdle":
+        return [(z, "Hurdle", 1.15 if free == 0 else -1.15)] if free != 1 else [(z, "Barrier", L[0]), (z, "Barrier", L[2])]
     raise ValueError(kind)
 
 
+# The order in which the apps are met: fire from the first level, then one new app a
+# level, so that the progress road shows one unlock on each of levels 2 to 18.
+CURRICULUM = ["Fire", "Elec", "Jump", "Photo", "Discord", "Time", "Wifi", "Plane", "Music", "GPS",
+              "ShootingStar", "Snap", "Landscape", "Speed", "Shape", "CallPresident", "Settings", "WhatsPhone"]
+NUMBER_MAPS = 40
+# Levels past the last replay a random one of the later, mixed half.
+IGNORE_FIRST_MAP_RANDOM = 20
+
+# The stretch of road just past a new app's gate, built for what the app does: blocks
+# for the apps that shoot, hurdles for the jumps, moving obstacles for the photo and the
+# time stop, a corridor of blocks for the apps that fly, dash or pass through, a crowd
+# for the chat characters and the music, a raised side road for the GPS, open road for
+# the speed. Each keeps one lane open: a player who ignores the app still gets through.
+INTRO_STRETCH = {"Fire": "blocks", "Elec": "blocks", "Jump": "hurdles", "Photo": "moving", "Discord": "crowd",
+                 "Time": "moving", "Wifi": "hops", "Plane": "corridor", "Music": "long_corridor", "GPS": "sideroad",
+                 "ShootingStar": "corridor", "Snap": "corridor", "Landscape": "blocks", "Speed": "open",
+                 "Shape": "blocks", "CallPresident": "blocks", "Settings": "blocks", "WhatsPhone": "crowd"}
+# A single gate's door is wide; it stands where the stretch after it is in the phone's
+# way, so that the app has something to do.
+INTRO_GATE_X = {"hops": -1.75, "corridor": -1.75, "long_corridor": -1.75}
+STRETCH_FROM = 45.0  # metres after the gate: the app is on the phone and ready well before
+SIDE_ROAD_SPAN = (-8.0, 110.0)  # metres around a side road's entry kept free of rows: the ride and the
+# road after its landing, where the phone carries on straight for a moment
+
 KIND_STAGES = [
-    ("single", "pair", "spinner", "barriers"),
+    ("single", "pair", "single", "barriers"),
     ("pair", "wall", "spinner", "single", "barriers"),
-    ("slider", "pair", "wall", "spin_block", "barriers"),
-    ("slider", "pair", "spin_block", "wall", "pair", "spinner"),
+    ("slider", "hurdle", "pair", "wall", "spin_block", "barriers"),
+    ("slider", "hurdle", "pair", "spin_block", "wall", "pair", "spinner"),
 ]
 
 
-# The second gate of levels 6 to 20: one new app on each of levels 6 to 13, the road's
-# next nodes, then a choice between two apps met before.
-LATER_APPS = {
-    5: ["Time", "Fire"], 6: ["Jump", "Fire"], 7: ["Wifi", "Fire"], 8: ["Plane", "Fire"], 9: ["Music", "Fire"],
-    10: ["ShootingStar", "Fire"], 11: ["Snap", "Fire"], 12: ["Speed", "Fire"],
-    13: ["Plane", "Music"], 14: ["Jump", "Snap"], 15: ["Time", "Jump"], 16: ["Time", "Photo"],
-    17: ["Discord", "Wifi"], 18: ["Plane", "Snap"], 19: ["Music", "ShootingStar"],
-}
-
-
-# The stretch of road after a level's second gate where its movement app pays off: a
-# hurdle for each jump, three hurdles in a row for the wifi's three
-# hops, or a corridor of blocks for the apps that fly, dash or pass through. Each
-# leaves one lane open: a level is still won without the app.
-LATER_STRETCHES = {6: "hurdles", 7: "hops", 8: "corridor", 9: "corridor", 10: "corridor", 11: "corridor",
-                   13: "corridor", 14: "hurdles", 15: "hurdles", 17: "hops", 18: "corridor", 19: "corridor"}
-STRETCH_FROM = 45.0  # metres after the gate: the app is on the phone and ready well before
-
-
-def with_stretch(rows, gate_z, kind, later_gates):
-    z0 = gate_z + STRETCH_FROM
-    if kind == "hurdles":  # two hurdles 45 m apart: the jump lands in between
-        own = [(z0 + 10 + 45 * k, "Hurdle", 1.15 if k % 2 else -1.15) for k in range(2)]
-    elif kind == "hops":  # three hurdles 20 m apart on the gate's side: the wifi hops them all
+def stretch_rows(kind, z0, free):
+    """The rows of an introduction stretch from z0 on, and where it ends."""
+    if kind == "blocks":
+        own = [(z0 + 14 * k, "Block" if (i + k) % 2 else "Crate", LANES[i]) for k in range(5) for i in range(3) if i != free]
+    elif kind == "hurdles":  # two hurdles 45 m apart, the same lane open beside both
+        own = [(z0 + 10 + 45 * k, "Hurdle", -1.15) for k in range(2)]
+    elif kind == "hops":  # three hurdles 20 m apart on one side: the wifi hops them all
         own = [(z0 + 10 + 20 * k, "Hurdle", -1.15) for k in range(3)]
-    else:  # open on the right: the app's gate is on the left, so it takes the phone in
+    elif kind == "moving":
+        other = LANES[2] if free == 0 else LANES[0]
+        own = [(z0 + 16 * k, ("Spinner", "Slider")[k % 2], other) for k in range(4)]
+    elif kind == "corridor":  # open on the right; short enough to cross on one burst
+        own = corridor(z0 + 6, 36, 2)
+    elif kind == "long_corridor":  # three seconds of it: the music's march breaks through
         own = corridor(z0 + 6, 54, 2)
-    z1 = max(z for z, _, _ in own) + 6
-    assert all(abs(g - z) >= 6.0 for g in later_gates for z, _, _ in own), "a gate inside the stretch"
-    return sorted([row for row in rows if not (z0 - 6 <= row[0] <= z1 + 6)] + own, key=lambda row: row[0])
-
-
-def generated_level(index):
-    import random
-    rng = random.Random(1000 + index)
-    step = index - 5  # 0 for level 6, 14 for level 20
-    stage = KIND_STAGES[min(len(KIND_STAGES) - 1, step // 4)]
-    gap = 31.0 - step * 0.45
-    n_rows = 15 + step // 2
-    rows, z, last = [], 45.0, None
-    for k in range(n_rows):
-        # The phone comes off the boost pad in the middle: the first row leaves it free.
-        free = 1 if k == 0 else rng.choice([f for f in range(3) if f != last])
-        last = free
-        rows.extend(row(stage[k % len(stage)], free, z, rng))
-        z += gap
-    with_water = step % 3 == 2
-    side_road = 200.0 if step % 4 == 1 else None
-    if with_water:
-        water_at = z + 10
-        rows.append((water_at + 28, "Block", 0.75 if step % 2 else -0.75))
-        rows.append((water_at + 52, "Block", -0.75 if step % 2 else 0.75))
-        length = water_at + 80
+    elif kind == "crowd":
+        own = corridor(z0 + 6, 42, free)
+    elif kind == "open":
+        return [], z0 + 150
     else:
-        water_at = None
-        length = z + 30
-    # Gates between rows, away from obstacles: lightning and fire, alone or as choices;
-    # the second offers the level's new app (or two known ones) beside fire.
-    choices = (["Fire"], ["Elec"], ["Fire", "Elec"], ["Elec", "Fire", "Elec"], ["Fire", "Elec", "Fire"])
-    gates, gz = [], 28.0
-    taken = [oz for oz, _, _ in rows]
-    for j in range(3 + step // 5):
-        gates.append((gz, LATER_APPS[index] if j == 1 and index in LATER_APPS else choices[(index + j) % len(choices)]))
-        gz = 45.0 + gap * (4 + j * 5) - gap / 2
-        while any(abs(oz - gz) < 6.0 for oz in taken):
-            gz += 1.0
-        if gz > (water_at if water_at else length) - 20:
-            break
-    if index in LATER_STRETCHES and len(gates) > 1:
-        rows = with_stretch(rows, gates[1][0], LATER_STRETCHES[index], [gz for gz, _ in gates[2:]])
-    milestones = tuple(m for m in (250, 500, 750) if m < length - 30)
-    slots = tuple(sz for sz in (130 + step * 7, 380 + step * 5) if sz < length - 40)
-    return level(index, rows, length, water_at=water_at, side_road_at=side_road, slots=slots,
-                 milestones=milestones, gates=tuple(gates))
+        raise ValueError(kind)
+    return own, max(z for z, _, _ in own) + 6
+
+
+def least_offered(known, offered, k, exclude=()):
+    """The k known apps offered least so far (the latest met first among equals)."""
+    pool = [a for a in known if a not in exclude]
+    pool.sort(key=lambda a: (offered[a], -CURRICULUM.index(a)))
+    return pool[:k]
+
+
+def curriculum_level(index, offered, rng):
+    new = CURRICULUM[index] if index < len(CURRICULUM) else None
+    known = CURRICULUM[:min(index, len(CURRICULUM))]
+    d = index / (NUMBER_MAPS - 1)  # 0 on the first level, 1 on the last
+    first = index == 0
+    # The first level opens on 4.5 s of empty road, its gate well before the first
+    # block; the ones after start sooner.
+    first_row = 140.0 if first else (75.0 if index < 5 else 55.0)
+    gap = 42.0 if first else 31.0 - 5.0 * d
+    length = 560.0 if first else 560.0 + 330.0 * d
+    stage = ("block",) if first else KIND_STAGES[min(len(KIND_STAGES) - 1, int(d * 4.6))]
+    with_water = index >= 7 and index % 3 == 1
+    # The bridge runs on 50 m past the finish: a phone on the upgraded burst of speed
+    # (eight times the run) is still on it when the win comes, a moment after the line.
+    water_at = length - WATER_LENGTH + 50.0 if with_water else None
+    road_end = water_at if with_water else length - 30.0
+
+    # Gates and the stretches kept free of rows, planned first.
+    gates, keep_free, own_rows = [], [], []
+    side_road_at = None
+    if first:
+        gates = [(55.0, ["Fire"]), (245.0, ["Fire"]), (420.0, ["Fire", "Fire"])]
+    else:
+        # The first gate: an app met before, not the one the last level brought (which
+        # would do the new app's work on its own stretch).
+        gates.append((40.0, least_offered(known, offered, 1, exclude=known[-1:] if new and len(known) > 1 else ())))
+        intro_z = 150.0 + 40.0 * d
+        if new:
+            kind = INTRO_STRETCH[new]
+            gates.append((intro_z, [new], INTRO_GATE_X.get(kind, 0.0)))
+            z0 = intro_z + STRETCH_FROM
+            if kind == "sideroad":
+                side_road_at = z0
+                keep_free.append((z0 + SIDE_ROAD_SPAN[0], z0 + SIDE_ROAD_SPAN[1]))
+                after = z0 + SIDE_ROAD_SPAN[1]
+            else:
+                # The shooting apps' blocks stand in the lane the gate leaves the phone in.
+                own, end = stretch_rows(kind, z0, 2 if kind in INTRO_GATE_X or kind == "blocks" else 1)
+                own_rows += own
+                keep_free.append((intro_z, end + 12))  # the phone meets the stretch as it leaves the gate
+                after = end + 12
+        else:
+            after = intro_z
+        # Apps met before, two or three at a gate, the least offered first.
+        later = [after + 40.0, (after + road_end) / 2 + 30.0]
+        if not new:
+            later = [intro_z, (intro_z + road_end) / 2, road_end - 70.0]
+        for z in later:
+            if z < road_end - 40:
+                gates.append((z, least_offered(known + ([new] if new else []), offered, 3 if not new and len(gates) % 2 else 2)))
+        # A side road on some later levels, a GPS gate before it.
+        if not new and index % 3 == 0:
+            side_road_at = (gates[1][0] + gates[2][0]) / 2 + 20 if len(gates) > 2 else None
+            if side_road_at:
+                gates.append((side_road_at - 45.0, ["GPS"]))
+                keep_free.append((side_road_at + SIDE_ROAD_SPAN[0], side_road_at + SIDE_ROAD_SPAN[1]))
+    for gate in gates:
+        for a in set(gate[1]):
+            offered[a] += 1
+        # Room after a gate: the phone leaves a door of a pair off its lane's centre.
+        keep_free.append((gate[0] - 8, gate[0] + 24))
+
+    rows, z, last, k = [], first_row, None, 0
+    def kept_free(at):
+        return at >= road_end - 12 or any(a <= at <= b or a <= at + 12 <= b for a, b in keep_free)
+
+    while z < road_end - 12:
+        if not kept_free(z):
+            free = 1 if k == 0 and not first else rng.choice([f for f in range(3) if f != last])
+            if last is not None and abs(free - last) == 2 and not first:
+                z += 8.0  # from one side of the road to the other: room to cross it
+                if kept_free(z):
+                    z += gap
+                    continue
+            last = free
+            kind = stage[k % len(stage)]
+            rows.extend(row(kind, free, z, rng))
+            k += 1
+            if kind == "spin_block":  # two rows in one: the next comes a gap after its block
+                z += 12.0
+        z += gap
+    rows = [r_ for r_ in rows if not any(a <= r_[0] <= b for a, b in keep_free[-len(gates):])] + own_rows
+    rows.sort(key=lambda row_: row_[0])
+    if with_water:
+        rows.append((water_at + 22, "Block", 0.75 if index % 2 else -0.75))
+        rows.append((water_at + 44, "Block", -0.75 if index % 2 else 0.75))
+    gates.sort(key=lambda g: g[0])
+    m = level(index, rows, length, water_at=water_at, side_road_at=side_road_at,
+              slots=tuple(sz for sz in (130 + index * 3, 380 + index * 4) if sz < road_end - 20),
+              milestones=tuple(mz for mz in (250, 500, 750) if mz < road_end - 20),
+              boosts=() if first else ((0.0, 18.0),), gates=tuple(gates))
+    # Helpers on every other level from the fourth: each stands by in a lane clear of rows.
+    if index >= 3 and index % 2 == 1:
+        name = ("Hunter", "Runner", "Pirate", "Thief")[(index // 2) % 4]
+        x = {"Hunter": 0.0, "Pirate": 0.0, "Runner": 2.3, "Thief": -2.3}[name]
+        taken = [g[0] for g in gates] + [s + k_ for s in ([side_road_at] if side_road_at else []) for k_ in (0, 30, 60)]
+        hz = free_z(road_end * 0.72, rows, taken, clear_rows=4.0, clear_taken=10.0, x=x)
+        kids = {c["name"]: c for c in m["children"]}
+        kids["Road"]["children"].append({"template": "Road/HelperSpot" + name, "name": "HelperSpot0", "position": r((x, 0, hz))})
+    return m
+
+
+# The seed of each level's rows, where the first one tried did not give a layout the
+# autopilot wins (tests/e2e/LevelsTest.cpp plays every level).
+LAYOUT_SEEDS = {8: 45008, 18: 5018, 19: 21019, 27: 4027, 34: 7034, 36: 4036, 37: 4037, 39: 6039}
+
+
+# The first level after the last new app goes over the road and screen apps once more,
+# each with its own gate, and brings every helper onto the road.
+RECAP = {"index": 18, "gates": [(100, ["Landscape"]), (215, ["CallPresident"]), (520, ["Shape"])],
+         "helpers": [(150, "Hunter", 0.0), (250, "Runner", 2.3), (470, "Pirate", 0.0), (560, "Thief", -2.3)]}
+
+
+def add_recap(m):
+    kids = {c["name"]: c for c in m["children"]}
+    rows = [(c["position"][2], None, c["position"][0]) for c in kids["Obstacles"]["children"]]
+    gates = kids["Gates"]["children"]
+    taken = [g["position"][2] for g in gates]
+    taken += [sr["position"][2] + k for sr in kids["SideRoads"]["children"] for k in (0, 30, 60, 90)]
+    placed = []
+    for z, apps in RECAP["gates"]:
+        z = free_z(z, rows, taken)
+        taken.append(z)
+        placed.append((z, apps))
+    extra = gate_entries(placed, rows)
+    for e in extra:  # numbered after the level's own gates
+        e["name"] = e["name"] + "b"
+    gates.extend(extra)
+    for i, (z, helper, x) in enumerate(RECAP["helpers"]):
+        z = free_z(z, rows, taken, clear_rows=4.0, clear_taken=10.0, x=x)
+        taken.append(z)
+        kids["Road"]["children"].append(
+            {"template": "Road/HelperSpot" + helper, "name": "HelperSpot%d" % i, "position": r((x, 0, z))})
+
+
+def curriculum():
+    import random
+    offered = {a: 0 for a in CURRICULUM}
+    maps = [curriculum_level(i, offered, random.Random(LAYOUT_SEEDS.get(i, 3000 + i))) for i in range(NUMBER_MAPS)]
+    add_recap(maps[RECAP["index"]])
+    return maps
 
 
 def main():
@@ -1025,11 +995,14 @@ def main():
     write("Road/MilestoneLine.json", milestone())
     write("Road/EmptyChunk.json", empty_chunk())
     write("Road/Finish.json", finish())
+    write("Road/DecorLines.json", decor_lines(), packed=True)
+    write("Road/DecorTrees.json", decor_trees(), packed=True)
     write_helpers()
-    maps = make_levels()
-    add_road_and_screen_content(maps)
-    for i, m in enumerate(maps + [generated_level(i) for i in range(5, 20)]):
-        write("Maps/Map%d.json" % i, m)
+    for old in os.listdir(os.path.join(ROOT, "Maps")):
+        if old.startswith("Map"):
+            os.remove(os.path.join(ROOT, "Maps", old))
+    for i, m in enumerate(curriculum()):
+        write("Maps/Map%d.json" % i, m, packed=True)
         length = m["children"][-1]["position"][2]
         print("Map%d: %.0f units, %.1f s at %.2f u/s, %d obstacles" % (
             i, length, length / RUN_SPEED, RUN_SPEED, len(m["children"][2]["children"])))

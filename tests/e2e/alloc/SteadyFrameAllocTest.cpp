@@ -122,7 +122,7 @@ TEST_P(SteadyFrameLevel, ASteeredRunAllocatesNothingBetweenItsOpeningAndItsFinis
   EXPECT_LT(eventFrames * 20, steady) << "level " << n << ": " << eventFrames << " frames of events";
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, SteadyFrameLevel, ::testing::Values(1, 2, 3, 4, 5),
+INSTANTIATE_TEST_SUITE_P(Maps, SteadyFrameLevel, ::testing::Values(2, 3, 4, 8, 9),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(CallAndRoadApps, TheCallFloatsUprightAtThePhonesTopWhileThePhoneFlips) {
 }
 
 TEST_F(CallAndRoadApps, SideRoadsRiseInertForASecondAndTakeThePhoneOnceUp) {
-  Boot(3);  // a side road waits below the road at z 200
+  Boot(10);  // the GPS's own level: a side road waits below the road at z 204
   Play();
   ASSERT_FALSE(map()->sideroads.empty());
   engine::GameObject* group = map()->sideroads[0].get();

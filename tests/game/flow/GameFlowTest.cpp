@@ -146,16 +146,16 @@ TEST_F(GameFlow, TheNewMapHasResetThePhoneBeforeItsLoadedListenersRun) {
 }
 
 TEST_F(GameFlow, PastTheLastLevelARandomLaterMapIsDrawnAndKeptUntilWon) {
-  engine::PlayerPrefs::SetInt("LEVEL1", 21);  // twenty authored maps
+  engine::PlayerPrefs::SetInt("LEVEL1", 41);  // forty authored maps
   Boot();
   const int ignore = loader()->ignoreFirstMapRandom;
-  ASSERT_EQ(loader()->numberMaps, 20);
+  ASSERT_EQ(loader()->numberMaps, 40);
   std::set<std::string> drawn;
-  for (int level = 21; level < 141; ++level) {
+  for (int level = 41; level < 281; ++level) {
     const std::string name = MapName();
     const int index = std::stoi(name.substr(3));
     EXPECT_GE(index, ignore) << "level " << level;
-    EXPECT_LT(index, 20) << "level " << level;
+    EXPECT_LT(index, 40) << "level " << level;
     drawn.insert(name);
     Play();
     game()->Lose();
@@ -166,7 +166,7 @@ TEST_F(GameFlow, PastTheLastLevelARandomLaterMapIsDrawnAndKeptUntilWon) {
     BackHome();
   }
   std::set<std::string> later;
-  for (int i = ignore; i < 20; ++i) later.insert("Map" + std::to_string(i));
+  for (int i = ignore; i < 40; ++i) later.insert("Map" + std::to_string(i));
   EXPECT_EQ(drawn, later) << "every map past the first ones is drawn in time";
 }
 

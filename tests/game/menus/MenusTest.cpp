@@ -3,6 +3,8 @@
 // by the demo network with short delays.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/ads/DemoAdNetwork.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceServices.h"
@@ -219,6 +221,35 @@ TEST_F(Menus, TheHomeBonusOfferGrantsItsAppOnlyAfterAWatchedAd) {
     EXPECT_EQ(screen->childCount(), before + (watched ? 1 : 0));
     EXPECT_EQ(game()->state(), States::Home) << "the offer does not start the run";
   }
+}
+
+// The offer grows with the game: it draws from the apps the player has met on the
+// road, the first level's fire from the start, never the app the level on offer
+// brings, and every app once the last new one has been met.
+TEST_F(Menus, TheBonusOfferDrawsFromTheAppsMetOnTheRoadSoFar) {
+  const struct {
+    int level;
+    std::set<std::string> apps;
+  } cases[] = {{1, {"BtFire"}},
+               {3, {"BtFire", "BtElec"}},
+               {7, {"BtFire", "BtElec", "BtJump", "BtPhoto", "BtDiscord", "BtTime"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    Restart();
+    if (c.level > 1) engine::PlayerPrefs::SetInt("LEVEL1", c.level);
+    Start();
+    BonusApp* bonus = home()->bonuses[0].get();
+    std::set<std::string> drawn;
+    for (const auto& app : bonus->Candidates()) drawn.insert(app->gameObject()->name);
+    EXPECT_EQ(drawn, c.apps);
+    StepSeconds(1.5f);  // the roll settles on one of them
+    ASSERT_NE(bonus->_app, nullptr);
+    EXPECT_TRUE(c.apps.count(bonus->_app->gameObject()->name)) << bonus->_app->gameObject()->name;
+  }
+  Restart();
+  engine::PlayerPrefs::SetInt("LEVEL1", 41);
+  Start();
+  EXPECT_EQ(home()->bonuses[0]->Candidates().size(), 18u) << "past the last level every app has been met";
 }
 
 // Every tap that asks for a video and finds none says so, briefly, and leads on.

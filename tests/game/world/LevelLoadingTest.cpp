@@ -63,11 +63,11 @@ TEST_F(LevelLoading, LevelsPlayTheirTemplatesInOrderAndTemplatesAreLoadedOnce) {
   ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
   ResourcesManager* rm = loader();
   ASSERT_NE(rm, nullptr);
-  EXPECT_EQ(rm->cacheSize(), 20u);
+  EXPECT_EQ(rm->cacheSize(), 40u);
   const struct {
     int level;
     const char* map;
-  } cases[] = {{1, "Map0"}, {2, "Map1"}, {3, "Map2"}, {5, "Map4"}, {20, "Map19"}, {0, "Map0"}, {-5, "Map0"}};  // below 1: the first
+  } cases[] = {{1, "Map0"}, {2, "Map1"}, {3, "Map2"}, {5, "Map4"}, {40, "Map39"}, {0, "Map0"}, {-5, "Map0"}};  // below 1: the first
   for (const auto& c : cases) {
     Map* m = MapForLevel(c.level);
     ASSERT_NE(m, nullptr) << c.level;
@@ -75,8 +75,8 @@ TEST_F(LevelLoading, LevelsPlayTheirTemplatesInOrderAndTemplatesAreLoadedOnce) {
     EXPECT_FALSE(m->gameObject()->isLive()) << "the loader hands out the template itself";
   }
   EXPECT_EQ(rm->GetMap(), rm->GetMap()) << "without a win the same template is offered";
-  EXPECT_EQ(rm->GetMapData(20 + 2), rm->GetMapData(2)) << "indices wrap over the templates";
-  EXPECT_EQ(rm->GetMapData(22)->gameObject()->name, "Map2");
+  EXPECT_EQ(rm->GetMapData(40 + 2), rm->GetMapData(2)) << "indices wrap over the templates";
+  EXPECT_EQ(rm->GetMapData(42)->gameObject()->name, "Map2");
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
