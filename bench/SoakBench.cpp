@@ -11,9 +11,12 @@
 #include <string>
 
 #include "app/play/Soak.h"
+#include "game/services/Analytics.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/VirtualAudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/net/BatchUploader.h"
+#include "engine/net/EventQueue.h"
 #include "engine/resources/Resources.h"
 
 namespace {
@@ -56,6 +59,16 @@ void BM_Soak(benchmark::State& state) {
   state.counters["rss_start_kb"] = static_cast<double>(r.rssStartKb);
   state.counters["rss_end_kb"] = static_cast<double>(r.rssEndKb);
   state.counters["rss_growth_kb"] = static_cast<double>(r.growthKb());
+  // With a collector ($PHONERUN_ANALYTICS_URL): what the soak's events cost to deliver.
+  const engine::UploaderStats sent = Tovrin::Vantro::Analytics::uploaderStats();
+  if (sent.requests > 0) {
+    state.counters["analytics_requests"] = static_cast<double>(sent.requests);
+    state.counters["analytics_bytes"] = static_cast<double>(sent.bytes);
+    state.counters["analytics_events"] = static_cast<double>(sent.events);
+    state.counters["analytics_failures"] = static_cast<double>(sent.failures);
+    if (const engine::EventQueue* q = Tovrin::Vantro::Analytics::queue())
+      state.counters["analytics_dropped"] = static_cast<double>(q->dropped());
+  }
 }
 BENCHMARK(BM_Soak)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 

@@ -23,6 +23,7 @@ void Behaviour::SetEnabled(bool v) {
   if (_enabled == v) return;
   _enabled = v;
   ++GameObject::_structureChanges;
+  GameObject::NoteTreeChange(gameObject());
   if (gameObject()) gameObject()->RefreshComponent(this);
 }
 

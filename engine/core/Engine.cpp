@@ -321,6 +321,7 @@ void Engine::DestroyNow(Object* o) {
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllRoutines();
     if (c->_awoken && go && go->isLive()) c->OnDestroy();
     if (go) {
+      GameObject::NoteTreeChange(go);
       auto& v = go->_components;
       for (auto it = v.begin(); it != v.end(); ++it)
         if (it->get() == c) {

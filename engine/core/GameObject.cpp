@@ -81,6 +81,7 @@ GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   ++_parentChanges;
   raw->SetLive(_scene);
   raw->RefreshActive(_activeInHierarchy);
+  NoteTreeChange(raw);
   return raw;
 }
 
@@ -100,6 +101,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   _components.push_back(std::move(c));
   ++_structureChanges;
+  NoteTreeChange(this);
   RefreshComponent(raw);
   return raw;
 }
@@ -125,6 +127,7 @@ void GameObject::SetActive(bool value) {
   if (_activeSelf == value) return;
   _activeSelf = value;
   ++_structureChanges;
+  NoteTreeChange(this);
   GameObject* p = parentObject();
   RefreshActive(p ? p->_activeInHierarchy : true);
 }
@@ -178,6 +181,7 @@ void GameObject::SetLive(Scene* scene) {
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
   for (auto it = _children.begin(); it != _children.end(); ++it)
     if (it->get() == child) {
+      NoteTreeChange(this);
       auto owned = std::move(*it);
       _children.erase(it);
       return owned;

@@ -58,9 +58,16 @@ class GameObject final : public Object {
   // root status) is worked out again only after one.
   static uint64_t parentChanges() { return _parentChanges; }
   // Counts what changes which objects and components take part: an object switched
-  // on or off, a behaviour enabled or disabled, a component added. With the parent
-  // changes it tells the UI that a laid-out tree is as it was.
+  // on or off, a behaviour enabled or disabled, a component added.
   static uint64_t structureChanges() { return _structureChanges; }
+  // Told of each such change with the object it touched (for a move, the object at its
+  // old place and again at its new one; for a child destroyed, its parent), so a
+  // service can tell which of its trees changed. One listener (the UI's); null: none.
+  using TreeListener = void (*)(const GameObject*);
+  static void SetTreeListener(TreeListener l) { _treeListener = l; }
+  static void NoteTreeChange(const GameObject* go) {
+    if (_treeListener) _treeListener(go);
+  }
 
   bool activeSelf() const { return _activeSelf; }
   bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -148,6 +155,7 @@ class GameObject final : public Object {
   static inline uint64_t _layerChanges = 0;
   static inline uint64_t _parentChanges = 0;
   static inline uint64_t _structureChanges = 0;
+  static inline TreeListener _treeListener = nullptr;
   std::vector<std::unique_ptr<Component>> _components;
   std::vector<std::unique_ptr<GameObject>> _children;
   Scene* _scene = nullptr;

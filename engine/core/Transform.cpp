@@ -227,6 +227,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     MarkDirty();
   }
   go->RefreshActive(p ? p->gameObject()->activeInHierarchy() : true);
+  GameObject::NoteTreeChange(go);  // its old place was told when it was detached
 }
 
 }  // namespace engine

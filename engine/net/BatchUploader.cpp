@@ -36,7 +36,9 @@ BatchUploader::BatchUploader(EventQueue& queue, UploaderSettings settings, uint6
 #endif
 }
 
-BatchUploader::~BatchUploader() {
+BatchUploader::~BatchUploader() { Stop(); }
+
+void BatchUploader::Stop() {
   {
     std::lock_guard<std::mutex> hold(_lock);
     _stop = true;

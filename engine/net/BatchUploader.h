@@ -43,7 +43,9 @@ struct UploaderStats {
 class BatchUploader {
  public:
   BatchUploader(EventQueue& queue, UploaderSettings settings, uint64_t seed);
-  ~BatchUploader();  // stops the thread (a send under way ends first, within its timeout)
+  ~BatchUploader();  // Stop()
+  // Ends the thread (a send under way ends first, within its timeout); nothing is sent after.
+  void Stop();
   BatchUploader(const BatchUploader&) = delete;
   BatchUploader& operator=(const BatchUploader&) = delete;
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/render/Mesh.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -26,7 +28,11 @@ class RectTransform;
 
 class Canvas final : public Behaviour {
   PR_OBJECT(Canvas, Behaviour)
-  Canvas() { ++_changes; }
+  // With a canvas about, changes to objects count on the root canvas above them.
+  Canvas() {
+    ++_changes;
+    GameObject::SetTreeListener(&Canvas::NoteTreeChange);
+  }
   ~Canvas() override { ++_changes; }
 
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
@@ -58,6 +64,16 @@ class Canvas final : public Behaviour {
 
  private:
   friend class UISystem;
+  friend class RectTransform;
+  // The root canvas at or above `go` (the topmost enabled canvas), or null.
+  static Canvas* RootOf(const GameObject* go);
+  // An object, its components or its children changed (GameObject's tree listener):
+  // counts on the root canvas above it, if any.
+  static void NoteTreeChange(const GameObject* go);
+  // Changes under this canvas as a root (rects set, objects switched, given or rid of
+  // components, moved in or out): its layout is kept while these and the global
+  // UISystem::LayoutStamp() hold.
+  uint64_t _treeChanges = 0;
   // What a root status depends on besides the objects' parents: canvases made,
   // destroyed, enabled or disabled anywhere.
   static inline uint64_t _changes = 0;
@@ -70,7 +86,12 @@ class Canvas final : public Behaviour {
   bool _laidOut = false;  // has had one layout pass
   bool _layoutGroups = false;  // its tree holds a layout group or a fitter (laid out every pass)
   bool _walked = false;        // walked in the pass under way
-  uint64_t _layoutStamp = ~uint64_t{0};  // UISystem::LayoutStamp() after its last walk
+  uint64_t _layoutStamp = ~uint64_t{0};  // UISystem::LayoutStamp() + _treeChanges after its last walk
+  // A world-space canvas's box grown for the view test, as of its transform's change
+  // stamp and its layout stamp.
+  Bounds _viewBounds;
+  uint64_t _viewMoved = ~uint64_t{0};
+  uint64_t _viewStamp = ~uint64_t{0};
   mutable Ref<RectTransform> _rt;  // when it was last enabled: overlays of one order draw in this order
   std::tuple<int, int, float, uint64_t> _sortKey{};
 };

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/Canvas.h"
+
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -16,6 +18,17 @@ RectTransform* RectTransform::parentRect() const {
   Transform* t = transform();
   Transform* p = t ? t->parent() : nullptr;
   return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+// Told to the canvas above when it is known; a rect under no canvas may still be the
+// parent of a root canvas's rect, so that change counts for every canvas.
+void RectTransform::Changed() {
+  if (_rootCanvasStamp != Canvas::RootStamp()) {
+    _rootCanvasStamp = Canvas::RootStamp();
+    _rootCanvas = Canvas::RootOf(gameObject());
+  }
+  if (_rootCanvas) ++_rootCanvas->_treeChanges;
+  else ++_changes;
 }
 
 void RectTransform::Reconcile() const {

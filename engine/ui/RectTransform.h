@@ -15,13 +15,16 @@
 
 namespace engine {
 
+class Canvas;
+
 class RectTransform final : public Component {
   PR_OBJECT(RectTransform, Component)
   RectTransform() { ++_changes; }
   ~RectTransform() override { ++_changes; }
 
-  // Counts rect transforms made and destroyed and every setter that changed a value:
-  // the layout pass leaves a tree alone while this (and the objects' structure) holds.
+  // Counts rect transforms made and destroyed, and setters that changed a value of a
+  // rect under no root canvas; a change under one counts on that canvas instead
+  // (Canvas::treeChanges), so the layout pass leaves every other tree alone.
   static uint64_t changes() { return _changes; }
 
   // Adds a RectTransform to `go` (or returns the one it has).
@@ -92,9 +95,13 @@ class RectTransform final : public Component {
   Fields Snapshot() const { return {_anchorMin, _anchorMax, _anchoredPosition, _sizeDelta, _pivot}; }
   // Counts the change when a setter moved anything, then writes the transform.
   void Commit(const Fields& before) {
-    if (!(Snapshot() == before)) ++_changes;
+    if (!(Snapshot() == before)) Changed();
     WriteTransform();
   }
+  void Changed();
+  // The root canvas above (or at) this rect, kept while Canvas::RootStamp() holds.
+  mutable Canvas* _rootCanvas = nullptr;
+  mutable uint64_t _rootCanvasStamp = ~uint64_t{0};
   // Folds a move made through the Transform into the anchored position.
   void Reconcile() const;
   Vector2 AnchorReference() const;

@@ -68,6 +68,17 @@ bool Canvas::isRootCanvas() const {
   return _isRoot;
 }
 
+Canvas* Canvas::RootOf(const GameObject* go) {
+  Canvas* top = nullptr;
+  for (const GameObject* g = go; g; g = g->parentObject())
+    if (auto* c = g->GetComponent<Canvas>(); c && c->enabled()) top = c;
+  return top;
+}
+
+void Canvas::NoteTreeChange(const GameObject* go) {
+  if (Canvas* c = RootOf(go)) ++c->_treeChanges;
+}
+
 RectTransform* Canvas::rectTransform() const {
   if (!_rt && gameObject()) _rt = RectTransform::Ensure(gameObject());
   return _rt.get();
@@ -166,6 +177,9 @@ void UISystem::Sort() {
     _sorted.clear();
     for (Canvas* c : _canvases)
       if (c->isRootCanvas()) _sorted.push_back(c);
+      // Changes under a nested canvas count on its root: one that is a root
+      // again later is walked before its layout is kept.
+      else c->_layoutStamp = ~uint64_t{0};
   }
   const Camera* cam = Camera::main();
   const Vector3 eye = cam ? cam->transform()->position() : Vector3{0, 0, 0};
@@ -192,12 +206,12 @@ void UISystem::Sort() {
 
 void UISystem::LayoutRoot(Canvas& c) {
   RectTransform* rt = c.rectTransform();
-  const CanvasScaler* scaler = c.GetComponent<CanvasScaler>();
   rt->UpdateLayout();
   if (c.renderMode == CanvasRenderMode::WorldSpace) {
     c._scaleFactor = 1.0f;
     return;
   }
+  const CanvasScaler* scaler = c.GetComponent<CanvasScaler>();
   const Vector2 screen = screenSize();
   const float f = scaler && scaler->enabled() ? scaler->ComputeScaleFactor(screen) : 1.0f;
   c._scaleFactor = f;
@@ -378,13 +392,25 @@ void UISystem::FlushCanvas(const Canvas& canvas) {
 // largest side each way (room for labels that overflow it): after its first pass it
 // is neither laid out nor drawn until it comes into view, and nothing off screen can
 // be touched.
-bool UISystem::OutOfView(const Canvas& c) const {
+bool UISystem::OutOfView(Canvas& c) const {
   // Laid out once whatever, when it is made: what its layout keeps is then in place.
   if (!_cull || !c.isWorldSpace() || !c._laidOut) return false;
-  const Rect r = c.rectTransform()->rect();
-  const float grow = std::max(r.width, r.height);
-  const Bounds local{{r.x - grow, r.y - grow, -grow}, {r.xMax() + grow, r.yMax() + grow, grow}};
-  return !_view.Visible(local.Transformed(c.transform()->localToWorldMatrix()));
+  // Its world box is kept while the canvas stands where it stood and its rect holds
+  // (a change to the rect counts in its layout stamp): a sign by the road is then
+  // one box against the view a frame.
+  // A transform's change stamp moves whenever its world matrix may have moved since
+  // it was last read (it is marked dirty), so the stamp read with the matrix keys it.
+  const Transform* t = c.transform();
+  const uint64_t stamp = LayoutStamp() + c._treeChanges;
+  if (stamp != c._viewStamp || t->changeStamp() != c._viewMoved) {
+    const Rect r = c.rectTransform()->rect();
+    const float grow = std::max(r.width, r.height);
+    const Bounds local{{r.x - grow, r.y - grow, -grow}, {r.xMax() + grow, r.yMax() + grow, grow}};
+    c._viewBounds = local.Transformed(t->localToWorldMatrix());
+    c._viewMoved = t->changeStamp();
+    c._viewStamp = stamp;
+  }
+  return !_view.Visible(c._viewBounds);
 }
 
 void UISystem::Pass(bool emit) {
@@ -395,7 +421,7 @@ void UISystem::Pass(bool emit) {
   // A label drawn late in the pass may grow the glyph atlas under the labels drawn
   // before it: the pass then runs once more, so no frame shows stale glyphs.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const uint32_t atlas = Font::atlasGeneration();
+    const uint32_t atlas = emit ? Font::atlasGeneration() : 0;  // only a drawn label grows the atlas
     if (emit) _list.Clear();
     for (Canvas* c : _sorted) {
       if (!c->isActiveAndEnabled() || OutOfView(*c)) {
@@ -403,10 +429,16 @@ void UISystem::Pass(bool emit) {
         c->_layoutStamp = ~uint64_t{0};
         continue;
       }
-      LayoutRoot(*c);
       // Laid out only: a tree without layout groups or fitters whose rects, objects
-      // and graphics are as they were at its last walk keeps what that walk left.
-      if (!emit && c->_laidOut && !c->_layoutGroups && c->_layoutStamp == LayoutStamp()) continue;
+      // and graphics are as they were at its last walk keeps what that walk left. A
+      // world-space root's own rect is part of that state; an overlay's follows the
+      // screen and its scaler, so it is sized first.
+      const auto kept = [&] {
+        return !emit && c->_laidOut && !c->_layoutGroups && c->_layoutStamp == LayoutStamp() + c->_treeChanges;
+      };
+      if (c->isWorldSpace() && kept()) continue;
+      LayoutRoot(*c);
+      if (!c->isWorldSpace() && kept()) continue;
       c->_laidOut = true;
       c->_drawOrder.clear();
       c->_layoutGroups = false;
@@ -422,14 +454,11 @@ void UISystem::Pass(bool emit) {
   for (Canvas* c : _sorted)
     if (c->_walked) {
       c->_walked = false;
-      c->_layoutStamp = stamp;
+      c->_layoutStamp = stamp + c->_treeChanges;
     }
 }
 
-uint64_t UISystem::LayoutStamp() {
-  return RectTransform::changes() + GameObject::parentChanges() + GameObject::structureChanges() + Canvas::_changes +
-         Graphic::_made;
-}
+uint64_t UISystem::LayoutStamp() { return RectTransform::changes() + Canvas::_changes + Graphic::_made; }
 
 void UISystem::UpdateLayout() { Pass(false); }
 void UISystem::BuildDrawList() { Pass(true); }

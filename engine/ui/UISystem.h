@@ -17,11 +17,26 @@
 //   mesh version, its colour (times tint and group alpha) or its transform changed;
 //   otherwise they are copied into the list. World-space graphics outside the main
 //   camera's view are left out, and a world-space canvas well out of it (OutOfView)
-//   is not even laid out until it comes into view.
+//   is not even laid out until it comes into view. The box it is judged by is kept
+//   while its transform's change stamp and its layout stamp (below) hold.
 // - with nothing to draw on (no backend, no GL context: headless) canvases are laid
 //   out for the pointer and the game's reads, and no geometry is made at all; a
-//   canvas whose tree has no layout group or fitter is walked again only when
-//   LayoutStamp() moved since its last walk (a pass that draws always walks).
+//   canvas whose tree has no layout group or fitter is walked again only when its
+//   layout stamp moved since its last walk (a pass that draws always walks). That
+//   stamp is LayoutStamp() (rare changes that may touch any tree: rect transforms,
+//   graphics or canvases made or destroyed, a rect under no canvas set) plus the
+//   canvas's own count of changes under it (Canvas::_treeChanges): a rect setter
+//   that changed a value counts on the root canvas above its rect (kept on the rect
+//   while Canvas::RootStamp() holds), and GameObject's tree listener counts an object
+//   switched, a behaviour enabled, a component added or destroyed, a child destroyed
+//   (on its parent) and a move (at the old place and the new) on the root canvas
+//   above the object, found upward from it. So the chat app's characters, changing
+//   every frame under the phone's screen, leave the menus and the road's signs as
+//   they were. A canvas nested under another counts nothing of its own: when the
+//   roots are gathered again it is marked unwalked, so it is walked when it is a
+//   root again. A world-space root whose stamp holds is not even sized (its rect is
+//   part of that state); an overlay is sized to the screen first, since the screen
+//   and its scaler are not counted.
 // A new kind of graphic state (a fitted text size, say) belongs in its StateChanged.
 #pragma once
 #include <algorithm>
@@ -119,9 +134,10 @@ class UISystem final : public Service, public System {
   void Emit(Graphic& g, const WalkState& st, const Canvas& canvas);
   void Pass(bool emit);
   void FlushCanvas(const Canvas& canvas);
-  bool OutOfView(const Canvas& c) const;
-  // Moves whenever a laid-out tree may have changed: rect transforms made, destroyed
-  // or set, objects moved, switched or given components, canvases or graphics made.
+  bool OutOfView(Canvas& c) const;
+  // Moves whenever any laid-out tree may have changed: rect transforms made or
+  // destroyed, a rect under no canvas set, canvases or graphics made or destroyed,
+  // canvases switched (what changes under one canvas counts on that canvas).
   static uint64_t LayoutStamp();
   // The main camera's view of the world, for leaving out world-space graphics it
   // cannot see (set at the start of each batching pass).

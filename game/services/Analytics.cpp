@@ -83,7 +83,7 @@ class QueuedAnalytics final : public IAnalytics {
   void AttributionEvent(std::string_view name) override { Write("attribution", name, {}); }
 
   void StartDelivery(const std::string& url, double backoffBase, double flushSeconds) {
-    _uploader.reset();
+    StopUploader();
     if (!_queue || url.empty()) return;
     engine::UploaderSettings s;
     s.url = url;
@@ -94,14 +94,19 @@ class QueuedAnalytics final : public IAnalytics {
   }
   void StopDelivery() {
     if (_queue) _queue->Seal();
-    _uploader.reset();
+    StopUploader();
   }
   void Flush() {
     if (_uploader) _uploader->Flush();
     else if (_queue) _queue->Seal();
   }
   engine::EventQueue* queue() { return _queue.get(); }
-  engine::UploaderStats stats() const { return _uploader ? _uploader->stats() : engine::UploaderStats{}; }
+  // This process's figures, over every uploader it has run.
+  engine::UploaderStats stats() const {
+    engine::UploaderStats s = _done;
+    if (_uploader) Add(s, _uploader->stats());
+    return s;
+  }
   const std::string& session() const { return _session; }
 
  private:
@@ -125,6 +130,22 @@ class QueuedAnalytics final : public IAnalytics {
     if (Consent::Answered() && !Consent::AnalyticsAllowed() && _queue) _queue->Clear();
   }
 
+  static void Add(engine::UploaderStats& to, const engine::UploaderStats& s) {
+    to.requests += s.requests;
+    to.bytes += s.bytes;
+    to.delivered += s.delivered;
+    to.events += s.events;
+    to.failures += s.failures;
+    to.refused += s.refused;
+  }
+  void StopUploader() {
+    if (!_uploader) return;
+    _uploader->Stop();  // its thread ends first: the figures are final
+    Add(_done, _uploader->stats());
+    _uploader.reset();
+  }
+
+  engine::UploaderStats _done;
   std::string _session;
   std::string _player;
   uint64_t _seq = 0;

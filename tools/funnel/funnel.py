@@ -102,6 +102,24 @@ class Funnel:
                     self.skipped += 1
 
 
+MAX_BARS = 60
+
+
+def buckets(levels):
+    """Levels drawn one bar each, or, past MAX_BARS of them, in MAX_BARS ranges of equal width."""
+    if not levels:
+        return []
+    top = max(levels)
+    if top <= MAX_BARS:
+        return [(lv, lv) for lv in range(1, top + 1)]
+    width = -(-top // MAX_BARS)
+    return [(lo, min(top, lo + width - 1)) for lo in range(1, top + 1, width)]
+
+
+def label(lo, hi):
+    return str(lo) if lo == hi else f"{lo}-{hi}"
+
+
 def chart(path, draw, width=8, height=4):
     fig, ax = plt.subplots(figsize=(width, height), dpi=110)
     draw(ax)
@@ -116,18 +134,31 @@ def report(f, out, sources):
     levels = list(range(1, top + 1))
     reaching = [sum(1 for m in f.players_max_level.values() if m >= lv) for lv in levels]
 
+    spans = buckets(levels)
+
     def players(ax):
-        ax.bar(levels, reaching, color="#3A86FF")
+        # players reaching the first level of each range
+        xs = list(range(len(spans)))
+        ax.bar(xs, [reaching[lo - 1] for lo, _ in spans], color="#3A86FF")
+        ticks = xs[:: max(1, len(xs) // 12)]
+        ax.set_xticks(ticks, [label(*spans[i]) for i in ticks], rotation=30 if len(spans) > 20 else 0)
         ax.set_xlabel("level")
         ax.set_ylabel("players reaching it")
         ax.set_title("Players reaching each level")
 
     finished = sorted(set(f.wins) | set(f.losses))
-    rates = [(f.wins[lv] / max(1, f.wins[lv] + f.losses[lv])) for lv in finished]
+    ranges = buckets(finished)
+    won = [sum(f.wins[lv] for lv in range(lo, hi + 1)) for lo, hi in ranges]
+    lost = [sum(f.losses[lv] for lv in range(lo, hi + 1)) for lo, hi in ranges]
+    rates = [w / max(1, w + x) for w, x in zip(won, lost)]
 
     def outcomes(ax):
-        ax.bar(finished, rates, color="#2DC653", label="won")
-        ax.bar(finished, [1 - r for r in rates], bottom=rates, color="#E63946", label="lost")
+        xs = list(range(len(ranges)))
+        ax.bar(xs, rates, color="#2DC653", label="won")
+        ax.bar(xs, [(1 - r) if w + x else 0 for r, w, x in zip(rates, won, lost)], bottom=rates, color="#E63946",
+               label="lost")
+        ticks = xs[:: max(1, len(xs) // 12)]
+        ax.set_xticks(ticks, [label(*ranges[i]) for i in ticks], rotation=30 if len(ranges) > 20 else 0)
         ax.set_ylim(0, 1)
         ax.set_xlabel("level")
         ax.set_ylabel("share of finished runs")
@@ -156,8 +187,9 @@ def report(f, out, sources):
         chart(os.path.join(out, name), draw, height=max(4, len(apps) * 0.3) if name == "apps.png" else 4)
 
     rows = "".join(
-        f"<tr><td>{lv}</td><td>{reaching[lv - 1] if lv <= top else 0}</td><td>{f.wins[lv]}</td><td>{f.losses[lv]}</td></tr>"
-        for lv in sorted(set(levels) | set(finished)))
+        f"<tr><td>{label(lo, hi)}</td><td>{reaching[lo - 1] if lo <= top else 0}</td>"
+        f"<td>{sum(f.wins[lv] for lv in range(lo, hi + 1))}</td><td>{sum(f.losses[lv] for lv in range(lo, hi + 1))}</td></tr>"
+        for lo, hi in buckets(sorted(set(levels) | set(finished))))
     page = f"""<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><title>phonerun funnel</title>
 <style>body{{font-family:sans-serif;max-width:960px;margin:2em auto;color:#26324A}}

@@ -128,4 +128,56 @@ TEST_F(UITest, ALayoutKeptBetweenFramesFollowsEveryChange) {
   EXPECT_EQ(c->drawOrder()[0].get(), added);
 }
 
+// Each canvas keeps its layout on its own: a change under one is laid out while the
+// other is kept, and so is a change under the other next, an element moved across,
+// one destroyed, and a change under a nested canvas (counted on its root) or under
+// one that is a root again after it was nested.
+TEST_F(UITest, EachCanvasKeepsItsLayoutUntilSomethingUnderItChanges) {
+  Canvas* a = MakeCanvas(0, 0, "A");
+  Canvas* b = MakeCanvas(0, 0, "B");
+  for (Canvas* c : {a, b}) c->GetComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+  RectTransform* pa = MakeRect(a, {0.5f, 0.5f}, {200, 100}, {0, 0}, "PanelA");
+  RectTransform* ca = MakeRect(pa, {1, 1}, {10, 10}, {0, 0}, "CornerA");
+  RectTransform* pb = MakeRect(b, {0.5f, 0.5f}, {200, 100}, {0, 0}, "PanelB");
+  RectTransform* cb = MakeRect(pb, {1, 1}, {10, 10}, {0, 0}, "CornerB");
+  Image* mark = ca->gameObject()->AddComponent<Image>();
+  Step();
+  Step();
+  const Vector2 wasA = Centre(ca), wasB = Centre(cb);
+  pa->SetSizeDelta({400, 100});
+  Step();
+  EXPECT_FLOAT_EQ(Centre(ca).x, wasA.x + 100);
+  EXPECT_FLOAT_EQ(Centre(cb).x, wasB.x);
+  pb->SetSizeDelta({300, 100});
+  Step();
+  EXPECT_FLOAT_EQ(Centre(cb).x, wasB.x + 50);
+
+  mark->transform()->SetParent(pb->transform(), false);
+  Step();
+  EXPECT_TRUE(a->drawOrder().empty());
+  ASSERT_EQ(b->drawOrder().size(), 1u);
+  EXPECT_EQ(b->drawOrder()[0].get(), mark);
+  Object::DestroyImmediate(mark->gameObject());
+  Step();
+  EXPECT_TRUE(b->drawOrder().empty());
+
+  // A canvas nested in A: what changes under it lays A out again.
+  RectTransform* np = MakeRect(pa, {0.5f, 0.5f}, {100, 100}, {0, 0}, "Nested");
+  Canvas* nested = np->gameObject()->AddComponent<Canvas>();
+  RectTransform* nc = MakeRect(np, {1, 1}, {10, 10}, {0, 0}, "NestedCorner");
+  Step();
+  EXPECT_EQ(ui().sortedCanvases(), (std::vector<Canvas*>{a, b}));
+  const Vector2 wasN = Centre(nc);
+  np->SetSizeDelta({120, 100});
+  Step();
+  EXPECT_FLOAT_EQ(Centre(nc).x, wasN.x + 10);
+  // Out of A, a root of its own: laid out as one before its layout is kept.
+  np->transform()->SetParent(nullptr, true);
+  Step();
+  ASSERT_EQ(ui().sortedCanvases().size(), 3u);
+  nc->gameObject()->AddComponent<Image>();
+  Step();
+  EXPECT_EQ(nested->drawOrder().size(), 1u);
+}
+
 }  // namespace phonerun_test
