@@ -27,11 +27,15 @@ void AudioSystem::SetBackendFactory(BackendFactory factory) { Factory() = std::m
 std::unique_ptr<AudioBackend> AudioSystem::OpenDefaultBackend() {
   const char* mode = std::getenv("PHONERUN_AUDIO");
   if (mode && std::strcmp(mode, "off") == 0) return std::make_unique<SilentAudioBackend>();
+#ifdef __EMSCRIPTEN__
+  return OpenAlBackend::OpenOnFirstTouch();
+#else
   const char* name = std::getenv("PHONERUN_AUDIO_DEVICE");
   std::string error;
   if (auto al = OpenAlBackend::OpenDevice(name ? name : "", error)) return al;
   Debug::LogWarning("[Audio] " + error + "; the game plays without sound");
   return std::make_unique<SilentAudioBackend>();
+#endif
 }
 
 AudioSystem::AudioSystem(Engine& engine) : _engine(engine) {

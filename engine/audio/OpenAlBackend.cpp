@@ -3,12 +3,16 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <dlfcn.h>
 #include <cstdlib>
 
 #include <algorithm>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/VirtualAudioBackend.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -66,6 +70,102 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDevice(const std::string& devi
   b->_name = std::string("openal:") + (specifier ? specifier : "default");
   return b;
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// A browser lets a page's audio context start only after the player has touched
+// the page, and says so in the console for every sound tried before; the home
+// menu's first sounds would be lost anyway. So the device stays silent (keeping
+// each voice's clock, as without a sound card) until the first touch has been
+// seen, and only then is OpenAL, with its audio context, made.
+class FirstTouchBackend final : public SilentAudioBackend {
+ public:
+  FirstTouchBackend() : _clips(static_cast<size_t>(voiceCount()), nullptr) {}
+  std::string_view name() const override { return _real ? _real->name() : std::string_view("silent until the first touch"); }
+  void Start(int voice, const PlayInfo& info, const VoiceMix& mix) override {
+    if (_real) {
+      if (voice < _real->voiceCount()) _real->Start(voice, info, mix);
+      return;
+    }
+    SilentAudioBackend::Start(voice, info, mix);
+    if (Valid(voice)) _clips[voice] = info.clip;
+  }
+  void Stop(int voice) override {
+    if (_real) {
+      if (voice < _real->voiceCount()) _real->Stop(voice);
+    } else {
+      SilentAudioBackend::Stop(voice);
+    }
+  }
+  void SetPaused(int voice, bool paused) override {
+    if (_real) {
+      if (voice < _real->voiceCount()) _real->SetPaused(voice, paused);
+    } else {
+      SilentAudioBackend::SetPaused(voice, paused);
+    }
+  }
+  void SetMix(int voice, const VoiceMix& mix) override {
+    if (_real) {
+      if (voice < _real->voiceCount()) _real->SetMix(voice, mix);
+    } else {
+      SilentAudioBackend::SetMix(voice, mix);
+    }
+  }
+  bool IsActive(int voice) const override {
+    if (_real) return voice < _real->voiceCount() && _real->IsActive(voice);
+    return SilentAudioBackend::IsActive(voice);
+  }
+  float Time(int voice) const override {
+    if (_real) return voice < _real->voiceCount() ? _real->Time(voice) : 0.0f;
+    return SilentAudioBackend::Time(voice);
+  }
+  void SetDevicePaused(bool paused) override {
+    SilentAudioBackend::SetDevicePaused(paused);
+    if (_real) _real->SetDevicePaused(paused);
+  }
+  void Advance(float dt) override {
+    if (_real) {
+      _real->Advance(dt);
+      return;
+    }
+    SilentAudioBackend::Advance(dt);
+    if (_failed || !Touched()) return;
+    std::string error;
+    auto real = OpenAlBackend::OpenDevice("", error);
+    if (!real) {
+      _failed = true;
+      Debug::LogWarning("[Audio] " + error + "; the game plays without sound");
+      return;
+    }
+    // The voices that go on (a loop such as the music) start again on the device;
+    // one-shots from before the touch were never to be heard.
+    real->SetDevicePaused(devicePaused());
+    for (int v = 0; v < voiceCount() && v < real->voiceCount(); ++v) {
+      const Voice& voice = _voices[v];
+      if (!voice.active || !voice.mix.loop || !_clips[v]) continue;
+      PlayInfo info;
+      info.clip = _clips[v];
+      info.loop = true;
+      info.pitch = voice.mix.pitch;
+      real->Start(v, info, voice.mix);
+      if (voice.paused) real->SetPaused(v, true);
+    }
+    Debug::Log("[Audio] the first touch: sound plays on " + std::string(real->name()));
+    _real = std::move(real);
+  }
+
+ private:
+  static bool Touched() {
+    return EM_ASM_INT({ return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0; }) != 0;
+  }
+  std::unique_ptr<OpenAlBackend> _real;
+  std::vector<const AudioClip*> _clips;  // by voice: what a silent voice plays
+  bool _failed = false;
+};
+}  // namespace
+
+std::unique_ptr<AudioBackend> OpenAlBackend::OpenOnFirstTouch() { return std::make_unique<FirstTouchBackend>(); }
+#endif
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int frequency, std::string& error) {
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {

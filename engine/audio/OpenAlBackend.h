@@ -22,6 +22,11 @@ class OpenAlBackend : public AudioBackend {
   // The named device, or the system's default for "". Null when it cannot be
   // opened; `error` then says why.
   static std::unique_ptr<OpenAlBackend> OpenDevice(const std::string& deviceName, std::string& error);
+#ifdef __EMSCRIPTEN__
+  // A page's device: silent (keeping time) until the player's first touch, then the
+  // browser's OpenAL, on which the looping voices still playing start again.
+  static std::unique_ptr<AudioBackend> OpenOnFirstTouch();
+#endif
   // The loopback device: stereo float samples at `frequency` frames per second, mixed by Render.
   static std::unique_ptr<OpenAlBackend> OpenLoopback(int frequency, std::string& error);
 

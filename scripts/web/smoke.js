@@ -37,9 +37,6 @@ const PLAY = { x: 195, y: 738 };
 // The first visit's consent dialog: its Accept all button.
 const CONSENT = { x: 195, y: 603 };
 const HOME_TIMEOUT = 60e3;
-// The browser's word that a sound came before the first touch (the page's OpenAL
-// makes its audio context at start).
-const AUDIO_BEFORE_TOUCH = /The AudioContext was not allowed to start/;
 const RUN_TIMEOUT = 120e3;
 
 function findChromium() {
@@ -167,8 +164,7 @@ async function main() {
       log.add(m.text());
       // The game's and the page's own warnings are theirs to give (each step checks
       // the ones it expects); anything else the browser warns of is a fault.
-      if (!expectErrors && (m.type() === 'error' || (m.type() === 'warn' && !/^\[(warning|Web)\]/.test(m.text()) &&
-                                                      !AUDIO_BEFORE_TOUCH.test(m.text()))))
+      if (!expectErrors && (m.type() === 'error' || (m.type() === 'warn' && !/^\[(warning|Web)\]/.test(m.text()))))
         errors.push(name + ': console ' + m.type() + ': ' + m.text());
     });
     page.on('pageerror', (e) => errors.push(name + ': ' + e.message));
@@ -193,6 +189,9 @@ async function main() {
     const asked = log.mark();
     await page.touchscreen.tap(CONSENT.x, CONSENT.y);
     await log.wait(/\[Consent\] personalised ads/, 5e3, asked, 'the consent dialog to take the answer');
+    // The sound starts with that first touch, not before (the browser would refuse it).
+    await log.wait(/\[Audio\] the first touch/, 5e3, asked, 'the sound to start on the first touch');
+    if (log.lines.slice(0, asked).some((l) => /AudioContext/.test(l.text))) throw new Error('an audio context before the first touch');
     await sleep(500);
     report.homeFps = await frames(page);
     report.canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
