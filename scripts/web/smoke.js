@@ -100,6 +100,32 @@ function pageTexts(html) {
   return Function('"use strict"; return (' + m[1] + ');')();
 }
 
+// Where the phone stands across the screen, in CSS pixels: halfway between the two
+// sides of its blue case in a band across the lower part of a screenshot.
+async function phoneColumn(page, file) {
+  const shot = await page.screenshot({ encoding: 'base64' });
+  fs.writeFileSync(file, Buffer.from(shot, 'base64'));
+  return page.evaluate((png) => new Promise((resolve) => {
+    const img = new Image();
+    img.onload = () => {
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const y0 = Math.round(img.height * 0.62), y1 = Math.round(img.height * 0.8);
+      const px = g.getImageData(0, y0, img.width, y1 - y0).data;
+      const count = new Array(img.width).fill(0);
+      for (let i = 0; i < px.length; i += 4)
+        if (px[i + 2] > 200 && px[i + 2] - px[i] > 150 && px[i + 1] < 170) ++count[(i / 4) % img.width];
+      // The case's two sides are the first and the last columns that are blue for a stretch.
+      const sides = count.map((n, x) => (n >= 20 ? x : -1)).filter((x) => x >= 0);
+      resolve(sides.length ? ((sides[0] + sides[sides.length - 1]) / 2) * (window.innerWidth / img.width) : null);
+    };
+    img.src = 'data:image/png;base64,' + png;
+  }), shot);
+}
+
 async function openGame(page, url, log) {
   const start = log.mark();
   const t = Date.now();
@@ -239,6 +265,11 @@ async function main() {
     await sleep(120);
     await touch('touchEnd');
     while (Date.now() < runStart + 1000) await sleep(10);
+    // The drag was heard: the phone's blue case now stands in the right lane's column.
+    const caseAt = await phoneColumn(page, path.join(out, 'drag.png'));
+    report.phoneColumn = caseAt;
+    if (!(caseAt > (column(0) + column(2.3)) / 2))
+      throw new Error('the phone did not follow the drag to the right lane (its case is at ' + caseAt + ' px)');
 
     // The phone turned sideways mid-run, before the first block: the upright notice
     // covers the game and the run pauses as in the background; turned back, the
@@ -263,10 +294,8 @@ async function main() {
     const resumed = log.mark();
     await page.touchscreen.tap(column(2.3), PHONE.height * 0.4);
     await sleep(4500);
-    // The drag took the phone out of the middle lane before its first block: a drag
-    // the game did not hear would have ended the run there.
     if (log.lines.slice(resumed).some((l) => /\[Game\] state Playing -> Lose/.test(l.text)))
-      throw new Error('the phone hit the first block: the drag was not heard');
+      throw new Error('the run was lost right after the pause card');
     report.runFps = await page.evaluate(() => {
       window.__stopFrames = true;
       return window.__frames / ((performance.now() - window.__since) / 1000);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ TEST(CommandLine, BadValuesAreRefusedWithTheUsageLineAndStatusTwo) {
       {"phonerun", {"--headless", "--seed", "4"}, "--seed is for --record"},
       {"phonerun", {"--headless", "--force"}, "--force is for --record"},
       {"phonerun-tool", {"autoplay", "--level", "2", "--force"}, "--force is for --record"},
+      {"phonerun-tool", {"autoplay", "--level", "1", "--player", "pro"}, "--player: novice, casual or expert, not pro"},
+      {"phonerun-tool", {"autoplay", "--level", "1", "--runs", "2", "--record", "x.replay"}, "--record records one run"},
+      {"phonerun-tool", {"balance", "--levels", "5-2"}, "--levels: a range of levels such as 1-40, not 5-2"},
+      {"phonerun-tool", {"balance", "--levels", "1-2x"}, "--levels: a range of levels such as 1-40, not 1-2x"},
+      {"phonerun-tool", {"balance", "--runs", "0"}, "bad --runs '0'"},
       {"phonerun-tool", screenshot({"--frames", "-5"}), "bad --frames '-5'"},
       {"phonerun-tool", screenshot({"--frames", "0"}), "bad --frames '0'"},
       {"phonerun-tool", screenshot({"--frames", ""}), "bad --frames ''"},
@@ -165,6 +171,45 @@ TEST(CommandLine, AutoplayInWordsSaysTheLevelItsEndItsSecondsAndTheAppsByName) {
   EXPECT_NE(r.out.find("The autopilot won 1 of 1 level."), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Bt"), std::string::npos) << "no class names: " << r.out;
   EXPECT_EQ(r.out.find("hash"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The simulated players: the same seed plays the same run, another seed another one,
+// and the balance command gathers them per level and player into its table.
+TEST(CommandLine, SimulatedPlayersReplayTheirSeedAndBalanceTabulatesThem) {
+  const auto once = phonerun_test::RunProgram("phonerun-tool", {"autoplay", "--level", "1", "--player", "novice", "--seed", "7"});
+  const auto again = phonerun_test::RunProgram("phonerun-tool", {"autoplay", "--level", "1", "--player", "novice", "--seed", "7"});
+  ASSERT_LE(once.status, 1) << once.err;
+  EXPECT_EQ(once.out, again.out) << "a seed plays the same run";
+  const auto three = phonerun_test::RunProgram("phonerun-tool", {"autoplay", "--level", "1", "--player", "casual", "--runs", "3"});
+  ASSERT_LE(three.status, 1) << three.err;
+  size_t runs = 0;
+  for (size_t at = three.out.find("level 1: "); at != std::string::npos; at = three.out.find("level 1: ", at + 1)) ++runs;
+  EXPECT_EQ(runs, 3u) << three.out;
+  EXPECT_NE(three.out.find(" of 3 runs won"), std::string::npos) << three.out;
+
+  char tmpl[] = "/tmp/phonerun-balance-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path out = fs::path(tmpl) / "report";
+  const auto b = phonerun_test::RunProgram("phonerun-tool", {"balance", "--levels", "1-2", "--runs", "2", "--out", out.string()});
+  std::ifstream csv(out / "balance.csv");
+  ASSERT_TRUE(csv) << b.out << b.err;
+  std::string header, line;
+  std::getline(csv, header);
+  EXPECT_EQ(header, "level,player,runs,wins,win_rate,median_s,p10_s,p90_s,apps,loss_z");
+  std::set<std::string> rows;
+  while (std::getline(csv, line)) {
+    rows.insert(line.substr(0, line.find(',', line.find(',') + 1)));
+    EXPECT_NE(line.find(",2,"), std::string::npos) << "two runs in each row: " << line;
+  }
+  EXPECT_EQ(rows, (std::set<std::string>{"1,casual", "1,expert", "1,novice", "2,casual", "2,expert", "2,novice"}));
+  // The charts need the plotting library; without it the table stays and the tool says so.
+  if (b.status == 0) EXPECT_TRUE(fs::exists(out / "balance.html")) << b.out;
+  else EXPECT_NE(b.err.find("the charts were not drawn"), std::string::npos) << b.err;
+  fs::remove_all(tmpl);
 }
 
 }  // namespace

@@ -790,6 +790,9 @@ INTRO_STRETCH = {"Fire": "blocks", "Elec": "blocks", "Jump": "hurdles", "Photo":
 # A single gate's door is wide; it stands where the stretch after it is in the phone's
 # way, so that the app has something to do.
 INTRO_GATE_X = {"hops": -1.75, "corridor": -1.75, "long_corridor": -1.75}
+# The introduction's hurdles stand a little further to the side than a lane pair's, so
+# that the open lane beside them is wide enough for a first-time player's aim.
+INTRO_HURDLE_X = 1.5
 STRETCH_FROM = 45.0  # metres after the gate: the app is on the phone and ready well before
 SIDE_ROAD_SPAN = (-8.0, 110.0)  # metres around a side road's entry kept free of rows: the ride and the
 # road after its landing, where the phone carries on straight for a moment
@@ -807,9 +810,9 @@ def stretch_rows(kind, z0, free):
     if kind == "blocks":
         own = [(z0 + 14 * k, "Block" if (i + k) % 2 else "Crate", LANES[i]) for k in range(5) for i in range(3) if i != free]
     elif kind == "hurdles":  # two hurdles 45 m apart, the same lane open beside both
-        own = [(z0 + 10 + 45 * k, "Hurdle", -1.15) for k in range(2)]
+        own = [(z0 + 10 + 45 * k, "Hurdle", -INTRO_HURDLE_X) for k in range(2)]
     elif kind == "hops":  # three hurdles 20 m apart on one side: the wifi hops them all
-        own = [(z0 + 10 + 20 * k, "Hurdle", -1.15) for k in range(3)]
+        own = [(z0 + 10 + 20 * k, "Hurdle", -INTRO_HURDLE_X) for k in range(3)]
     elif kind == "moving":
         other = LANES[2] if free == 0 else LANES[0]
         own = [(z0 + 16 * k, ("Spinner", "Slider")[k % 2], other) for k in range(4)]
