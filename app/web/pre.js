@@ -8,6 +8,14 @@ Module.preRun.push(function () {
   ENV.PHONERUN_DATA_DIR = dir;
   // The game's language follows the browser's.
   if (typeof navigator !== 'undefined' && navigator.language) ENV.LANG = String(navigator.language);
+  // A developer's own collector and its timings (the browser test sets these before
+  // the page loads, as PHONERUN_ANALYTICS_* in the environment do natively). Only
+  // script already running in this page can set them, and it could send anything anyway.
+  var dev = typeof window !== 'undefined' ? window.PHONERUN_DEV_ENV : null;
+  if (dev && typeof dev === 'object')
+    ['PHONERUN_ANALYTICS_URL', 'PHONERUN_ANALYTICS_FLUSH', 'PHONERUN_ANALYTICS_RETRY'].forEach(function (k) {
+      if (typeof dev[k] === 'string') ENV[k] = dev[k];
+    });
   FS.mkdir(dir);
   var notice = Module.phonerunNotice || function (key, detail) { console.warn('[Web] ' + detail); };
   // Until the save is known to be readable and this tab's to write, nothing is written.
@@ -44,16 +52,23 @@ Module.preRun.push(function () {
   });
 
   // One write-back at a time; requests during one fold into a single next one.
-  var running = false, again = false, warned = false;
+  // A write-back can fail because a file it listed went away before it was read
+  // (a delivered analytics batch removed meanwhile): it is redone once at once, and
+  // only a second failure in a row is told.
+  var running = false, again = false, warned = false, failures = 0;
   function sync() {
     running = true;
     again = false;
     FS.syncfs(false, function (err) {
       running = false;
-      if (err && !warned) {
-        warned = true;
-        notice('storageFull', '[Store] progress could not be written to the browser\'s storage (' + err + ')');
-      } else if (!err) {
+      if (err) {
+        if (++failures === 1) again = true;
+        else if (!warned) {
+          warned = true;
+          notice('storageFull', '[Store] progress could not be written to the browser\'s storage (' + err + ')');
+        }
+      } else {
+        failures = 0;
         warned = false;
       }
       if (again) sync();

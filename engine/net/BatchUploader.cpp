@@ -9,6 +9,12 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpPost.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -31,12 +37,16 @@ bool Retryable(long status) { return status == 0 || status == 408 || status == 4
 
 BatchUploader::BatchUploader(EventQueue& queue, UploaderSettings settings, uint64_t seed)
     : _queue(queue), _settings(std::move(settings)), _random(seed | 1) {
-#ifndef PHONERUN_NO_CURL
+#ifdef __EMSCRIPTEN__
+  WebStart();
+#elif !defined(PHONERUN_NO_CURL)
   if (!_settings.url.empty()) _thread = std::thread([this] { Run(); });
 #endif
 }
 
 BatchUploader::~BatchUploader() { Stop(); }
+
+#ifndef __EMSCRIPTEN__
 
 void BatchUploader::Stop() {
   {
@@ -63,6 +73,7 @@ void BatchUploader::Flush() {
   }
   _wake.notify_all();
 }
+#endif
 
 UploaderStats BatchUploader::stats() const {
   std::lock_guard<std::mutex> hold(_lock);
@@ -93,6 +104,7 @@ double BatchUploader::NextBackoff() {
   return full * (0.5 + 0.5 * unit);
 }
 
+#ifndef __EMSCRIPTEN__
 void BatchUploader::Run() {
   using Clock = std::chrono::steady_clock;
   auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
@@ -162,5 +174,211 @@ void BatchUploader::Run() {
     waiting = failed;
   }
 }
+
+#endif
+
+#ifdef __EMSCRIPTEN__
+// ---- The browser: the page's timers and fetch instead of a thread and libcurl ----
+
+namespace {
+
+BatchUploader* gWebUploader = nullptr;  // the one running; its answers come back to it
+constexpr size_t kKeepAliveBytes = 64 * 1024;  // the browser's bound on keep-alive bodies in flight
+
+// One POST; the answer comes back through phonerun_events_answer(token, status), 0
+// when none came. The body goes as plain text with no header of our own (the batch
+// id is in it), so the browser sends no preflight request before each batch, and
+// a keep-alive request at page hide stays a simple one. Redirects are not followed.
+EM_JS(void, pr_events_fetch, (const char* url, const char* body, int length, int token, int keepalive, int timeoutMs), {
+  var done = function(status) {
+    if (Module['_phonerun_events_answer']) Module['_phonerun_events_answer'](token, status);
+  };
+  try {
+    var options = {
+      method: 'POST', body: HEAPU8.slice(body, body + length), keepalive: !!keepalive,
+      headers: {'Content-Type': 'text/plain;charset=UTF-8'}, credentials: 'omit', cache: 'no-store', redirect: 'error'
+    };
+    var timer = 0;
+    if (!keepalive && typeof AbortController !== 'undefined') {
+      var abort = new AbortController();
+      options.signal = abort.signal;
+      timer = setTimeout(function() { abort.abort(); }, timeoutMs);
+    }
+    fetch(UTF8ToString(url), options).then(function(r) { clearTimeout(timer); done(r.status); },
+                                           function() { clearTimeout(timer); done(0); });
+  } catch (e) {
+    setTimeout(function() { done(0); }, 0);
+  }
+});
+
+// Calls phonerun_events_page_hidden when the page is hidden or left (once per
+// page: a later uploader reuses the listeners).
+EM_JS(void, pr_events_listen_hide, (), {
+  if (Module['prEventsHide']) return;
+  var hide = function() {
+    if (Module['_phonerun_events_page_hidden']) Module['_phonerun_events_page_hidden']();
+  };
+  Module['prEventsHide'] = hide;
+  document.addEventListener('visibilitychange', function() {
+    if (document.visibilityState === 'hidden') hide();
+  });
+  window.addEventListener('pagehide', hide);
+});
+
+// The queue's folder is in the page's store: a removed batch is written back like
+// the save, or the next visit would send it again.
+EM_JS(void, pr_events_store_changed, (), {
+  if (Module['phonerunSaveWritten']) Module['phonerunSaveWritten']();
+});
+
+}  // namespace
+
+void BatchUploader::WebStart() {
+  if (_settings.url.empty()) return;
+  if (gWebUploader && gWebUploader != this) gWebUploader->Stop();
+  gWebUploader = this;
+  pr_events_listen_hide();
+  Debug::Log(Words({kUploadPrefix, " batches go to ", _settings.url, " by fetch, once the player agrees"}));
+  const double now = emscripten_get_now();
+  _nextSealMs = now + _settings.flushSeconds * 1000.0;
+  _retryAtMs = now;
+  WebSchedule(0);  // what an earlier visit left waits no longer than consent
+}
+
+void BatchUploader::Stop() {
+  _stop = true;
+  if (_timerSet) emscripten_clear_timeout(_timer);
+  _timerSet = false;
+  _inFlight = 0;  // a late answer is ignored
+  _keepAlive.clear();
+  if (gWebUploader == this) gWebUploader = nullptr;
+}
+
+void BatchUploader::SetEnabled(bool enabled) {
+  _enabled = enabled;
+  if (!enabled) return;
+  _retryAtMs = emscripten_get_now();  // consent just given: no wait left over from before
+  WebSchedule(0);
+}
+
+void BatchUploader::Flush() {
+  _flush = true;
+  WebSchedule(0);
+}
+
+void BatchUploader::WebSchedule(double inMs) {
+  if (_stop || _settings.url.empty()) return;
+  if (_timerSet) emscripten_clear_timeout(_timer);
+  _timer = emscripten_set_timeout([](void* self) { static_cast<BatchUploader*>(self)->WebTick(); },
+                                  std::max(0.0, inMs), this);
+  _timerSet = true;
+}
+
+void BatchUploader::WebTick() {
+  _timerSet = false;
+  if (_stop || !_enabled) return;  // consent given later schedules the next look
+  if (_inFlight) return;           // its answer schedules the next look
+  const double now = emscripten_get_now();
+  const bool flush = _flush;
+  _flush = false;
+  if (flush || now >= _nextSealMs) {
+    _queue.Seal();
+    _nextSealMs = now + _settings.flushSeconds * 1000.0;
+  }
+  if (!flush && now < _retryAtMs) return WebSchedule(std::min(_retryAtMs, _nextSealMs) - now);
+  std::optional<EventBatch> batch = _queue.Oldest();
+  if (!batch) return WebSchedule(_nextSealMs - now);
+  const std::string body = Body(*batch);
+  _inFlight = _nextToken++;
+  _inFlightId = batch->id;
+  _inFlightEvents = batch->events.size();
+  ++_stats.requests;
+  _stats.bytes += body.size();
+  pr_events_fetch(_settings.url.c_str(), body.data(), static_cast<int>(body.size()), _inFlight, 0,
+                  static_cast<int>(_settings.timeoutMs));
+}
+
+void BatchUploader::WebAnswer(int token, int status) {
+  if (_stop) return;
+  const bool ok = status >= 200 && status < 300;
+  for (size_t i = 0; i < _keepAlive.size(); ++i) {
+    if (_keepAlive[i].token != token) continue;
+    // Sent at page hide and the page lived on: a batch taken (or refused for good)
+    // leaves the queue; any other answer leaves it to the ordinary sends.
+    if (ok || !Retryable(status)) {
+      _queue.Remove(_keepAlive[i].id);
+      pr_events_store_changed();
+      if (ok) ++_stats.delivered;
+    }
+    _keepAlive.erase(_keepAlive.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+  if (token != _inFlight) return;
+  _inFlight = 0;
+  if (ok || !Retryable(status)) {
+    if (!ok)
+      Debug::LogWarning(Words({kUploadPrefix, " the collector refused batch ", _inFlightId, " (HTTP ",
+                               std::to_string(status), "); it is dropped"}));
+    _queue.Remove(_inFlightId);
+    pr_events_store_changed();
+    _failuresInARow = 0;
+    if (ok) {
+      ++_stats.delivered;
+      _stats.events += _inFlightEvents;
+    } else {
+      ++_stats.refused;
+    }
+    return WebSchedule(0);  // the next batch at once
+  }
+  ++_stats.failures;
+  ++_failuresInARow;
+  const double wait = NextBackoff();
+  if (_failuresInARow == 1 || _failuresInARow % 10 == 0)
+    Debug::Log(Words({kUploadPrefix, " batch ", _inFlightId, " not delivered (",
+                      status ? Words({"HTTP ", std::to_string(status)}) : std::string("no answer"), "); again in ",
+                      std::to_string(wait), " s"}));
+  _retryAtMs = emscripten_get_now() + wait * 1000.0;
+  WebSchedule(wait * 1000.0);
+}
+
+void BatchUploader::WebPageHidden() {
+  if (_stop || !_enabled) return;
+  _queue.Seal();
+  size_t budget = kKeepAliveBytes;
+  for (const KeepAlive& k : _keepAlive) budget -= std::min(budget, k.bytes);
+  size_t sent = 0, waiting = 0;
+  for (const EventBatch& batch : _queue.Sealed()) {
+    if (std::any_of(_keepAlive.begin(), _keepAlive.end(), [&](const KeepAlive& k) { return k.id == batch.id; }))
+      continue;  // already on its way from an earlier hide
+    const std::string body = Body(batch);
+    if (body.size() > budget) {
+      ++waiting;
+      continue;
+    }
+    budget -= body.size();
+    const int token = _nextToken++;
+    _keepAlive.push_back({token, batch.id, body.size()});
+    ++_stats.requests;
+    _stats.bytes += body.size();
+    pr_events_fetch(_settings.url.c_str(), body.data(), static_cast<int>(body.size()), token, 1, 0);
+    ++sent;
+  }
+  if (sent || waiting)
+    Debug::Log(Words({kUploadPrefix, " the page is hidden: ", std::to_string(sent), " batches sent with keep-alive, ",
+                      std::to_string(waiting), " wait for the next visit"}));
+}
+
+}  // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE void phonerun_events_answer(int token, int status) {
+  if (engine::gWebUploader) engine::gWebUploader->WebAnswer(token, status);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void phonerun_events_page_hidden() {
+  if (engine::gWebUploader) engine::gWebUploader->WebPageHidden();
+}
+
+namespace engine {
+#endif
 
 }  // namespace engine

@@ -10,6 +10,14 @@
 //
 // Nothing is sent while disabled (no consent, or no collector configured); the
 // game's frame never waits on it: the game only appends to the queue.
+//
+// In the browser there is no thread: the same rules run on the page's timers and
+// the browser's fetch, one batch in flight at a time, its answer handled between
+// frames. When the page is hidden (visibilitychange to hidden, pagehide) the
+// waiting batches go out at once as keep-alive requests, which outlive the page
+// (the browser takes at most 64 KB of those bodies at a time: what fits is sent,
+// the rest waits for the next visit). A batch leaves the queue only on the
+// collector's answer, so one sent twice is dropped there by its id.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -18,6 +26,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/net/EventQueue.h"
 
@@ -83,6 +92,32 @@ class BatchUploader {
   mutable std::condition_variable _changed;
   UploaderStats _stats;
   std::thread _thread;
+#ifdef __EMSCRIPTEN__
+ public:
+  // The browser's side (BatchUploader.cpp): a fetch answered, the page hidden.
+  void WebAnswer(int token, int status);
+  void WebPageHidden();
+
+ private:
+  void WebStart();
+  void WebSchedule(double inMs);
+  void WebTick();
+  struct KeepAlive {
+    int token;
+    std::string id;
+    size_t bytes;
+  };
+  long _timer = 0;
+  bool _timerSet = false;
+  int _nextToken = 1;
+  int _inFlight = 0;  // the token of the one ordinary fetch under way
+  std::string _inFlightId;
+  size_t _inFlightBytes = 0;
+  size_t _inFlightEvents = 0;
+  std::vector<KeepAlive> _keepAlive;  // sent at page hide, answers still to come
+  double _nextSealMs = 0;
+  double _retryAtMs = 0;
+#endif
 };
 
 }  // namespace engine

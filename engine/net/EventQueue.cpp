@@ -213,6 +213,24 @@ std::optional<EventBatch> EventQueue::Oldest() {
   return std::nullopt;
 }
 
+#ifdef __EMSCRIPTEN__
+std::vector<EventBatch> EventQueue::Sealed() {
+  std::vector<std::string> ids;
+  {
+    std::lock_guard<std::mutex> hold(_lock);
+    ids = SealedIds();
+  }
+  std::vector<EventBatch> out;
+  for (const std::string& id : ids) {
+    std::string text;
+    if (!ReadFileBounded(BatchFile(_folder, id), text, MAX_BATCH_FILE_BYTES, nullptr)) continue;
+    std::optional<EventBatch> batch = ParseBatch(id, text);
+    if (batch && !batch->events.empty()) out.push_back(std::move(*batch));
+  }
+  return out;
+}
+#endif
+
 void EventQueue::Remove(const std::string& id) {
   if (!IsBatchId(id)) return;
   std::lock_guard<std::mutex> hold(_lock);

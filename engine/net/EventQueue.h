@@ -44,6 +44,10 @@ class EventQueue {
   void Seal();
   // The oldest sealed batch, read and checked; none when there is none.
   std::optional<EventBatch> Oldest();
+#ifdef __EMSCRIPTEN__
+  // The sealed batches, oldest first, read and checked (the page's last send at hide).
+  std::vector<EventBatch> Sealed();
+#endif
   // Removes a sealed batch (delivered, or refused by the collector for good).
   void Remove(const std::string& id);
   // Deletes every event waiting (the player withdrew consent).
