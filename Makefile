@@ -103,9 +103,11 @@ web: setup
 serve-web: web
 	node scripts/web/serve.js $(BUILD_WEB)/game/site $(WEB_PORT)
 
-# The page in headless chromium with a phone's screen: home, a run, a reload.
+# The page in headless chromium with a phone's screen: home, a run, a reload; then
+# its analytics batches delivered to the local collector, by fetch and at page hide.
 test-web: web
 	node scripts/web/smoke.js $(BUILD_WEB)/game/site $(BUILD_WEB)/smoke
+	node scripts/web/events.js $(BUILD_WEB)/game/site $(BUILD_WEB)/smoke
 
 clean:
 	rm -rf $(BUILD) $(BUILD_RELEASE) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB)/game
