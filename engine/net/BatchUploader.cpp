@@ -1,4 +1,5 @@
 #include "engine/net/BatchUploader.h"
+#include "engine/net/detail/Words.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -21,15 +22,7 @@ namespace {
 
 constexpr std::string_view kUploadPrefix = "[Events]";
 
-// One log line from its pieces (one allocation, and no temporary strings chained with +).
-std::string Words(std::initializer_list<std::string_view> parts) {
-  size_t n = 0;
-  for (std::string_view p : parts) n += p.size();
-  std::string out;
-  out.reserve(n);
-  for (std::string_view p : parts) out.append(p);
-  return out;
-}
+using detail::Words;
 
 bool Retryable(long status) { return status == 0 || status == 408 || status == 429 || status >= 500; }
 

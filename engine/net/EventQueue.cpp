@@ -1,4 +1,5 @@
 #include "engine/net/EventQueue.h"
+#include "engine/net/detail/Words.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -22,18 +23,10 @@ constexpr std::string_view kDropped = "dropped.txt";
 constexpr std::string_view kBatchStart = "batch-";
 constexpr std::string_view kBatchEnd = ".jsonl";
 
-// One log line from its pieces (one allocation, and no temporary strings chained with +).
-std::string Say(std::initializer_list<std::string_view> parts) {
-  size_t n = 0;
-  for (std::string_view p : parts) n += p.size();
-  std::string out;
-  out.reserve(n);
-  for (std::string_view p : parts) out.append(p);
-  return out;
-}
+using detail::Words;
 
 std::string BatchFile(const std::string& folder, std::string_view id) {
-  return Say({folder, "/", kBatchStart, id, kBatchEnd});
+  return Words({folder, "/", kBatchStart, id, kBatchEnd});
 }
 
 // Ids are made of letters, digits and '-' only: a name that is not one is not ours.
@@ -55,9 +48,9 @@ size_t CountLines(const std::string& path) {
 EventQueue::EventQueue(std::string folder, std::string session) : _folder(std::move(folder)), _session(std::move(session)) {
   std::error_code ec;
   fs::create_directories(_folder, ec);
-  if (ec) Debug::LogWarning(Say({kPrefix, " cannot make ", _folder, ": ", ec.message()}));
+  if (ec) Debug::LogWarning(Words({kPrefix, " cannot make ", _folder, ": ", ec.message()}));
   std::string text;
-  if (ReadFileBounded(Say({_folder, "/", kDropped}), text, 32)) {
+  if (ReadFileBounded(Words({_folder, "/", kDropped}), text, 32)) {
     uint64_t n = 0;
     bool digits = !text.empty();
     for (char c : text) {
@@ -69,24 +62,24 @@ EventQueue::EventQueue(std::string folder, std::string session) : _folder(std::m
       n = n * 10 + static_cast<uint64_t>(c - '0');
     }
     if (digits) _dropped = n;
-    else Debug::LogWarning(Say({kPrefix, " ", _folder, "/", kDropped, " is not a count; counting from 0"}));
+    else Debug::LogWarning(Words({kPrefix, " ", _folder, "/", kDropped, " is not a count; counting from 0"}));
   }
   // What a previous launch left open (it was killed, or quit mid-batch) goes out first.
   std::lock_guard<std::mutex> hold(_lock);
-  _open = CountLines(Say({_folder, "/", kOpen}));
+  _open = CountLines(Words({_folder, "/", kOpen}));
   SealLocked();
 }
 
 bool EventQueue::Append(std::string_view event) {
   if (event.empty() || event.size() > MAX_EVENT_BYTES || event.find('\n') != std::string_view::npos) {
-    Debug::LogWarning(Say({kPrefix, " an event of ", std::to_string(event.size()), " bytes is not queued"}));
+    Debug::LogWarning(Words({kPrefix, " an event of ", std::to_string(event.size()), " bytes is not queued"}));
     return false;
   }
   std::lock_guard<std::mutex> hold(_lock);
-  const std::string path = Say({_folder, "/", kOpen});
+  const std::string path = Words({_folder, "/", kOpen});
   std::FILE* f = std::fopen(path.c_str(), "ab");
   if (!f) {
-    Debug::LogWarning(Say({kPrefix, " cannot write ", path}));
+    Debug::LogWarning(Words({kPrefix, " cannot write ", path}));
     return false;
   }
   // One write of the line and its newline: a kill leaves the line whole or cut, and
@@ -107,7 +100,7 @@ void EventQueue::Seal() {
 }
 
 void EventQueue::SealLocked() {
-  const std::string open = Say({_folder, "/", kOpen});
+  const std::string open = Words({_folder, "/", kOpen});
   std::error_code ec;
   if (!fs::exists(open, ec) || fs::file_size(open, ec) == 0) {
     _open = 0;
@@ -121,7 +114,7 @@ void EventQueue::SealLocked() {
   const std::string id = std::string(stamp) + "-" + _session + "-" + std::to_string(++_sealSerial);
   fs::rename(open, BatchFile(_folder, id), ec);
   if (ec) {
-    Debug::LogWarning(Say({kPrefix, " cannot seal ", open, ": ", ec.message()}));
+    Debug::LogWarning(Words({kPrefix, " cannot seal ", open, ": ", ec.message()}));
     return;
   }
   _open = 0;
@@ -152,13 +145,13 @@ void EventQueue::DropPastBound() {
     std::error_code ec;
     fs::remove(path, ec);
     _dropped += lost;
-    Debug::LogWarning(Say({kPrefix, " the queue is full: the oldest batch (", std::to_string(lost), " events) is dropped, ", std::to_string(_dropped), " dropped in all"}));
+    Debug::LogWarning(Words({kPrefix, " the queue is full: the oldest batch (", std::to_string(lost), " events) is dropped, ", std::to_string(_dropped), " dropped in all"}));
   }
   StoreDropped();
 }
 
 void EventQueue::StoreDropped() const {
-  const std::string path = Say({_folder, "/", kDropped});
+  const std::string path = Words({_folder, "/", kDropped});
   const std::string tmp = path + ".tmp";
   if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) {
     const std::string text = std::to_string(_dropped) + "\n";
@@ -183,7 +176,7 @@ std::optional<EventBatch> EventQueue::ParseBatch(std::string_view id, std::strin
     Json j;
     if (line.size() > MAX_EVENT_BYTES || !ParseJsonBounded(line, j, "an event of batch " + batch.id, kPrefix, ReadLimits{MAX_EVENT_BYTES, 8}) ||
         !j.is_object()) {
-      Debug::LogWarning(Say({kPrefix, " batch ", batch.id, " holds a line that is not an event; it is skipped"}));
+      Debug::LogWarning(Words({kPrefix, " batch ", batch.id, " holds a line that is not an event; it is skipped"}));
       continue;
     }
     batch.bytes += line.size();
@@ -206,7 +199,7 @@ std::optional<EventBatch> EventQueue::Oldest() {
       fs::remove(path, ec);
       continue;
     }
-    Debug::LogWarning(Say({kPrefix, " ", path, " cannot be read (", why, "); it is set aside"}));
+    Debug::LogWarning(Words({kPrefix, " ", path, " cannot be read (", why, "); it is set aside"}));
     fs::rename(path, path + ".bad", ec);
     if (ec) fs::remove(path, ec);
   }
@@ -242,7 +235,7 @@ void EventQueue::Clear() {
   std::lock_guard<std::mutex> hold(_lock);
   std::error_code ec;
   for (const std::string& id : SealedIds()) fs::remove(BatchFile(_folder, id), ec);
-  fs::remove(Say({_folder, "/", kOpen}), ec);
+  fs::remove(Words({_folder, "/", kOpen}), ec);
   _open = 0;
 }
 
