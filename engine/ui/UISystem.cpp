@@ -165,7 +165,7 @@ void UISystem::Run(Phase phase) {
   }
 }
 
-void UISystem::Sort() {
+void UISystem::Sort(const Camera* cam) {
   // World-space canvases draw with the scene, overlays over it; within each, by
   // sorting order; world canvases of one order far to near from the camera (they
   // blend), overlays of one order in the order they were enabled. The roots are
@@ -181,7 +181,6 @@ void UISystem::Sort() {
       // again later is walked before its layout is kept.
       else c->_layoutStamp = ~uint64_t{0};
   }
-  const Camera* cam = Camera::main();
   const Vector3 eye = cam ? cam->transform()->position() : Vector3{0, 0, 0};
   const uint64_t layout = LayoutStamp();
   bool inOrder = true;
@@ -444,8 +443,8 @@ bool UISystem::SizedAsBefore(const Canvas& c) {
 }
 
 void UISystem::Pass(bool emit) {
-  Sort();
   const Camera* cam = Camera::main();
+  Sort(cam);
   _cull = cam != nullptr;
   if (cam) {
     _view = Frustum(cam->projectionMatrix() * cam->worldToCameraMatrix());

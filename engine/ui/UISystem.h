@@ -55,6 +55,7 @@
 
 namespace engine {
 
+class Camera;
 class Canvas;
 class GestureRecognizer;
 class Graphic;
@@ -126,7 +127,7 @@ class UISystem final : public Service, public System {
   friend class Canvas;
   void Register(Canvas* c);
   void Unregister(Canvas* c);
-  void Sort();
+  void Sort(const Camera* cam);
   void LayoutRoot(Canvas& c);
   struct WalkState {
     float alpha = 1;
