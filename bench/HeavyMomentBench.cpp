@@ -70,6 +70,10 @@ class Thumb {
   }
 };
 
+// One frame of the moment, in a function of its own so that a profiler can count the
+// moment's frames alone (callgrind's --toggle-collect='*MomentFrame*').
+[[gnu::noinline]] void MomentFrame(engine::Engine& e) { e.Step(GameSession::DT); }
+
 struct Alive {
   bool wings = false, trails = false, speedLines = false, flash = false, glow = false;
   int charas = 0;
@@ -175,7 +179,7 @@ void BM_HeavyMoment(benchmark::State& state) {
     phonerun_bench::EventWatch watch;
     double seconds = 0;
     for (int f = 0; f < MOMENT_FRAMES && game->state() == Tovrin::States::Playing; ++f) {
-      const auto m = phonerun_bench::Measure([&] { s.engine->Step(GameSession::DT); });
+      const auto m = phonerun_bench::Measure([&] { MomentFrame(*s.engine); });
       log.Add(m.allocs, watch.Changed());
       seconds += m.seconds;
       if (!counted) continue;

@@ -26,6 +26,10 @@ constexpr int LEVEL = 5;            // Map4
 constexpr int WARM_FRAMES = 60;     // the opening: first updates and contacts, the start pad's burst
 constexpr int FINISH_FRAMES = 30;   // the win and its effects
 
+// One frame of a run, in a function of its own so that a profiler can count the run's
+// frames alone (callgrind's --toggle-collect='*RoadFrame*').
+[[gnu::noinline]] void RoadFrame(engine::Engine& e) { e.Step(GameSession::DT); }
+
 void BM_Map4Run(benchmark::State& state) {
   GameSession s(LEVEL);
   if (!s.ok()) {
@@ -53,7 +57,7 @@ void BM_Map4Run(benchmark::State& state) {
     double seconds = 0;
     while (game->state() == Tovrin::States::Playing && log.allocs.size() < 3600) {
       pilot.Drive();
-      const auto m = phonerun_bench::Measure([&] { s.engine->Step(GameSession::DT); });
+      const auto m = phonerun_bench::Measure([&] { RoadFrame(*s.engine); });
       log.Add(m.allocs, watch.Changed());
       runTimes.push_back(m.seconds);
       seconds += m.seconds;

@@ -30,6 +30,8 @@ Object::Object() {
   } else {
     _slot = static_cast<uint32_t>(e.size());
     e.push_back({nullptr, 1});
+    // Room to free every slot: destroying objects never grows the free list.
+    if (f.capacity() < e.capacity()) f.reserve(e.capacity());
   }
   e[_slot].ptr = this;
   _gen = e[_slot].gen;

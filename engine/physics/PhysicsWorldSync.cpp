@@ -20,6 +20,8 @@ uint32_t PhysicsWorldImpl::Watch(Transform* t) {
   } else {
     tag = static_cast<uint32_t>(watched.size());
     watched.emplace_back();
+    // Room to free every slot: a collider or body removed mid-run never grows the list.
+    freeWatched.reserve(watched.capacity());
   }
   WatchedTransform& w = watched[tag];
   w.transform = t;

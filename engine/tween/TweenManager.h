@@ -145,6 +145,8 @@ class TweenManager final : public Service, public System {
 
  private:
   static constexpr uint32_t BLOCK = 256;
+  // Items a new sequence's list has room for before it grows.
+  static constexpr size_t SEQUENCE_ITEMS = 8;
   // Float time steps add up with rounding: a tween this close to its end has ended.
   static constexpr double END_TOLERANCE = 1e-6;
   struct Entry {
@@ -162,6 +164,8 @@ class TweenManager final : public Service, public System {
     return !s.hasTarget || (s.targetIsDriven && s.started) || s.target.GetObject() != nullptr;
   }
 
+  // A new item at the end of sequence `seq`'s list (taken from the pool when it has none).
+  tween_detail::SeqItem& NewItem(tween_detail::Slot& seq);
   void Advance(uint32_t index, float dt);
   bool Start(uint32_t index);
   static void Locate(const tween_detail::Slot& s, double total, int64_t& loop, double& inner);

@@ -293,11 +293,7 @@ bool TweenManager::Insert(const TweenHandle& seqHandle, double at, const TweenHa
   c->nested = true;
   c->parent = seqHandle.index();
   c->parentSerial = seqHandle.serial();
-  if (seq->items.capacity() == 0 && !_itemPool.empty()) {
-    seq->items = std::move(_itemPool.back());
-    _itemPool.pop_back();
-  }
-  SeqItem& it = seq->items.emplace_back();
+  SeqItem& it = NewItem(*seq);
   it.start = at;
   it.end = at + static_cast<double>(c->duration) * c->loops;
   it.child = childHandle.index();
@@ -307,6 +303,20 @@ bool TweenManager::Insert(const TweenHandle& seqHandle, double at, const TweenHa
   return true;
 }
 
+SeqItem& TweenManager::NewItem(Slot& seq) {
+  if (seq.items.capacity() == 0) {
+    if (!_itemPool.empty()) {
+      seq.items = std::move(_itemPool.back());
+      _itemPool.pop_back();
+    } else {
+      // Room for the sequences the game builds (a shuffle and a run, a punch and its
+      // return): a pooled list never grows when a later sequence is filled.
+      seq.items.reserve(SEQUENCE_ITEMS);
+    }
+  }
+  return seq.items.emplace_back();
+}
+
 bool TweenManager::InsertCallback(const TweenHandle& seqHandle, double at, TweenCallback&& cb) {
   Slot* seq = Resolve(seqHandle);
   if (!seq || !seq->isSequence) return false;
@@ -314,12 +324,8 @@ bool TweenManager::InsertCallback(const TweenHandle& seqHandle, double at, Tween
     Debug::LogWarning("[Tween] a sequence takes no new items once it has started or sits in another sequence");
     return false;
   }
-  if (seq->items.capacity() == 0 && !_itemPool.empty()) {
-    seq->items = std::move(_itemPool.back());
-    _itemPool.pop_back();
-  }
   at = std::max(0.0, at);
-  SeqItem& it = seq->items.emplace_back();
+  SeqItem& it = NewItem(*seq);
   it.start = it.end = at;
   it.callback = std::move(cb);
   seq->lastInsert = at;

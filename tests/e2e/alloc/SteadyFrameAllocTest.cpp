@@ -122,7 +122,7 @@ TEST_P(SteadyFrameLevel, ASteeredRunAllocatesNothingBetweenItsOpeningAndItsFinis
   EXPECT_LT(eventFrames * 20, steady) << "level " << n << ": " << eventFrames << " frames of events";
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, SteadyFrameLevel, ::testing::Values(2, 3, 4, 8, 9),
+INSTANTIATE_TEST_SUITE_P(Maps, SteadyFrameLevel, ::testing::Values(2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
