@@ -31,8 +31,9 @@ using render_detail::kSpriteVs;
 bool RenderSystem::AttachDevice(int width, int height) {
   DetachDevice();
   auto gl = std::make_unique<Gl>();
-  const std::string litPlain = std::string("#version 300 es\n") + kLitFsBody;
-  const std::string litTextured = std::string("#version 300 es\n#define TEXTURED 1\n") + kLitFsBody;
+  std::string litPlain = "#version 300 es\n", litTextured = "#version 300 es\n#define TEXTURED 1\n";
+  litPlain.append(kLitFsBody);
+  litTextured.append(kLitFsBody);
   gl->lit[0] = GpuDevice::LinkProgram(kLitVs, litPlain.c_str(), "lit");
   gl->lit[1] = GpuDevice::LinkProgram(kLitVs, litTextured.c_str(), "lit (textured)");
   gl->sky = GpuDevice::LinkProgram(kSkyVs, kSkyFs, "sky");
