@@ -48,7 +48,9 @@ const std::vector<AppUse>& AppUses() {
       // passes through as a ghost for 3 s: each into a crowded stretch, tapped before
       // the driver would have steered round it; the obstacles the phone breaks or
       // passes through before the end are driven through.
-      {"BtMusic", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 3.0f},
+      // The music's phone hangs in the air for the first 1.5 s and dashes only about 12 m
+      // of it: as if it stood still for 1.1 s of its 3 s.
+      {"BtMusic", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 3.0f, false, 1.1f},
       {"BtShootingStar", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 2.75f},
       {"BtSnap", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 3.0f, true},
       // A burst only on a clear stretch as long as the burst's run (1.5 s at three
@@ -159,6 +161,9 @@ void Autopilot::Plan() {
     const std::string& name = b->GetType().name;
     const AppUse* use = FindAppUse(name);
     if (!use || !ObstacleAhead(*use, pos)) continue;
+    // Invincibility is one switch that the first app to end turns off: a second one
+    // tapped while the first runs would add nothing, so it waits for a later crowd.
+    if (use->protect > 0 && !use->ghost && now < _protectedUntil && !_ghostProtect) continue;
     auto* rt = b->GetComponent<engine::RectTransform>();
     if (!rt) continue;
     engine::Vector3 k[4];
@@ -170,7 +175,7 @@ void Autopilot::Plan() {
     if (_taps[name]++ == 0) _appsUsed.push_back(name);
     // The click lands as the thumb lifts, a frame from now.
     const float acts = now + engine::Time::deltaTime();
-    _beforePress = {_jump, _jumpFrom, _jumpTo, _protectedUntil, _ghostProtect};
+    _beforePress = {_jump, _jumpFrom, _jumpTo, _protectedUntil, _stillUntil, _ghostProtect};
     if (use->overTo > 0) {
       const float base = p->character->speedBase > 0 ? p->character->speedBase : 1.0f;
       const float scale = use->ownPush ? 1.0f : p->character->runSpeed / base;
@@ -182,6 +187,7 @@ void Autopilot::Plan() {
     }
     if (use->protect > 0 && acts + use->protect > _protectedUntil) {
       _protectedUntil = acts + use->protect;
+      _stillUntil = acts + use->still;
       _ghostProtect = use->ghost;
     }
     break;
@@ -362,7 +368,7 @@ bool Autopilot::Passable(const Blocker& b, const engine::Vector3& pos) const {
   // it picks up again (the music app's leap hangs still before it dashes).
   const float now = engine::Time::time();
   const float speed = std::max(_speed, _runningSpeed);
-  if (speed > 0.1f && now + (hi.z + PHONE_DEPTH - pos.z) / speed < _protectedUntil - PROTECT_MARGIN) {
+  if (speed > 0.1f && std::max(now, _stillUntil) + (hi.z + PHONE_DEPTH - pos.z) / speed < _protectedUntil - PROTECT_MARGIN) {
     if (_ghostProtect) return true;
     if (b.obstacle && b.obstacle->isDestructible) return true;
   }
