@@ -299,10 +299,13 @@ def water():
                                 {"type": "MeshRenderer", "materials": ["World/Materials/Bridge"]},
                                 {"type": "BoxCollider"}]},
                 # The finger may point at the water: the phone then slides off the bridge.
+                # A phone that runs off the road's end beside the bridge was never over
+                # it: it falls through the surface, and leaving the surface under it
+                # loses the run as leaving the bridge's side does.
                 {"name": "Surface", "layer": "Ground", "position": [0, -0.6, L / 2], "scale": [40, 0.2, L],
                  "components": [{"type": "MeshFilter", "mesh": "World/Meshes/Cube"},
                                 {"type": "MeshRenderer", "materials": ["World/Materials/Water"]},
-                                {"type": "BoxCollider", "isTrigger": True}]},
+                                {"type": "BoxCollider", "isTrigger": True}, {"type": "Water"}]},
                 mesh("RailL", "Trunk", (-BRIDGE_WIDTH / 2 - 0.05, 0.05, L / 2), (0.1, 0.1, L)),
                 mesh("RailR", "Trunk", (BRIDGE_WIDTH / 2 + 0.05, 0.05, L / 2), (0.1, 0.1, L))]}
 
