@@ -229,7 +229,7 @@ TEST_F(Road, RunningOffTheRoadsEndBesideTheBridgeFallsInAndLoses) {
   EXPECT_EQ(state(), States::Lose);
   EXPECT_GT(phone().z, waterAt);
   EXPECT_LT(phone().y, -0.5f) << "in the water, not on the road";
-  EXPECT_GT(phone().x, 1.6f) << "beside the bridge";
+  EXPECT_GT(phone().x, 2.0f) << "beside the bridge";
   EXPECT_EQ(Plays("Death"), 0u);
 }
 
