@@ -23,6 +23,7 @@ struct EnumNames<CanvasRenderMode> {
   static constexpr const char* names[] = {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
 };
 
+class CanvasScaler;
 class Graphic;
 class RectTransform;
 
@@ -87,11 +88,20 @@ class Canvas final : public Behaviour {
   bool _layoutGroups = false;  // its tree holds a layout group or a fitter (laid out every pass)
   bool _walked = false;        // walked in the pass under way
   uint64_t _layoutStamp = ~uint64_t{0};  // UISystem::LayoutStamp() + _treeChanges after its last walk
-  // A world-space canvas's box grown for the view test, as of its transform's change
-  // stamp and its layout stamp.
-  Bounds _viewBounds;
+  // A world-space canvas's place for the pass: its world position (the sort's distance
+  // key) and the sphere around its rect grown for the view test, as of its transform's
+  // change stamp and its layout stamp.
+  Vector3 _viewPosition{0, 0, 0};
+  Vector3 _viewCentre{0, 0, 0};
+  float _viewRadius = 0;
   uint64_t _viewMoved = ~uint64_t{0};
   uint64_t _viewStamp = ~uint64_t{0};
+  // An overlay as its last sizing left it: the screen, its scaler and the scale factor,
+  // and its transform's change stamp then (none: sized again).
+  Vector2 _sizedScreen{0, 0};
+  Ref<CanvasScaler> _sizedScaler;
+  float _sizedFactor = 0;
+  uint64_t _sizedMoved = ~uint64_t{0};
   mutable Ref<RectTransform> _rt;  // when it was last enabled: overlays of one order draw in this order
   std::tuple<int, int, float, uint64_t> _sortKey{};
 };

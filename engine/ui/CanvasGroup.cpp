@@ -44,6 +44,34 @@ bool CanvasGroup::InteractableFor(const GameObject* go) {
   return ok;
 }
 
+bool CanvasGroupChain::InteractableFor(const GameObject* go) {
+  const uint64_t stamp = GameObject::parentChanges() + GameObject::structureChanges();
+  if (stamp != _stamp) {
+    _stamp = stamp;
+    _count = 0;
+    _more = false;
+    // Every group up to the root, whatever its settings now: one that ignores its
+    // parents may stop doing so.
+    for (const GameObject* g = go; g; g = g->parentObject())
+      if (const CanvasGroup* cg = GroupOn(*g)) {
+        if (_count == KEPT) {
+          _more = true;
+          break;
+        }
+        _groups[_count++] = cg;
+      }
+  }
+  if (_more) return CanvasGroup::InteractableFor(go);
+  bool ok = true;
+  for (int i = 0; i < _count; ++i) {
+    const CanvasGroup* cg = _groups[i].get();
+    if (!cg || !cg->enabled()) continue;
+    ok = cg->interactable;
+    if (!ok || cg->ignoreParentGroups) break;
+  }
+  return ok;
+}
+
 bool CanvasGroup::BlocksRaycastsFor(const GameObject* go) {
   bool ok = true;
   ForEachGroup(go, [&](const CanvasGroup& g) {

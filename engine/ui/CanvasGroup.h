@@ -2,6 +2,8 @@
 // fades, the ad overlays). Groups multiply down the tree unless one ignores its
 // parents.
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
 
@@ -25,6 +27,23 @@ class CanvasGroup final : public Behaviour {
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
   }
+};
+
+// The canvas groups on an object and above it, nearest first, kept for a control that
+// asks every frame whether it may be tapped: gathered again only after an object moved
+// under another parent or a component was added or switched (a group destroyed since
+// tests false); the groups' own settings are read each time.
+class CanvasGroupChain {
+ public:
+  // CanvasGroup::InteractableFor(go), for the same object every call.
+  bool InteractableFor(const GameObject* go);
+
+ private:
+  static constexpr int KEPT = 4;
+  Ref<CanvasGroup> _groups[KEPT];
+  int _count = 0;
+  bool _more = false;  // more groups above than are kept: asked the long way
+  uint64_t _stamp = ~uint64_t{0};
 };
 
 }  // namespace engine

@@ -11,7 +11,7 @@ PR_REGISTER(Selectable)
 PR_REGISTER(Button)
 
 bool Selectable::IsInteractable() const {
-  return _interactable && isActiveAndEnabled() && CanvasGroup::InteractableFor(gameObject());
+  return _interactable && isActiveAndEnabled() && _groups.InteractableFor(gameObject());
 }
 
 Graphic* Selectable::Target() const {

@@ -3,6 +3,7 @@
 // its own flag and every canvas group above it allow it.
 #pragma once
 #include "engine/core/Reflect.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 
@@ -74,6 +75,7 @@ class Selectable : public PointerHandler {
   Color _target = Color::white();
   float _fade = 1.0f;  // progress of the current fade, 0..1
   mutable Ref<Graphic> _ownGraphic;  // the graphic beside it, when no target is set
+  mutable CanvasGroupChain _groups;  // the groups above it, asked every frame
 };
 
 }  // namespace engine

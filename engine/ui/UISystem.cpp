@@ -165,7 +165,7 @@ void UISystem::Run(Phase phase) {
   }
 }
 
-void UISystem::Sort() {
+void UISystem::Sort(const Camera* cam) {
   // World-space canvases draw with the scene, overlays over it; within each, by
   // sorting order; world canvases of one order far to near from the camera (they
   // blend), overlays of one order in the order they were enabled. The roots are
@@ -181,13 +181,20 @@ void UISystem::Sort() {
       // again later is walked before its layout is kept.
       else c->_layoutStamp = ~uint64_t{0};
   }
-  const Camera* cam = Camera::main();
   const Vector3 eye = cam ? cam->transform()->position() : Vector3{0, 0, 0};
+  const uint64_t layout = LayoutStamp();
   bool inOrder = true;
   for (size_t i = 0; i < _sorted.size(); ++i) {
     Canvas* c = _sorted[i];
     const bool world = c->isWorldSpace();
-    const float far = world && cam ? -glm::length(c->transform()->position() - eye) : 0.0f;
+    float far = 0.0f;
+    if (world && cam) {
+      // A sign that stands still keeps its place; the squared distance orders alike.
+      // (A canvas switched off keeps the place it last had.)
+      if (c->isActiveAndEnabled()) Place(*c, layout);
+      const Vector3 d = c->_viewPosition - eye;
+      far = -glm::dot(d, d);
+    }
     c->_sortKey = {world ? 0 : 1, c->sortingOrder, far, c->_enableSeq};
     if (i > 0 && _sorted[i - 1]->_sortKey > c->_sortKey) inOrder = false;
   }
@@ -209,6 +216,7 @@ void UISystem::LayoutRoot(Canvas& c) {
   rt->UpdateLayout();
   if (c.renderMode == CanvasRenderMode::WorldSpace) {
     c._scaleFactor = 1.0f;
+    c._sizedMoved = ~uint64_t{0};
     return;
   }
   const CanvasScaler* scaler = c.GetComponent<CanvasScaler>();
@@ -228,6 +236,10 @@ void UISystem::LayoutRoot(Canvas& c) {
   const Vector3 scale{f / (ps.x != 0 ? ps.x : 1), f / (ps.y != 0 ? ps.y : 1), 1 / (ps.z != 0 ? ps.z : 1)};
   if (t->localScale() != scale) t->SetLocalScale(scale);
   rt->UpdateLayout();
+  c._sizedScreen = screen;
+  c._sizedScaler = scaler;
+  c._sizedFactor = f;
+  c._sizedMoved = t->changeStamp();
 }
 
 void UISystem::Walk(GameObject* go, const WalkState& in, Canvas& canvas, bool emit, bool isRoot) {
@@ -388,36 +400,59 @@ void UISystem::FlushCanvas(const Canvas& canvas) {
   _pieces.clear();
 }
 
-// A world-space canvas the camera cannot see, judged by its own rect grown by its
-// largest side each way (room for labels that overflow it): after its first pass it
-// is neither laid out nor drawn until it comes into view, and nothing off screen can
-// be touched.
-bool UISystem::OutOfView(Canvas& c) const {
+// A world-space canvas the camera cannot see, judged by the sphere around its own rect
+// grown by its largest side each way (room for labels that overflow it): after its
+// first pass it is neither laid out nor drawn until it comes into view, and nothing off
+// screen can be touched. Its place is kept while the canvas stands where it stood and
+// its rect holds (a change to the rect counts in its layout stamp): a sign by the road
+// is then one sphere against the view a frame. A transform's change stamp moves
+// whenever its world matrix may have moved since it was last read (it is marked
+// dirty), so the stamp read with the matrix keys it.
+void UISystem::Place(Canvas& c, uint64_t layoutStamp) const {
+  const Transform* t = c.transform();
+  const uint64_t stamp = layoutStamp + c._treeChanges;
+  if (stamp == c._viewStamp && t->changeStamp() == c._viewMoved) return;
+  const Matrix4x4& m = t->localToWorldMatrix();
+  const Rect r = c.rectTransform()->rect();
+  const float grow = std::max(r.width, r.height);
+  const Vector2 mid = r.center();
+  const Vector3 half{r.width * 0.5f + grow, r.height * 0.5f + grow, grow};
+  const float scale = std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
+  c._viewCentre = Vector3(m * Vector4(mid.x, mid.y, 0, 1));
+  c._viewRadius = glm::length(half) * scale;
+  c._viewPosition = t->position();
+  c._viewMoved = t->changeStamp();
+  c._viewStamp = stamp;
+}
+
+bool UISystem::OutOfView(const Canvas& c) const {
   // Laid out once whatever, when it is made: what its layout keeps is then in place.
   if (!_cull || !c.isWorldSpace() || !c._laidOut) return false;
-  // Its world box is kept while the canvas stands where it stood and its rect holds
-  // (a change to the rect counts in its layout stamp): a sign by the road is then
-  // one box against the view a frame.
-  // A transform's change stamp moves whenever its world matrix may have moved since
-  // it was last read (it is marked dirty), so the stamp read with the matrix keys it.
-  const Transform* t = c.transform();
-  const uint64_t stamp = LayoutStamp() + c._treeChanges;
-  if (stamp != c._viewStamp || t->changeStamp() != c._viewMoved) {
-    const Rect r = c.rectTransform()->rect();
-    const float grow = std::max(r.width, r.height);
-    const Bounds local{{r.x - grow, r.y - grow, -grow}, {r.xMax() + grow, r.yMax() + grow, grow}};
-    c._viewBounds = local.Transformed(t->localToWorldMatrix());
-    c._viewMoved = t->changeStamp();
-    c._viewStamp = stamp;
-  }
-  return !_view.Visible(c._viewBounds);
+  for (const Vector4& p : _planes)
+    if (glm::dot(Vector3(p), c._viewCentre) + p.w < -c._viewRadius) return true;
+  return false;
+}
+
+bool UISystem::SizedAsBefore(const Canvas& c) {
+  if (c._sizedMoved != c.transform()->changeStamp() || c._sizedScreen != screenSize()) return false;
+  // The scaler found at that sizing: asked only while the canvas's tree is as its last
+  // walk left it (a scaler added or removed counts as a change under the canvas).
+  const CanvasScaler* scaler = c._sizedScaler.get();
+  const float f = scaler && scaler->enabled() ? scaler->ComputeScaleFactor(c._sizedScreen) : 1.0f;
+  return f == c._sizedFactor;
 }
 
 void UISystem::Pass(bool emit) {
-  Sort();
   const Camera* cam = Camera::main();
+  Sort(cam);
   _cull = cam != nullptr;
-  if (cam) _view = Frustum(cam->projectionMatrix() * cam->worldToCameraMatrix());
+  if (cam) {
+    _view = Frustum(cam->projectionMatrix() * cam->worldToCameraMatrix());
+    for (int k = 0; k < 6; ++k) {
+      const float n = glm::length(Vector3(_view.planes[k]));
+      _planes[k] = n > 0 ? _view.planes[k] / n : Vector4(0, 0, 0, 1);  // a degenerate plane cuts nothing
+    }
+  }
   // A label drawn late in the pass may grow the glyph atlas under the labels drawn
   // before it: the pass then runs once more, so no frame shows stale glyphs.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -436,7 +471,7 @@ void UISystem::Pass(bool emit) {
       const auto kept = [&] {
         return !emit && c->_laidOut && !c->_layoutGroups && c->_layoutStamp == LayoutStamp() + c->_treeChanges;
       };
-      if (c->isWorldSpace() && kept()) continue;
+      if (kept() && (c->isWorldSpace() || SizedAsBefore(*c))) continue;
       LayoutRoot(*c);
       if (!c->isWorldSpace() && kept()) continue;
       c->_laidOut = true;

@@ -17,8 +17,10 @@
 //   mesh version, its colour (times tint and group alpha) or its transform changed;
 //   otherwise they are copied into the list. World-space graphics outside the main
 //   camera's view are left out, and a world-space canvas well out of it (OutOfView)
-//   is not even laid out until it comes into view. The box it is judged by is kept
-//   while its transform's change stamp and its layout stamp (below) hold.
+//   is not even laid out until it comes into view. The sphere it is judged by and its
+//   position (the sort's distance key) are kept while its transform's change stamp and
+//   its layout stamp (below) hold (Place), so a sign that stands still costs one
+//   sphere against the view's six planes a frame.
 // - with nothing to draw on (no backend, no GL context: headless) canvases are laid
 //   out for the pointer and the game's reads, and no geometry is made at all; a
 //   canvas whose tree has no layout group or fitter is walked again only when its
@@ -35,8 +37,9 @@
 //   they were. A canvas nested under another counts nothing of its own: when the
 //   roots are gathered again it is marked unwalked, so it is walked when it is a
 //   root again. A world-space root whose stamp holds is not even sized (its rect is
-//   part of that state); an overlay is sized to the screen first, since the screen
-//   and its scaler are not counted.
+//   part of that state); nor is an overlay whose screen, scale factor and transform's
+//   change stamp are as its last sizing left them (SizedAsBefore), since those are
+//   what sizing it follows.
 // A new kind of graphic state (a fitted text size, say) belongs in its StateChanged.
 #pragma once
 #include <algorithm>
@@ -52,6 +55,7 @@
 
 namespace engine {
 
+class Camera;
 class Canvas;
 class GestureRecognizer;
 class Graphic;
@@ -123,7 +127,7 @@ class UISystem final : public Service, public System {
   friend class Canvas;
   void Register(Canvas* c);
   void Unregister(Canvas* c);
-  void Sort();
+  void Sort(const Camera* cam);
   void LayoutRoot(Canvas& c);
   struct WalkState {
     float alpha = 1;
@@ -134,7 +138,13 @@ class UISystem final : public Service, public System {
   void Emit(Graphic& g, const WalkState& st, const Canvas& canvas);
   void Pass(bool emit);
   void FlushCanvas(const Canvas& canvas);
-  bool OutOfView(Canvas& c) const;
+  // Brings a world-space canvas's position and view sphere up to date (kept while its
+  // transform's change stamp and its layout stamp hold).
+  void Place(Canvas& c, uint64_t layoutStamp) const;
+  bool OutOfView(const Canvas& c) const;
+  // Whether an overlay's sizing would change nothing: the screen, its scale factor and
+  // its transform are as its last sizing left them.
+  static bool SizedAsBefore(const Canvas& c);
   // Moves whenever any laid-out tree may have changed: rect transforms made or
   // destroyed, a rect under no canvas set, canvases or graphics made or destroyed,
   // canvases switched (what changes under one canvas counts on that canvas).
@@ -142,6 +152,7 @@ class UISystem final : public Service, public System {
   // The main camera's view of the world, for leaving out world-space graphics it
   // cannot see (set at the start of each batching pass).
   Frustum _view{Matrix4x4(1.0f)};
+  Vector4 _planes[6];  // the view's planes with unit normals, for the canvases' spheres
   bool _cull = false;
   // One graphic's triangles as emitted, before the canvas is cut into batches.
   struct Piece {

@@ -180,4 +180,65 @@ TEST_F(UITest, EachCanvasKeepsItsLayoutUntilSomethingUnderItChanges) {
   EXPECT_EQ(nested->drawOrder().size(), 1u);
 }
 
+// An overlay whose tree is kept is not sized again while nothing it follows moved; a
+// new screen, a new scale factor or its parent moved sizes it again all the same.
+TEST_F(UITest, AKeptOverlayFollowsTheScreenItsScalerAndItsParent) {
+  Canvas* c = MakeCanvas();
+  RectTransform* corner = MakeRect(c, {1, 1}, {10, 10}, {-5, -5}, "Corner");  // its centre 5 px in from the top right
+  Step();
+  Step();
+  EXPECT_NEAR(Centre(corner).x, 1248 - 5, 1e-3);
+  Screen(1080, 2400);
+  Step();
+  EXPECT_NEAR(Centre(corner).x, 1080 - 5 * 1080.0f / 1248, 1e-2);
+  EXPECT_NEAR(Centre(corner).y, 2400 - 5 * 1080.0f / 1248, 1e-2);
+  c->GetComponent<CanvasScaler>()->referenceResolution = {540, 1200};  // twice the factor
+  Step();
+  EXPECT_NEAR(Centre(corner).x, 1080 - 10, 1e-2);
+  auto* holder = Make("Holder");
+  c->transform()->SetParent(holder->transform(), true);
+  Step();
+  holder->transform()->SetPosition({300, -200, 0});
+  holder->transform()->SetLocalScale({2, 2, 2});
+  Step();
+  EXPECT_NEAR(Centre(corner).x, 1080 - 10, 1e-2);
+  EXPECT_NEAR(Centre(corner).y, 2400 - 10, 1e-2);
+}
+
+// World-space canvases of one order draw far to near from the camera, and change
+// places when the camera passes between them; a sign beside the road stays in the
+// list while it is in view and leaves it when the camera turns away.
+TEST_F(UITest, WorldCanvasesOfOneOrderDrawFarToNearAsTheCameraMoves) {
+  auto* eye = Make("Main Camera");
+  eye->tag = "MainCamera";
+  eye->AddComponent<Camera>();
+  auto sign = [&](float z, std::string_view name) {
+    auto* go = Make(name);
+    auto* c = go->AddComponent<Canvas>();
+    c->renderMode = CanvasRenderMode::WorldSpace;
+    go->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+    go->transform()->SetPosition({0, 0, z});
+    return c;
+  };
+  Canvas* near = sign(10, "Near");
+  Canvas* far = sign(30, "Far");
+  Step();
+  EXPECT_EQ(ui().sortedCanvases(), (std::vector<Canvas*>{far, near}));
+  eye->transform()->SetPosition({0, 0, 40});
+  eye->transform()->SetRotation(engine::Quaternion(engine::Vector3(0, engine::Mathf::PI, 0)));
+  Step();
+  EXPECT_EQ(ui().sortedCanvases(), (std::vector<Canvas*>{near, far}));
+  // Laid out while in view; turned away from, its list is let go until it is seen again.
+  Image* img = MakeUI<Image>(far, {0.5f, 0.5f}, {100, 100});
+  Step();
+  ASSERT_EQ(far->drawOrder().size(), 1u);
+  EXPECT_EQ(far->drawOrder()[0].get(), img);
+  eye->transform()->SetRotation(engine::Quaternion(1, 0, 0, 0));
+  Step();
+  EXPECT_TRUE(far->drawOrder().empty());
+  eye->transform()->SetRotation(engine::Quaternion(engine::Vector3(0, engine::Mathf::PI, 0)));
+  Step();
+  EXPECT_EQ(far->drawOrder().size(), 1u);
+}
+
 }  // namespace phonerun_test

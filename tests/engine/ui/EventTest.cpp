@@ -99,6 +99,47 @@ TEST_F(UIEvents, CanvasGroupsBlockOrLetTapsThrough) {
   EXPECT_EQ(overClicks, 1);
 }
 
+// A button asks every frame whether its groups let it be tapped, from the groups it
+// found above it: a group added, switched, destroyed or above it after a move is heard
+// on the next ask, and so are the groups' own settings.
+TEST_F(UIEvents, AButtonHearsEveryChangeToTheGroupsAboveIt) {
+  Canvas* canvas = MakeCanvas();
+  auto* holder = MakeStretched(canvas, "Holder");
+  auto* panel = MakeStretched(holder, "Panel");
+  Button* b = MakeButton(panel, {0, 0}, {100, 100}, nullptr, "B");
+  EXPECT_TRUE(b->IsInteractable());
+  auto* above = holder->gameObject()->AddComponent<CanvasGroup>();
+  above->interactable = false;
+  EXPECT_FALSE(b->IsInteractable());
+  auto* own = b->gameObject()->AddComponent<CanvasGroup>();
+  EXPECT_FALSE(b->IsInteractable());
+  own->ignoreParentGroups = true;
+  EXPECT_TRUE(b->IsInteractable());
+  own->ignoreParentGroups = false;
+  above->SetEnabled(false);
+  EXPECT_TRUE(b->IsInteractable());
+  above->SetEnabled(true);
+  EXPECT_FALSE(b->IsInteractable());
+  engine::Object::DestroyImmediate(above);
+  EXPECT_TRUE(b->IsInteractable());
+  auto* other = MakeStretched(canvas, "Other");
+  other->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
+  panel->transform()->SetParent(other->transform(), false);
+  EXPECT_FALSE(b->IsInteractable());
+  panel->transform()->SetParent(holder->transform(), false);
+  EXPECT_TRUE(b->IsInteractable());
+  // More groups above than a button keeps: the top one still decides.
+  engine::RectTransform* level = holder;
+  for (int i = 0; i < 5; ++i) {
+    level->gameObject()->AddComponent<CanvasGroup>();
+    level = MakeStretched(level, "Level");
+  }
+  panel->transform()->SetParent(level->transform(), false);
+  EXPECT_TRUE(b->IsInteractable());
+  holder->gameObject()->GetComponent<CanvasGroup>()->interactable = false;
+  EXPECT_FALSE(b->IsInteractable());
+}
+
 TEST_F(UIEvents, ClickVersusDrag) {
   Canvas* canvas = MakeCanvas();
   int clicks = 0;
