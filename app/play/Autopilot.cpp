@@ -36,19 +36,22 @@ const std::vector<AppUse>& AppUses() {
       {"BtPhoto", AppTap::Moving, 5.0f, 25.0f},
       {"BtTime", AppTap::Moving, 5.0f, 25.0f},
       // At the running speed (31.25 m/s) a jump's feet are above a 1 m hurdle from
-      // 0.22 to 0.87 s after the tap, 7 to 27 m on: tapped 13 to 18 m before it, the
-      // phone is over it at the top of the jump. The wifi's hops keep it above 1 m
-      // from 0.85 to 2.5 s: tapped 27 to 31 m before the first hurdle, it hops the
-      // next two too. The plane stops, climbs above 3 m and glides 9 m on above a
-      // block before it lands.
-      {"BtJump", AppTap::Hurdle, 13.0f, 18.0f, 1.05f, 8.5f, 26.0f},
-      {"BtWifi", AppTap::Hurdle, 27.0f, 31.0f, 1.05f, 28.5f, 76.0f},
+      // 0.22 to 0.87 s after the tap, 7 to 27 m on; the wifi's hops keep it above 1 m
+      // from 0.85 to 2.5 s, 27 to 78 m on. Each is tapped as early as still clears
+      // the hurdles (the jump 20 to 24 m before one, the wifi 36 to 40 m before the
+      // first of three 16 m apart), so that a hand a little late still clears them.
+      // The plane stops, climbs above 3 m and glides 9 m on above a block before it
+      // lands.
+      {"BtJump", AppTap::Hurdle, 20.0f, 24.0f, 1.05f, 8.5f, 26.0f},
+      {"BtWifi", AppTap::Hurdle, 36.0f, 40.0f, 1.05f, 28.5f, 76.0f},
       {"BtPlane", AppTap::Crowded, 2.0f, 16.0f, 1.45f, 0.5f, 8.5f, true},
       // Leaps and dashes invincible for 3 s, or dashes invincible for 2.75 s, or
       // passes through as a ghost for 3 s: each into a crowded stretch, tapped before
       // the driver would have steered round it; the obstacles the phone breaks or
       // passes through before the end are driven through.
-      {"BtMusic", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 3.0f},
+      // The music's phone hangs in the air for the first 1.5 s and dashes only about 12 m
+      // of it: as if it stood still for 1.1 s of its 3 s.
+      {"BtMusic", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 3.0f, false, 1.1f},
       {"BtShootingStar", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 2.75f},
       {"BtSnap", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 3.0f, true},
       // A burst only on a clear stretch as long as the burst's run (1.5 s at three
@@ -159,6 +162,9 @@ void Autopilot::Plan() {
     const std::string& name = b->GetType().name;
     const AppUse* use = FindAppUse(name);
     if (!use || !ObstacleAhead(*use, pos)) continue;
+    // Invincibility is one switch that the first app to end turns off: a second one
+    // tapped while the first runs would add nothing, so it waits for a later crowd.
+    if (use->protect > 0 && !use->ghost && now < _protectedUntil && !_ghostProtect) continue;
     auto* rt = b->GetComponent<engine::RectTransform>();
     if (!rt) continue;
     engine::Vector3 k[4];
@@ -170,7 +176,7 @@ void Autopilot::Plan() {
     if (_taps[name]++ == 0) _appsUsed.push_back(name);
     // The click lands as the thumb lifts, a frame from now.
     const float acts = now + engine::Time::deltaTime();
-    _beforePress = {_jump, _jumpFrom, _jumpTo, _protectedUntil, _ghostProtect};
+    _beforePress = {_jump, _jumpFrom, _jumpTo, _protectedUntil, _stillUntil, _ghostProtect};
     if (use->overTo > 0) {
       const float base = p->character->speedBase > 0 ? p->character->speedBase : 1.0f;
       const float scale = use->ownPush ? 1.0f : p->character->runSpeed / base;
@@ -182,6 +188,7 @@ void Autopilot::Plan() {
     }
     if (use->protect > 0 && acts + use->protect > _protectedUntil) {
       _protectedUntil = acts + use->protect;
+      _stillUntil = acts + use->still;
       _ghostProtect = use->ghost;
     }
     break;
@@ -320,6 +327,17 @@ const std::vector<Autopilot::Blocker>& Autopilot::Blockers(const engine::Vector3
     b.solid = SolidBounds(o, _cols, b.lo, b.hi);
     b.moving = o->GetComponentInChildren<engine::Animator>() != nullptr;
     b.obstacle = o->GetComponent<Tovrin::Obstacles>();
+    // An obstacle the upgraded time stop shrank grows back when the stop ends: it is
+    // weighed at its own size.
+    if (b.obstacle && b.solid) {
+      const engine::Vector3 now = o->transform()->lossyScale(), own = b.obstacle->previousSIze;
+      for (int k = 0; k < 3; ++k)
+        if (now[k] > 1e-4f && own[k] > now[k] * 1.01f) {
+          const float grow = own[k] / now[k];
+          b.lo[k] = b.at[k] + (b.lo[k] - b.at[k]) * grow;
+          b.hi[k] = b.at[k] + (b.hi[k] - b.at[k]) * grow;
+        }
+    }
     _blockers.push_back(b);
   }
   return _blockers;
@@ -362,7 +380,7 @@ bool Autopilot::Passable(const Blocker& b, const engine::Vector3& pos) const {
   // it picks up again (the music app's leap hangs still before it dashes).
   const float now = engine::Time::time();
   const float speed = std::max(_speed, _runningSpeed);
-  if (speed > 0.1f && now + (hi.z + PHONE_DEPTH - pos.z) / speed < _protectedUntil - PROTECT_MARGIN) {
+  if (speed > 0.1f && std::max(now, _stillUntil) + (hi.z + PHONE_DEPTH - pos.z) / speed < _protectedUntil - PROTECT_MARGIN) {
     if (_ghostProtect) return true;
     if (b.obstacle && b.obstacle->isDestructible) return true;
   }

@@ -59,6 +59,9 @@ struct AppUse {
   // ones that break (invincible), or passes through every one (`ghost`).
   float protect = 0;
   bool ghost = false;
+  // Seconds after the tap during which the phone barely moves on (the music's leap
+  // hangs before it dashes): the protection covers that much less road.
+  float still = 0;
 };
 const std::vector<AppUse>& AppUses();
 const AppUse* FindAppUse(const std::string& appClass);
@@ -113,6 +116,7 @@ class Autopilot {
     _jumpFrom = _beforePress.from;
     _jumpTo = _beforePress.to;
     _protectedUntil = _beforePress.protectedUntil;
+    _stillUntil = _beforePress.stillUntil;
     _ghostProtect = _beforePress.ghost;
   }
   // As Move, with the finger dragging toward `x` instead (a hand that lags the eye).
@@ -190,7 +194,7 @@ class Autopilot {
   const std::string* _pressApp = nullptr;  // the class of the app planned, alive for the frame
   struct Expectation {
     const AppUse* jump = nullptr;
-    float from = 0, to = 0, protectedUntil = -1e9f;
+    float from = 0, to = 0, protectedUntil = -1e9f, stillUntil = -1e9f;
     bool ghost = false;
   } _beforePress;  // what the driver counted on before this frame's planned tap
   // The jump ready on the phone (none when it is cooling or absent), the last jump
@@ -206,6 +210,7 @@ class Autopilot {
   bool _stuck = false;
   static constexpr float STUCK_AFTER = 0.4f;
   float _protectedUntil = -1e9f;
+  float _stillUntil = -1e9f;  // game time the phone runs on again after a leap's hang
   bool _ghostProtect = false;
   std::vector<Tovrin::BtApp*> _buttons;
   mutable std::vector<Blocker> _blockers;

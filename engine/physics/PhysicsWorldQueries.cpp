@@ -23,13 +23,65 @@ bool PhysicsWorldImpl::Raycast(const Vector3& origin, const Vector3& direction, 
     Ray(const PhysicsWorldImpl* w_, const btVector3& a, const btVector3& b, uint32_t m, bool t)
         : ClosestRayResultCallback(a, b), w(w_), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const ObjectInfo o = w->Describe(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const ObjectInfo o = w->Describe(object);
       if (o.empty || (o.trigger && !triggers)) return false;
-      return (mask >> static_cast<uint32_t>(o.layer)) & 1u;
+      if (!((mask >> static_cast<uint32_t>(o.layer)) & 1u)) return false;
+      // Boxes are met here, exactly: Bullet's ray against a box is an iterative cast
+      // that misses a box as long as a road (one ray in eight straight down onto a
+      // 900 m one). Everything else goes on to Bullet's own test.
+      return !const_cast<Ray*>(this)->HitBoxes(object);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    // True when the object is a box or a compound of boxes, tested here.
+    bool HitBoxes(const btCollisionObject* object) {
+      const btCollisionShape* shape = object->getCollisionShape();
+      const btTransform& pose = object->getWorldTransform();
+      if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        HitBox(object, static_cast<const btBoxShape*>(shape), pose, -1);
+        return true;
+      }
+      if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+      const auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        HitBox(object, static_cast<const btBoxShape*>(compound->getChildShape(i)), pose * compound->getChildTransform(i), i);
+      return true;
+    }
+    // The slab test in the box's own frame; a ray that starts inside sees no face, as
+    // Bullet's own test does not.
+    void HitBox(const btCollisionObject* object, const btBoxShape* box, const btTransform& pose, int index) {
+      const btTransform toLocal = pose.inverse();
+      const btVector3 a = toLocal * m_rayFromWorld, d = toLocal * m_rayToWorld - a;
+      const btVector3 he = box->getHalfExtentsWithMargin();
+      btScalar enter = 0, leave = m_closestHitFraction;
+      int axis = -1;
+      for (int k = 0; k < 3; ++k) {
+        if (std::fabs(d[k]) < btScalar(1e-12)) {
+          if (a[k] < -he[k] || a[k] > he[k]) return;
+          continue;
+        }
+        btScalar t0 = (-he[k] - a[k]) / d[k], t1 = (he[k] - a[k]) / d[k];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+          enter = t0;
+          axis = k;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return;
+      }
+      if (axis < 0 || enter >= m_closestHitFraction) return;
+      btVector3 n(0, 0, 0);
+      n[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+      m_closestHitFraction = enter;
+      m_collisionObject = object;
+      m_hitNormalWorld = pose.getBasis() * n;
+      m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, enter);
+      child = index;
     }
   } cb(this, from, to, mask, hitTriggers);
   world.rayTest(from, to, cb);

@@ -73,6 +73,7 @@ void Game::SetState(States v) {
     return;
   }
   const States previous = _state;
+  _finishCrossed = false;
   _state = v;
   engine::Debug::Log(std::string("[Game] state ") + ToString(previous) + " -> " + ToString(v));
   onStateChange.Invoke(v);
@@ -144,7 +145,7 @@ void Game::Win() {
 }
 
 void Game::Lose() {
-  if (_state != States::Playing) return;
+  if (_state != States::Playing || _finishCrossed) return;
   StopCharacter();
   SetState(States::Lose);
 }

@@ -44,6 +44,9 @@ class Game : public TRBehaviour {
   // Guarded end-of-run requests: a run ends once, and a win is never turned into a loss.
   void Win();
   void Lose();
+  // The phone crossed the finish line alive: the win it has earned lands a moment
+  // later, and nothing in between (a slide off the bridge) may lose the run.
+  void FinishCrossed() { _finishCrossed = _state == States::Playing; }
   // Called by the map on its first frame.
   void MapLoaded();
 
@@ -67,6 +70,7 @@ class Game : public TRBehaviour {
   void HandleBackButton();
   void StopCharacter();
   States _state = States::None;
+  bool _finishCrossed = false;  // until the next change of state
 };
 
 }  // namespace Tovrin

@@ -49,6 +49,9 @@ void End::OnTriggerEnter(engine::Collider* other) {
   if (IsRoutineRunning(_winRoutine)) return;
 
   if (auto* marking = GetComponent<engine::MeshRenderer>()) marking->SetEnabled(false);
+  // A phone that crashed before the line (its apps locked, its loss on the way) only
+  // slid over it: it is not shielded.
+  if (auto p = player(); p && p->canUseApps) g->FinishCrossed();
   _winRoutine = InvokeCallback(WIN_DELAY, [] {
     if (auto gm = game()) gm->Win();
     auto p = player();

@@ -12,6 +12,7 @@
 #include "game/world/Obstacles.h"
 #include "game/world/SideRoad.h"
 #include "game/world/WallBreakable.h"
+#include "game/world/Water.h"
 
 using namespace Tovrin;
 using engine::GameObject;
@@ -208,6 +209,49 @@ TEST_F(Road, LeavingTheWaterLosesTheRunButOnlyWhilePlaying) {
   game()->SetState(States::Home);
   Step();
   EXPECT_EQ(state(), States::Home);
+}
+
+// Level 8 ends in water. A phone that runs off the road's end beside the bridge was
+// never over the bridge: it falls in, and the run ends there instead of running on
+// under the finish for good.
+TEST_F(Road, RunningOffTheRoadsEndBesideTheBridgeFallsInAndLoses) {
+  Boot(8);
+  engine::Transform* water = map()->transform()->Find("Road/Water");
+  ASSERT_NE(water, nullptr);
+  const float waterAt = water->position().z;
+  EmptyRoad();
+  Place("Road/Water", {0, 0, waterAt});
+  Play();
+  character()->rb->SetPosition(engine::Vector3(2.8f, phone().y, waterAt - 50.0f));
+  StepSeconds(0.3f);  // the camera catches up with the phone
+  DragTo(2.8f);
+  ASSERT_TRUE(StepUntil([&] { return state() != States::Playing; }, 4.0f)) << "fell in and kept running";
+  EXPECT_EQ(state(), States::Lose);
+  EXPECT_GT(phone().z, waterAt);
+  EXPECT_LT(phone().y, -0.5f) << "in the water, not on the road";
+  EXPECT_GT(phone().x, 2.0f) << "beside the bridge";
+  EXPECT_EQ(Plays("Death"), 0u);
+}
+
+// Over the line alive, the run is won: sliding off the bridge in the moment before the
+// win lands does not lose it. A phone that crashed before the line only slid over it.
+TEST_F(Road, APhoneOverTheFinishLineAliveIsNotLostBeforeItsWinLands) {
+  Boot(1);
+  for (const bool crashed : {false, true}) {
+    SCOPED_TRACE(crashed ? "crashed before the line" : "alive");
+    EmptyRoad();
+    GameObject* water = Place("Road/Water", {0, 0, 8});
+    Place("Road/Finish", {0, 0, 30});
+    Play();
+    if (crashed) player()->canUseApps = false;  // as a crash leaves it, its loss on the way
+    ASSERT_TRUE(StepUntil([&] { return Plays("Fireworks") > 0; }, 2.0f));
+    static_cast<engine::MonoBehaviour*>(water->GetComponent<Water>())->OnTriggerExit(character()->col.get());
+    ASSERT_TRUE(StepUntil([&] { return state() != States::Playing; }, 1.0f));
+    StepSeconds(0.3f);
+    EXPECT_EQ(state(), crashed ? States::Lose : States::Win);
+    game()->SetState(States::Home);  // a fresh map for the next case
+    Step();
+  }
 }
 
 TEST_F(Road, TheFinishWinsAFractionOfASecondAfterTheLineWithFireworks) {

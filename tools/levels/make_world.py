@@ -281,7 +281,7 @@ REACH = {"Block": 0.9, "Crate": 1.0, "Barrier": 1.1, "Pillar": 0.6, "Spinner": 1
 
 # --- road pieces ----------------------------------------------------------------------
 WATER_LENGTH = 110.0
-BRIDGE_WIDTH = 3.0
+BRIDGE_WIDTH = 4.0  # a block on it leaves two metres beside it, as wide as a lane
 # The safe volume reaches well above the bridge: a phone that jumps or flies over the
 # water has not fallen in; only leaving it sideways (off the bridge) loses the run.
 WATER_SAFE_HEIGHT = 20.0
@@ -299,10 +299,13 @@ def water():
                                 {"type": "MeshRenderer", "materials": ["World/Materials/Bridge"]},
                                 {"type": "BoxCollider"}]},
                 # The finger may point at the water: the phone then slides off the bridge.
+                # A phone that runs off the road's end beside the bridge was never over
+                # it: it falls through the surface, and leaving the surface under it
+                # loses the run as leaving the bridge's side does.
                 {"name": "Surface", "layer": "Ground", "position": [0, -0.6, L / 2], "scale": [40, 0.2, L],
                  "components": [{"type": "MeshFilter", "mesh": "World/Meshes/Cube"},
                                 {"type": "MeshRenderer", "materials": ["World/Materials/Water"]},
-                                {"type": "BoxCollider", "isTrigger": True}]},
+                                {"type": "BoxCollider", "isTrigger": True}, {"type": "Water"}]},
                 mesh("RailL", "Trunk", (-BRIDGE_WIDTH / 2 - 0.05, 0.05, L / 2), (0.1, 0.1, L)),
                 mesh("RailR", "Trunk", (BRIDGE_WIDTH / 2 + 0.05, 0.05, L / 2), (0.1, 0.1, L))]}
 
@@ -770,6 +773,45 @@ def row(kind, free, z, rng):
     raise ValueError(kind)
 
 
+# A row's open road: what its obstacles leave free across the road (moving ones their
+# whole sweep, as wide as the autopilot's eye counts it), and where the phone's centre
+# may be in it. The further the open road moves from one row to the next, the more
+# road between them: a player who reacts a little late still has room to cross.
+PHONE_ROOM = 0.65  # metres from the phone's centre to what it passes
+MOVING_SWEEP = 1.9  # metres either side of a moving obstacle
+MOVING = ("Spinner", "Slider")
+SWITCH_ROOM = 4.0  # metres of road for every metre the open road moves sideways
+
+
+def open_spans(objs):
+    """Where the phone's centre may pass a group of obstacles standing at one z."""
+    blocked = sorted((x - max(REACH[kind], MOVING_SWEEP if kind in MOVING else 0),
+                      x + max(REACH[kind], MOVING_SWEEP if kind in MOVING else 0)) for _, kind, x in objs)
+    spans, edge = [], -ROAD_WIDTH / 2
+    for a, b in blocked:
+        if a > edge:
+            spans.append((edge, a))
+        edge = max(edge, b)
+    if edge < ROAD_WIDTH / 2:
+        spans.append((edge, ROAD_WIDTH / 2))
+    return [(a + PHONE_ROOM, b - PHONE_ROOM) for a, b in spans if b - a >= 2 * PHONE_ROOM]
+
+
+def sideways(a, b):
+    """Metres the phone's centre must move from somewhere in spans a to spans b."""
+    if not a or not b:
+        return 0.0
+    return min(max(0.0, lo2 - hi1, lo1 - hi2) for lo1, hi1 in a for lo2, hi2 in b)
+
+
+def groups(objs):
+    """The obstacles of a row, grouped by where they stand along the road, in order."""
+    by_z = {}
+    for o in objs:
+        by_z.setdefault(o[0], []).append(o)
+    return [by_z[z] for z in sorted(by_z)]
+
+
 # The order in which the apps are met: fire from the first level, then one new app a
 # level, so that the progress road shows one unlock on each of levels 2 to 18.
 CURRICULUM = ["Fire", "Elec", "Jump", "Photo", "Discord", "Time", "Wifi", "Plane", "Music", "GPS",
@@ -793,6 +835,8 @@ INTRO_GATE_X = {"hops": -1.75, "corridor": -1.75, "long_corridor": -1.75}
 # The introduction's hurdles stand a little further to the side than a lane pair's, so
 # that the open lane beside them is wide enough for a first-time player's aim.
 INTRO_HURDLE_X = 1.5
+# Stretches that one app of the family gets the phone past as well as another.
+STRETCH_FAMILIES = [("corridor", "long_corridor"), ("hurdles", "hops"), ("moving",), ("crowd",)]
 STRETCH_FROM = 45.0  # metres after the gate: the app is on the phone and ready well before
 SIDE_ROAD_SPAN = (-8.0, 110.0)  # metres around a side road's entry kept free of rows: the ride and the
 # road after its landing, where the phone carries on straight for a moment
@@ -811,8 +855,8 @@ def stretch_rows(kind, z0, free):
         own = [(z0 + 14 * k, "Block" if (i + k) % 2 else "Crate", LANES[i]) for k in range(5) for i in range(3) if i != free]
     elif kind == "hurdles":  # two hurdles 45 m apart, the same lane open beside both
         own = [(z0 + 10 + 45 * k, "Hurdle", -INTRO_HURDLE_X) for k in range(2)]
-    elif kind == "hops":  # three hurdles 20 m apart on one side: the wifi hops them all
-        own = [(z0 + 10 + 20 * k, "Hurdle", -INTRO_HURDLE_X) for k in range(3)]
+    elif kind == "hops":  # three hurdles 16 m apart on one side: the wifi hops them all
+        own = [(z0 + 10 + 16 * k, "Hurdle", -INTRO_HURDLE_X) for k in range(3)]
     elif kind == "moving":
         other = LANES[2] if free == 0 else LANES[0]
         own = [(z0 + 16 * k, ("Spinner", "Slider")[k % 2], other) for k in range(4)]
@@ -859,9 +903,16 @@ def curriculum_level(index, offered, rng):
     if first:
         gates = [(55.0, ["Fire"]), (245.0, ["Fire"]), (420.0, ["Fire", "Fire"])]
     else:
-        # The first gate: an app met before, not the one the last level brought (which
-        # would do the new app's work on its own stretch).
-        gates.append((40.0, least_offered(known, offered, 1, exclude=known[-1:] if new and len(known) > 1 else ())))
+        # The first gate: an app met before, neither the one the last level brought nor
+        # one built for the same kind of stretch (either would do the new app's work on
+        # its own stretch).
+        exclude = []
+        if new and len(known) > 1:
+            family = next((f for f in STRETCH_FAMILIES if INTRO_STRETCH[new] in f), ())
+            exclude = [a for a in known if a == known[-1] or INTRO_STRETCH[a] in family]
+            if len(exclude) == len(known):
+                exclude = known[-1:]
+        gates.append((40.0, least_offered(known, offered, 1, exclude=exclude)))
         intro_z = 150.0 + 40.0 * d
         if new:
             kind = INTRO_STRETCH[new]
@@ -898,21 +949,27 @@ def curriculum_level(index, offered, rng):
         # Room after a gate: the phone leaves a door of a pair off its lane's centre.
         keep_free.append((gate[0] - 8, gate[0] + 24))
 
-    rows, z, last, k = [], first_row, None, 0
+    rows, z, last, k, spans = [], first_row, None, 0, None
     def kept_free(at):
         return at >= road_end - 12 or any(a <= at <= b or a <= at + 12 <= b for a, b in keep_free)
 
     while z < road_end - 12:
-        if not kept_free(z):
+        if kept_free(z):
+            spans = None  # past a gate or a stretch of its own the phone starts afresh
+        else:
             free = 1 if k == 0 and not first else rng.choice([f for f in range(3) if f != last])
-            if last is not None and abs(free - last) == 2 and not first:
-                z += 8.0  # from one side of the road to the other: room to cross it
-                if kept_free(z):
-                    z += gap
-                    continue
-            last = free
             kind = stage[k % len(stage)]
-            rows.extend(row(kind, free, z, rng))
+            objs = row(kind, free, z, rng)
+            parts = groups(objs)
+            extra = 0.0 if first else SWITCH_ROOM * sideways(spans, open_spans(parts[0]))
+            if kept_free(z + extra):
+                z += gap
+                spans = None
+                continue
+            rows.extend((oz + extra, okind, ox) for oz, okind, ox in objs)
+            z += extra
+            last = free
+            spans = open_spans(parts[-1])
             k += 1
             if kind == "spin_block":  # two rows in one: the next comes a gap after its block
                 z += 12.0
@@ -920,8 +977,8 @@ def curriculum_level(index, offered, rng):
     rows = [r_ for r_ in rows if not any(a <= r_[0] <= b for a, b in keep_free[-len(gates):])] + own_rows
     rows.sort(key=lambda row_: row_[0])
     if with_water:
-        rows.append((water_at + 22, "Block", 0.75 if index % 2 else -0.75))
-        rows.append((water_at + 44, "Block", -0.75 if index % 2 else 0.75))
+        rows.append((water_at + 22, "Block", 0.95 if index % 2 else -0.95))
+        rows.append((water_at + 44, "Block", -0.95 if index % 2 else 0.95))
     gates.sort(key=lambda g: g[0])
     m = level(index, rows, length, water_at=water_at, side_road_at=side_road_at,
               slots=tuple(sz for sz in (130 + index * 3, 380 + index * 4) if sz < road_end - 20),

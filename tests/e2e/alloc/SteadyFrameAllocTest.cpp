@@ -4,7 +4,8 @@
 // and effect added to the game keeps this test green. The opening (first updates
 // and contacts, the start pad's burst) and the finish (the win and its effects)
 // may allocate, and so may the frames of an event and the frame after each (the new
-// objects' first update): effects and the apps a gate puts on the screen are
+// objects' first update; a broken obstacle's pieces join the physics over its first
+// few steps, BREAK_FRAMES): effects and the apps a gate puts on the screen are
 // templates instantiated when they go off, by design, and the ad network's own
 // work (a banner refreshing, paying, reported to analytics and the store) is the
 // platform's. Those frames stay few.
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int OPENING_FRAMES = 60;
 constexpr int FINISH_FRAMES = 30;
+constexpr int BREAK_FRAMES = 6;
 
 class SteadyFrame : public phonerun_test::RunTest {
  protected:
@@ -70,6 +72,8 @@ class SteadyFrame : public phonerun_test::RunTest {
     // paying) runs in the SDK's threads on a phone; here it runs in a frame.
     engine::DemoAdNetwork* ads = engine::DemoAdNetwork::Find();
     uint64_t adWork = ads ? ads->timersFired() : 0;
+    size_t standing = map()->obstacles.size();
+    int breaking = 0;  // frames left of a broken obstacle's pieces joining the physics
     while (state() == States::Playing && r.allocs.size() < 3600) {
       pilot.Plan();
       const uint64_t before = phonerun_bench::AllocationCount();
@@ -78,7 +82,12 @@ class SteadyFrame : public phonerun_test::RunTest {
       r.allocs.push_back(phonerun_bench::AllocationCount() - before);
       const uint64_t nowMade = ObjectsMade();
       const uint64_t nowAdWork = ads ? ads->timersFired() : 0;
-      r.events.push_back(nowMade != made || nowAdWork != adWork);
+      // A helper's shot breaks what it hits (a wall into pieces that fly).
+      if (map()->obstacles.size() < standing) breaking = BREAK_FRAMES;
+      standing = map()->obstacles.size();
+      const bool pieces = breaking > 0;
+      if (pieces) --breaking;
+      r.events.push_back(nowMade != made || nowAdWork != adWork || pieces);
       made = nowMade;
       adWork = nowAdWork;
       r.minX = std::min(r.minX, phone().x);

@@ -31,6 +31,43 @@ TEST_F(QueryTest, RayWithAMaskHitsOnlyThatLayer) {
   EXPECT_FALSE(Physics::Raycast({1, 10, 3}, Vec3::zero, 50.0f)) << "no direction, no hit";
 }
 
+// A level's road is one box nearly a kilometre long: the finger's ray finds it
+// everywhere, as it finds the boxes of a rigid body with several, each by its own
+// collider.
+TEST_F(QueryTest, RaysFindARoadAKilometreLongEverywhereAndEachBoxOfABody) {
+  BoxCollider* road = Box("Road", {0, -0.25f, 441}, {7, 0.5f, 922}, GROUND);
+  int missed = 0;
+  for (float z = -15; z < 900; z += 1.0f)
+    for (float x = -3.4f; x <= 3.4f; x += 0.2f) {
+      RaycastHit hit;
+      if (!Physics::Raycast({x, 3, z}, Vec3::down, hit, 6, 1u << GROUND) || hit.collider != road ||
+          std::fabs(hit.point.y) > 1e-3f || hit.normal.y < 0.999f)
+        ++missed;
+    }
+  EXPECT_EQ(missed, 0);
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, -0.1f, 20}, Vec3::down, hit, 6, 1u << GROUND)) << "from inside, no face is met";
+  ASSERT_TRUE(Physics::Raycast({0, -0.25f, -40}, Vec3::forward, hit, 100, 1u << GROUND)) << "its end, head on";
+  EXPECT_NEAR(hit.point.z, -20.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+
+  GameObject* body = Make("Body");
+  body->transform()->SetPosition({20, 1, 0});
+  body->AddComponent<Rigidbody>()->SetUseGravity(false);
+  BoxCollider* parts[2];
+  for (int i = 0; i < 2; ++i) {
+    GameObject* part = Make(i ? "Right" : "Left", body->transform());
+    part->transform()->SetLocalPosition({i ? 1.5f : -1.5f, 0, 0});
+    part->transform()->SetLocalRotation(glm::quat(glm::vec3(0, 0, i ? 0.5f : 0.0f)));
+    parts[i] = part->AddComponent<BoxCollider>();
+  }
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(Physics::Raycast({i ? 21.5f : 18.5f, 10, 0}, Vec3::down, hit)) << i;
+    EXPECT_EQ(hit.collider, parts[i]) << i;
+  }
+  EXPECT_FALSE(Physics::Raycast({20, 10, 0}, Vec3::down, hit, 50, ~(1u << GROUND))) << "between the two";
+}
+
 TEST_F(QueryTest, ALayerChangeIsSeenByTheNextQueryAndABadLayerIsRefused) {
   Ground(GROUND);
   BoxCollider* crate = Box("Crate", {0, 2, 0}, {1, 1, 1}, OBSTACLE);
