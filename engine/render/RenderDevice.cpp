@@ -17,7 +17,7 @@
 namespace engine {
 
 using render_detail::kInstanceFloats;
-using render_detail::kLitFs;
+using render_detail::kLitFsBody;
 using render_detail::kLitVs;
 using render_detail::kShadowFloats;
 using render_detail::kShadowFs;
@@ -31,19 +31,25 @@ using render_detail::kSpriteVs;
 bool RenderSystem::AttachDevice(int width, int height) {
   DetachDevice();
   auto gl = std::make_unique<Gl>();
-  gl->lit = GpuDevice::LinkProgram(kLitVs, kLitFs, "lit");
+  std::string litPlain = "#version 300 es\n", litTextured = "#version 300 es\n#define TEXTURED 1\n";
+  litPlain.append(kLitFsBody);
+  litTextured.append(kLitFsBody);
+  gl->lit[0] = GpuDevice::LinkProgram(kLitVs, litPlain.c_str(), "lit");
+  gl->lit[1] = GpuDevice::LinkProgram(kLitVs, litTextured.c_str(), "lit (textured)");
   gl->sky = GpuDevice::LinkProgram(kSkyVs, kSkyFs, "sky");
   gl->shadow = GpuDevice::LinkProgram(kShadowVs, kShadowFs, "shadow");
   gl->sprite = GpuDevice::LinkProgram(kSpriteVs, kSpriteFs, "sprite");
-  if (!gl->lit || !gl->sky || !gl->shadow || !gl->sprite) {
+  if (!gl->lit[0] || !gl->lit[1] || !gl->sky || !gl->shadow || !gl->sprite) {
     Debug::LogError("[Render] the GL context cannot run the renderer; drawing nothing");
     return false;
   }
   gl->device = GpuDevice::Begin();
   auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  gl->litU = {U(gl->lit, "uViewProj"), U(gl->lit, "uTex"),     U(gl->lit, "uLightDir"),
-              U(gl->lit, "uLightColor"), U(gl->lit, "uAmbSky"), U(gl->lit, "uAmbGround"),
-              U(gl->lit, "uCamPos"),   U(gl->lit, "uFog"),     U(gl->lit, "uFogColor")};
+  for (int v = 0; v < 2; ++v) {
+    const GLuint p = gl->lit[v];
+    gl->litU[v] = {U(p, "uViewProj"), U(p, "uTex"), U(p, "uLightDir"), U(p, "uLightColor"), U(p, "uAmbSky"),
+                   U(p, "uAmbGround"), U(p, "uCamPos"), U(p, "uFog"), U(p, "uFogColor")};
+  }
   gl->skyU = {U(gl->sky, "uForward"), U(gl->sky, "uRight"), U(gl->sky, "uUp"), U(gl->sky, "uHorizon"), U(gl->sky, "uTop")};
   gl->shadowU = {U(gl->shadow, "uViewProj"), U(gl->shadow, "uCamPos"), U(gl->shadow, "uFog")};
   gl->spriteU = {U(gl->sprite, "uViewProj"), U(gl->sprite, "uTex"), U(gl->sprite, "uCamPos"), U(gl->sprite, "uFog")};
@@ -103,7 +109,7 @@ void RenderSystem::DetachDevice() {
   if (!_gl) return;
   Gl& g = *_gl;
   SetOffscreenTarget(0, 0);
-  GLuint progs[] = {g.lit, g.sky, g.shadow, g.sprite};
+  GLuint progs[] = {g.lit[0], g.lit[1], g.sky, g.shadow, g.sprite};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
   GLuint bufs[] = {g.instanceVbo, g.shadowQuadVbo, g.shadowInstVbo, g.spriteVbo, g.spriteIbo};

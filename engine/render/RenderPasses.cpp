@@ -159,20 +159,24 @@ void RenderSystem::RenderFrame() {
   if (!g.instances.empty())
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g.instances.size() * 4), g.instances.data());
 
-  // Lit program state.
-  glUseProgram(g.lit);
-  glUniformMatrix4fv(g.litU.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-  glUniform1i(g.litU.tex, 0);
+  // Lit programs' state: both builds get the frame's uniforms, then draws pick one.
   Light* light = sun();
   const Vector3 ldir = light ? light->transform()->forward() : glm::normalize(Vector3(-0.3f, -1.0f, 0.4f));
   const Color lc = light ? light->color * light->intensity : Color(0.9f, 0.9f, 0.9f, 1);
-  glUniform3f(g.litU.lightDir, ldir.x, ldir.y, ldir.z);
-  glUniform3f(g.litU.lightColor, lc.r, lc.g, lc.b);
-  glUniform3f(g.litU.ambSky, rs.ambientSkyColor.r, rs.ambientSkyColor.g, rs.ambientSkyColor.b);
-  glUniform3f(g.litU.ambGround, rs.ambientGroundColor.r, rs.ambientGroundColor.g, rs.ambientGroundColor.b);
-  glUniform3f(g.litU.camPos, camPos.x, camPos.y, camPos.z);
-  glUniform4fv(g.litU.fog, 1, fog);
-  glUniform3f(g.litU.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+  for (int v = 0; v < 2; ++v) {
+    const Gl::LitUniforms& u = g.litU[v];
+    glUseProgram(g.lit[v]);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform1i(u.tex, 0);
+    glUniform3f(u.lightDir, ldir.x, ldir.y, ldir.z);
+    glUniform3f(u.lightColor, lc.r, lc.g, lc.b);
+    glUniform3f(u.ambSky, rs.ambientSkyColor.r, rs.ambientSkyColor.g, rs.ambientSkyColor.b);
+    glUniform3f(u.ambGround, rs.ambientGroundColor.r, rs.ambientGroundColor.g, rs.ambientGroundColor.b);
+    glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+    glUniform4fv(u.fog, 1, fog);
+    glUniform3f(u.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+  }
+  int litBound = 1;
   glActiveTexture(GL_TEXTURE0);
 
   glEnable(GL_DEPTH_TEST);
@@ -196,7 +200,12 @@ void RenderSystem::RenderFrame() {
       for (int a = 0; a < 7; ++a)
         glVertexAttribPointer(static_cast<GLuint>(3 + a), 4, GL_FLOAT, GL_FALSE, kInstanceFloats * 4,
                               reinterpret_cast<void*>(static_cast<uintptr_t>(base + static_cast<size_t>(a) * 16)));
-      GpuDevice::BindTexture(it.texture, dev);
+      if (const int v = render_detail::LitVariant(it.texture); v != litBound) {
+        glUseProgram(g.lit[v]);
+        litBound = v;
+      }
+      // The plain build reads no texture: leave the binding as it is.
+      if (litBound == 1) GpuDevice::BindTexture(it.texture, dev);
       SetBlend(it.blend);
       const SubMesh sm = it.mesh->GetSubMesh(static_cast<int>(it.subMesh));
       const GLsizei n = static_cast<GLsizei>(j - i);
@@ -272,7 +281,7 @@ void RenderSystem::RenderFrame() {
 
   // See-through meshes, far to near, without writing depth.
   if (!g.transparent.empty()) {
-    glUseProgram(g.lit);
+    glUseProgram(g.lit[litBound]);
     glDepthMask(GL_FALSE);
     drawRuns(g.transparent, g.opaque.size());
   }

@@ -37,7 +37,10 @@ void main() {
 }
 )";
 
-const char* const kLitFs = R"(#version 300 es
+// Built twice (RenderDevice.cpp): with TEXTURED for materials with a picture, and
+// without for the plain-coloured ones, which then skip the texture fetch, the
+// dearest step of a pixel on a software rasteriser.
+const char* const kLitFsBody = R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
@@ -55,7 +58,11 @@ uniform vec4 uFog;
 uniform vec3 uFogColor;
 out vec4 oColor;
 void main() {
+#ifdef TEXTURED
   vec4 albedo = texture(uTex, vUV) * vColor;
+#else
+  vec4 albedo = vColor;
+#endif
   vec3 lit;
   if (vParams.y > 0.5) {
     lit = albedo.rgb;

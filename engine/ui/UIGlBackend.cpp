@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GpuDevice.h"
@@ -25,23 +27,30 @@ void main() {
   gl_Position = uMVP * vec4(aPos, 1.0);
 })";
 
-const char* kFragment = R"(#version 300 es
+// One source, three builds (KIND): plain colour (the shared white texture, so no
+// fetch), a picture times its colour, and glyph distance fields. Separate programs
+// rather than a branch: a software rasteriser runs both sides of a branch for
+// every pixel, and the UI covers a good part of the screen each frame.
+const char* kFragmentBody = R"(
 precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform float uSdf;
 out vec4 oColor;
 void main() {
-  vec4 t = texture(uTex, vUV);
-  if (uSdf > 0.5) {
-    // Glyph distance fields: ink where the field passes 0.5, edges one pixel soft.
-    float w = max(fwidth(t.a) * 0.75, 1e-4);
-    oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, t.a));
-  } else {
-    oColor = t * vColor;
-  }
+#if KIND == 0
+  oColor = vColor;
+#elif KIND == 1
+  oColor = texture(uTex, vUV) * vColor;
+#else
+  // Glyph distance fields: ink where the field passes 0.5, edges one pixel soft.
+  float a = texture(uTex, vUV).a;
+  float w = max(fwidth(a) * 0.75, 1e-4);
+  oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, a));
+#endif
 })";
+
+enum Kind { kPlain = 0, kPicture = 1, kGlyphs = 2, kKinds = 3 };
 
 class UIGlBackend final : public UIRenderBackend {
  public:
@@ -55,7 +64,6 @@ class UIGlBackend final : public UIRenderBackend {
     if (!device || list.batches.empty()) return;
     if (device != _device && !Create(device)) return;
 
-    glUseProgram(_program);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     const size_t vbytes = list.vertices.size() * sizeof(UIDrawVertex);
@@ -73,7 +81,6 @@ class UIGlBackend final : public UIRenderBackend {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices.data());
 
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(_uTex, 0);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
@@ -83,21 +90,31 @@ class UIGlBackend final : public UIRenderBackend {
     const Matrix4x4 viewProj = cam ? cam->projectionMatrix() * cam->worldToCameraMatrix() : Matrix4x4(1.0f);
     const Matrix4x4 ortho = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1000.0f, 1000.0f);
     int mode = -1;  // 0 world, 1 overlay
+    int kind = -1;
+    int kindMode[kKinds] = {-1, -1, -1};  // the matrix each program holds, this submit
     bool scissor = false;
-    bool sdfOn = false;
-    glUniform1f(_uSdf, 0.0f);
     for (const UIDrawBatch& b : list.batches) {
       if (b.worldSpace && !cam) continue;
+      const Texture2D* tex = b.texture.get();
+      if (!tex) continue;
       const int want = b.worldSpace ? 0 : 1;
       if (want != mode) {
         mode = want;
-        glUniformMatrix4fv(_uMVP, 1, GL_FALSE, mode == 0 ? &viewProj[0][0] : &ortho[0][0]);
         if (mode == 0) {
           glEnable(GL_DEPTH_TEST);
           glDepthFunc(GL_LEQUAL);
         } else {
           glDisable(GL_DEPTH_TEST);
         }
+      }
+      const int k = tex == Font::Atlas() ? kGlyphs : tex == Texture2D::white() ? kPlain : kPicture;
+      if (k != kind) {
+        kind = k;
+        glUseProgram(_program[kind]);
+      }
+      if (kindMode[kind] != mode) {
+        kindMode[kind] = mode;
+        glUniformMatrix4fv(_uMVP[kind], 1, GL_FALSE, mode == 0 ? &viewProj[0][0] : &ortho[0][0]);
       }
       if (b.clipped && !b.worldSpace) {
         if (!scissor) glEnable(GL_SCISSOR_TEST);
@@ -108,14 +125,7 @@ class UIGlBackend final : public UIRenderBackend {
         glDisable(GL_SCISSOR_TEST);
         scissor = false;
       }
-      const Texture2D* tex = b.texture.get();
-      if (!tex) continue;
-      GpuDevice::BindTexture(tex, device);
-      const bool sdf = tex == Font::Atlas();
-      if (sdf != sdfOn) {
-        glUniform1f(_uSdf, sdf ? 1.0f : 0.0f);
-        sdfOn = sdf;
-      }
+      if (kind != kPlain) GpuDevice::BindTexture(tex, device);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     }
@@ -130,14 +140,22 @@ class UIGlBackend final : public UIRenderBackend {
   bool Create(uint32_t device) {
     _device = 0;
     _vcap = _icap = 0;
-    _program = GpuDevice::LinkProgram(kVertex, kFragment, "UI");
-    if (!_program) {
-      Debug::LogError("[UI] no shader program; the UI is not drawn");
-      return false;
+    // Names of an earlier context mean nothing in this one.
+    for (GLuint& p : _program) p = 0;
+    _vao = _vbo = _ibo = 0;
+    static const char* const kNames[kKinds] = {"UI (plain)", "UI (picture)", "UI (glyphs)"};
+    for (int k = 0; k < kKinds; ++k) {
+      const std::string fs = "#version 300 es\n#define KIND " + std::to_string(k) + "\n" + kFragmentBody;
+      _program[k] = GpuDevice::LinkProgram(kVertex, fs.c_str(), kNames[k]);
+      if (!_program[k]) {
+        Debug::LogError("[UI] no shader program; the UI is not drawn");
+        Release();
+        return false;
+      }
+      _uMVP[k] = glGetUniformLocation(_program[k], "uMVP");
+      glUseProgram(_program[k]);
+      glUniform1i(glGetUniformLocation(_program[k], "uTex"), 0);
     }
-    _uMVP = glGetUniformLocation(_program, "uMVP");
-    _uTex = glGetUniformLocation(_program, "uTex");
-    _uSdf = glGetUniformLocation(_program, "uSdf");
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
@@ -156,16 +174,20 @@ class UIGlBackend final : public UIRenderBackend {
     return true;
   }
   void Release() {
-    if (_program) glDeleteProgram(_program);
+    for (GLuint& p : _program) {
+      if (p) glDeleteProgram(p);
+      p = 0;
+    }
     if (_vao) glDeleteVertexArrays(1, &_vao);
     GLuint bufs[] = {_vbo, _ibo};
     glDeleteBuffers(2, bufs);
-    _program = _vao = _vbo = _ibo = 0;
+    _vao = _vbo = _ibo = 0;
   }
 
   uint32_t _device = 0;
-  GLuint _program = 0, _vao = 0, _vbo = 0, _ibo = 0;
-  GLint _uMVP = -1, _uTex = -1, _uSdf = -1;
+  GLuint _program[kKinds] = {0, 0, 0};
+  GLint _uMVP[kKinds] = {-1, -1, -1};
+  GLuint _vao = 0, _vbo = 0, _ibo = 0;
   size_t _vcap = 0, _icap = 0;
 };
 

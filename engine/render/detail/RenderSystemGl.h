@@ -25,13 +25,17 @@ constexpr int kSpriteFloats = 9;     // position (3), uv (2), colour (4)
 
 // The programs' sources (RenderShaders.cpp).
 extern const char* const kLitVs;
-extern const char* const kLitFs;
+extern const char* const kLitFsBody;  // after a #version line and, for pictures, #define TEXTURED
 extern const char* const kSkyVs;
 extern const char* const kSkyFs;
 extern const char* const kShadowVs;
 extern const char* const kShadowFs;
 extern const char* const kSpriteVs;
 extern const char* const kSpriteFs;
+
+// The lit program a texture draws with: the shared white texture (a material with no
+// picture) multiplies by exactly one, so its meshes take the build without the fetch.
+inline int LitVariant(const Texture2D* t) { return t == Texture2D::white() ? 0 : 1; }
 
 // One material slot of one mesh renderer, with what decides its batch and order.
 struct DrawItem {
@@ -56,10 +60,13 @@ struct SpriteRun {
 
 struct RenderSystem::Gl {
   uint32_t device = 0;
-  GLuint lit = 0, sky = 0, shadow = 0, sprite = 0;
-  struct {
+  // Lit meshes: [0] plain colour, [1] with a picture (see LitVariant).
+  struct LitUniforms {
     GLint viewProj, tex, lightDir, lightColor, ambSky, ambGround, camPos, fog, fogColor;
-  } litU{};
+  };
+  GLuint lit[2] = {0, 0};
+  LitUniforms litU[2]{};
+  GLuint sky = 0, shadow = 0, sprite = 0;
   struct {
     GLint forward, right, up, horizon, top;
   } skyU{};
