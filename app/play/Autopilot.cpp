@@ -295,14 +295,16 @@ float Autopilot::Choose(const engine::Vector3& pos) const {
   }
 }
 
-// Solid road (not water) under x a little ahead and further on.
+// Solid road (not water) under x a little ahead and further on, with a margin either
+// side: a hand that rests a little off still keeps the phone on a bridge.
 bool Autopilot::Walkable(float x, float z) const {
-  for (float dz : {2.0f, 10.0f}) {
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(engine::Vector3(x, 3.0f, z + dz), engine::Vec3::down, hit, 6.0f, Mask("Ground"),
-                                  engine::QueryTriggerInteraction::Ignore))
-      return false;
-  }
+  for (float dz : {2.0f, 10.0f})
+    for (float dx : {-EDGE_MARGIN, EDGE_MARGIN}) {
+      engine::RaycastHit hit;
+      if (!engine::Physics::Raycast(engine::Vector3(x + dx, 3.0f, z + dz), engine::Vec3::down, hit, 6.0f, Mask("Ground"),
+                                    engine::QueryTriggerInteraction::Ignore))
+        return false;
+    }
   return true;
 }
 
@@ -409,11 +411,22 @@ bool Autopilot::ObstacleAhead(const AppUse& use, const engine::Vector3& pos) con
   }
   bool inLane = false;
   int crowd = 0;
+  // A burst goes straight on too fast to steer round anything: its lane is the road
+  // between where the phone is and where it is sliding to, and whatever reaches into
+  // it (a wall's whole width, a mover's whole sweep) is in the way.
+  const float laneFrom = std::min(pos.x, _target) - LANE_HALF, laneTo = std::max(pos.x, _target) + LANE_HALF;
   for (const Blocker& b : Blockers(pos)) {
     const float dz = b.at.z - pos.z;
     const bool lane = std::fabs(b.at.x - pos.x) < LANE_HALF;
     if (use.when == AppTap::ClearAhead) {
-      if (dz > -1.0f && dz < use.farZ && lane) inLane = true;
+      float left = b.lo.x, right = b.hi.x;
+      if (b.moving) {
+        const float half = std::max({std::fabs(b.lo.x - b.at.x), std::fabs(b.hi.x - b.at.x), MOVING_REACH});
+        left = b.at.x - half;
+        right = b.at.x + half;
+      }
+      if (!b.solid) left = right = b.at.x;
+      if (b.hi.z > pos.z - 1.0f && b.lo.z - pos.z < use.farZ && right > laneFrom && left < laneTo) inLane = true;
       continue;
     }
     if (dz <= use.nearZ || dz >= use.farZ) continue;

@@ -80,6 +80,7 @@ class Autopilot {
   static constexpr float GATE_RANGE = 16.0f;   // metres ahead a wanted gate is steered to
   static constexpr float LANE_HALF = 1.4f;     // metres: "in the phone's lane"
   static constexpr int CROWD = 6;              // obstacles ahead that make a stretch crowded
+  static constexpr float EDGE_MARGIN = 0.4f;   // metres of road kept either side of the phone
   // Seconds of protection kept in hand: an obstacle counts as passed only if the phone
   // is beyond it this long before the protection ends.
   static constexpr float PROTECT_MARGIN = 0.3f;

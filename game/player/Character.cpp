@@ -1,9 +1,13 @@
 #include "game/player/Character.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/flow/Game.h"
+#include "game/world/Obstacles.h"
 
 namespace Tovrin {
 
@@ -47,6 +51,15 @@ void Character::FixedUpdate() {
     // The step that sees the run begin only switches state; moving starts on the next.
     if (!Freeze && IsPlaying()) playerState = PlayerState::Run;
     return;
+  }
+  // The invincibility ran out: a phone held up against what it could not break (its
+  // contact never ended, so no new hit comes) crashes into it once it touches it,
+  // until it has run on past where it was held.
+  if (_wasInvincible && !invincible) _heldAtZ = p.z;
+  _wasInvincible = invincible;
+  if (!invincible && !std::isnan(_heldAtZ)) {
+    if (p.z > _heldAtZ + HELD_UP_DISTANCE || !IsPlaying() || Obstacles::CrashIfPressed(*this))
+      _heldAtZ = std::numeric_limits<float>::quiet_NaN();
   }
   if (playerState != PlayerState::Run || Freeze) return;
   MoveForward(dt);

@@ -4,6 +4,7 @@
 // on the same body through its rigid body, its speeds and its flags.
 #pragma once
 #include <cstdint>
+#include <limits>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -68,6 +69,11 @@ class Character : public TRBehaviour {
   void MoveForward(float dt);
   void Rotate(float dt);
   bool IsPlaying() const;
+  bool _wasInvincible = false;  // as of the last physics step
+  // Where the phone was when its invincibility ran out, while it may still be held up
+  // against an obstacle there (NaN otherwise), metres along the road.
+  float _heldAtZ = std::numeric_limits<float>::quiet_NaN();
+  static constexpr float HELD_UP_DISTANCE = 2.0f;  // metres on past it that free the phone
 };
 
 }  // namespace Tovrin

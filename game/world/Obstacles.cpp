@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/flow/Game.h"
@@ -56,6 +59,32 @@ void Obstacles::OnCollisionEnter(const engine::Collision& collision) {
     return;
   }
   Crash();
+}
+
+bool Obstacles::CrashIfPressed(Character& phone) {
+  engine::CapsuleCollider* body = phone.col.get();
+  const int layer = engine::LayerMask::NameToLayer("Obstacle");
+  if (!body || layer < 0) return false;
+  // The capsule's two end spheres, a hair larger: what they touch, the phone touches.
+  engine::Transform* t = body->transform();
+  const engine::Vector3 scale = glm::abs(t->lossyScale());
+  const float r = body->radius() * std::max(scale.x, scale.z);
+  const float reach = std::max(0.0f, body->height() * scale.y * 0.5f - r);
+  engine::Collider* hits[8];
+  for (const float end : {-reach, reach}) {
+    const engine::Vector3 at = t->TransformPoint(body->center()) + t->up() * end;
+    const int n = engine::Physics::OverlapSphereNonAlloc(at, r + PRESS_MARGIN, hits, 1u << layer,
+                                                         engine::QueryTriggerInteraction::Ignore);
+    for (int i = 0; i < n; ++i) {
+      Obstacles* o = hits[i]->GetComponent<Obstacles>();
+      if (!o)
+        if (engine::Rigidbody* rb = hits[i]->attachedRigidbody()) o = rb->GetComponent<Obstacles>();
+      if (!o || o->gameObject()->isDestroyed()) continue;
+      o->Crash();
+      return true;
+    }
+  }
+  return false;
 }
 
 void Obstacles::Crash() {

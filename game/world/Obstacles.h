@@ -18,6 +18,8 @@ class Animator;
 
 namespace Tovrin {
 
+class Character;
+
 class Obstacles : public TRBehaviour {
   PR_OBJECT(Obstacles, TRBehaviour)
 
@@ -64,6 +66,11 @@ class Obstacles : public TRBehaviour {
   void StopBackTime();
 
   void OnCollisionEnter(const engine::Collision& collision) override;
+  // The phone's invincibility has just run out: pressed against an obstacle it could
+  // not break (it bounced off and ran on into it), it crashes into it now, as into
+  // any obstacle; otherwise the run would go on in place for good. True on a crash.
+  static bool CrashIfPressed(Character& phone);
+  static constexpr float PRESS_MARGIN = 0.02f;  // metres between the phone and what presses it
 
  protected:
   void Awake() override;

@@ -189,6 +189,33 @@ TEST_F(Road, ASideRoadCarriesThePhoneAlongItsPathAndGivesTheAppsBack) {
   EXPECT_EQ(state(), States::Playing);
 }
 
+// The invincible phone bounces off a barrier and runs on into it: when the
+// invincibility runs out it is a crash like any other, not a run held up in place
+// for good. Running out on open road changes nothing.
+TEST_F(Road, APhoneHeldUpAgainstABarrierCrashesWhenItsInvincibilityRunsOut) {
+  Boot(1);
+  EmptyRoad();
+  GameObject* barrier = Place("Obstacles/Barrier", {0, 0, 40});
+  ASSERT_FALSE(barrier->GetComponent<Obstacles>()->isDestructible);
+  Play();
+  character()->invincible = true;
+  StepSeconds(0.3f);
+  character()->invincible = false;  // on open road
+  StepSeconds(0.3f);
+  EXPECT_EQ(state(), States::Playing);
+  EXPECT_GT(character()->runSpeed, 1.0f);
+
+  character()->invincible = true;
+  ASSERT_TRUE(StepUntil([&] { return phone().z > 38.5f; }, 3.0f)) << "never reached the barrier";
+  StepSeconds(1.0f);  // bounced, and pressed against it again
+  EXPECT_EQ(state(), States::Playing);
+  EXPECT_EQ(Plays("Death"), 0u);
+  EXPECT_LT(phone().z, 40.0f) << "held up in front of it";
+  character()->invincible = false;
+  ASSERT_TRUE(StepUntil([&] { return state() == States::Lose; }, 2.0f)) << "held up and running in place";
+  EXPECT_EQ(Plays("Death"), 1u);
+}
+
 TEST_F(Road, LeavingTheWaterLosesTheRunButOnlyWhilePlaying) {
   Boot(1);
   Place("Road/Water", {0, 0, 8});

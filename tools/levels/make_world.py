@@ -835,6 +835,10 @@ INTRO_GATE_X = {"hops": -1.75, "corridor": -1.75, "long_corridor": -1.75}
 # The introduction's hurdles stand a little further to the side than a lane pair's, so
 # that the open lane beside them is wide enough for a first-time player's aim.
 INTRO_HURDLE_X = 1.5
+# Metres the shooting star's dash runs (five times the running speed for 2.5 s), and
+# what stands in for an obstacle it cannot break along it.
+STAR_DASH = 400.0
+BREAKABLE_FOR = {"Barrier": "Block", "Pillar": "Crate"}
 # Stretches that one app of the family gets the phone past as well as another.
 STRETCH_FAMILIES = [("corridor", "long_corridor"), ("hurdles", "hops"), ("moving",), ("crowd",)]
 STRETCH_FROM = 45.0  # metres after the gate: the app is on the phone and ready well before
@@ -975,6 +979,12 @@ def curriculum_level(index, offered, rng):
                 z += 12.0
         z += gap
     rows = [r_ for r_ in rows if not any(a <= r_[0] <= b for a, b in keep_free[-len(gates):])] + own_rows
+    # The shooting star dashes on far faster than a hand steers and breaks what it
+    # meets: along its dash from any gate that offers it, what it could not break is
+    # made of what it can.
+    stars = [g[0] for g in gates if "ShootingStar" in g[1]]
+    rows = [(z_, BREAKABLE_FOR.get(kind_, kind_) if any(0 < z_ - s_ < STAR_DASH for s_ in stars) else kind_, x_)
+            for z_, kind_, x_ in rows]
     rows.sort(key=lambda row_: row_[0])
     if with_water:
         rows.append((water_at + 22, "Block", 0.95 if index % 2 else -0.95))
