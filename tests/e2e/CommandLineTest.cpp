@@ -177,6 +177,27 @@ TEST(CommandLine, AutoplayInWordsSaysTheLevelItsEndItsSecondsAndTheAppsByName) {
 
 namespace {
 
+// Where the simulated players used to lose for a reason of the road's or the driver's
+// making, each wins across twenty home pauses (the phase of everything that moves): the
+// expert through the shooting star's corridor, the novice over the jump's hurdles, the
+// casual player over the wifi's hops, each nearly every time.
+TEST(CommandLine, TheSimulatedPlayersWinTheLevelsThatIntroduceTheStarTheJumpAndTheWifi) {
+  struct Case {
+    const char* level;
+    const char* player;
+    int atLeast;  // of 20
+  };
+  for (const Case& c : {Case{"11", "expert", 20}, Case{"3", "novice", 18}, Case{"7", "casual", 18}}) {
+    const auto r = phonerun_test::RunProgram("phonerun-tool", {"autoplay", "--level", c.level, "--player", c.player, "--runs", "20"});
+    ASSERT_LE(r.status, 1) << r.err;
+    int won = -1;
+    const size_t at = r.out.find("autoplay: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "autoplay: %d of 20 runs won", &won), 1) << r.out;
+    EXPECT_GE(won, c.atLeast) << c.player << " on level " << c.level << ":\n" << r.out;
+  }
+}
+
 // The simulated players: the same seed plays the same run, another seed another one,
 // and the balance command gathers them per level and player into its table.
 TEST(CommandLine, SimulatedPlayersReplayTheirSeedAndBalanceTabulatesThem) {

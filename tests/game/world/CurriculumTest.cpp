@@ -113,4 +113,30 @@ TEST_F(GameTest, TheLevelsTeachOneNewAppALevelAndOfferEachAgainLater) {
   EXPECT_GE(withHelpers * 3, count) << "helpers on a third of the levels";
 }
 
+// The shooting star dashes on at five times the running speed, breaking what it meets:
+// along its dash from every gate that offers it, the road holds nothing it cannot break
+// (a barrier or a pillar would hold the phone up at a speed no hand steers at).
+TEST(Curriculum, TheShootingStarsDashMeetsOnlyWhatItBreaks) {
+  constexpr float DASH = 400.0f;  // metres: 2.5 s at five times 31.25 m/s, and a margin
+  int dashes = 0;
+  for (int i = 0; i < 40; ++i) {
+    std::ifstream f(std::string(PHONERUN_ASSETS_DIR) + "/Resources/Maps/Map" + std::to_string(i) + ".json");
+    const nlohmann::json m = nlohmann::json::parse(f, nullptr, false);
+    ASSERT_FALSE(m.is_discarded()) << "Map" << i;
+    std::vector<float> stars;
+    for (const auto& gate : (*Child(m, "Gates"))["children"])
+      if (AppOf(gate["template"]) == "ShootingStar") stars.push_back(gate["position"][2].get<float>());
+    dashes += static_cast<int>(stars.size());
+    for (const auto& o : (*Child(m, "Obstacles"))["children"]) {
+      const std::string kind = o["template"];
+      if (kind != "Obstacles/Barrier" && kind != "Obstacles/Pillar") continue;
+      const float z = o["position"][2].get<float>();
+      for (float star : stars)
+        EXPECT_FALSE(z > star && z < star + DASH) << "level " << i + 1 << ": " << kind << " at z " << z
+                                                 << ", in the dash from the star's gate at z " << star;
+    }
+  }
+  EXPECT_GE(dashes, 4) << "the star is offered on at least four levels";
+}
+
 }  // namespace
