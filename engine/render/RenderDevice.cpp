@@ -50,7 +50,7 @@ bool RenderSystem::AttachDevice(int width, int height) {
     gl->litU[v] = {U(p, "uViewProj"), U(p, "uTex"), U(p, "uLightDir"), U(p, "uLightColor"), U(p, "uAmbSky"),
                    U(p, "uAmbGround"), U(p, "uCamPos"), U(p, "uFog"), U(p, "uFogColor")};
   }
-  gl->skyU = {U(gl->sky, "uForward"), U(gl->sky, "uRight"), U(gl->sky, "uUp"), U(gl->sky, "uHorizon"), U(gl->sky, "uTop")};
+  gl->skyU = {U(gl->sky, "uPoly"), U(gl->sky, "uForward"), U(gl->sky, "uRight"), U(gl->sky, "uUp"), U(gl->sky, "uHorizon"), U(gl->sky, "uTop")};
   gl->shadowU = {U(gl->shadow, "uViewProj"), U(gl->shadow, "uCamPos"), U(gl->shadow, "uFog")};
   gl->spriteU = {U(gl->sprite, "uViewProj"), U(gl->sprite, "uTex"), U(gl->sprite, "uCamPos"), U(gl->sprite, "uFog")};
 

@@ -90,6 +90,32 @@ void PushQuad(std::vector<float>& out, const Vector3& a, const Vector3& b, const
 
 }  // namespace
 
+int render_detail::SkyPolygon(const Vector3& forward, const Vector3& right, const Vector3& up, float margin,
+                              float out[5][2]) {
+  // One cut of the square by the half-plane height(x, y) >= -margin * |gradient|.
+  const float slope = std::sqrt(right.y * right.y + up.y * up.y);
+  auto height = [&](float x, float y) { return forward.y + right.y * x + up.y * y + margin * slope; };
+  static constexpr float kSquare[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  int n = 0;
+  for (int i = 0; i < 4; ++i) {
+    const float* a = kSquare[i];
+    const float* b = kSquare[(i + 1) % 4];
+    const float ha = height(a[0], a[1]), hb = height(b[0], b[1]);
+    if (ha >= 0) {
+      out[n][0] = a[0];
+      out[n][1] = a[1];
+      ++n;
+    }
+    if ((ha >= 0) != (hb >= 0)) {
+      const float t = ha / (ha - hb);
+      out[n][0] = a[0] + (b[0] - a[0]) * t;
+      out[n][1] = a[1] + (b[1] - a[1]) * t;
+      ++n;
+    }
+  }
+  return n >= 3 ? n : 0;
+}
+
 void RenderSystem::RenderFrame() {
   if (!_gl) return;
   Gl& g = *_gl;
@@ -100,7 +126,11 @@ void RenderSystem::RenderFrame() {
   glDepthMask(GL_TRUE);
   Camera* cam = Camera::main();
   const Color bg = cam ? cam->backgroundColor : Color::black();
-  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  const RenderSettings& rs = settings;
+  // What nothing covers below the horizon is the sky's horizon colour: the clear
+  // writes it, and the sky is drawn above the horizon only.
+  const Color horizon = cam && rs.fog ? rs.fogColor : bg;
+  glClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!cam) return;
 
@@ -109,7 +139,6 @@ void RenderSystem::RenderFrame() {
   const Matrix4x4 viewProj = proj * view;
   const Vector3 camPos = cam->transform()->position();
   const Frustum frustum(viewProj);
-  const RenderSettings& rs = settings;
   const float fog[4] = {rs.fogStartDistance, rs.fogEndDistance, rs.fog ? 1.0f : 0.0f, 0};
 
   // Collect.
@@ -219,25 +248,28 @@ void RenderSystem::RenderFrame() {
   };
   drawRuns(g.opaque, 0);
 
-  // Sky: after the opaque pass, so that it only shades what nothing covers. The
-  // horizon takes the fog colour and distant objects melt into it.
-  {
+  // Sky: after the opaque pass, so that it only shades what nothing covers, and only
+  // above the horizon (two pixels' margin), so the ground's pixels are not tested
+  // again. The horizon takes the fog colour and distant objects melt into it.
+  const Transform* ct = cam->transform();
+  const float ty = std::tan(0.5f * Mathf::Clamp(cam->fieldOfView, 0.01f, 179.0f) * Mathf::Deg2Rad);
+  const float tx = ty * cam->aspect();
+  const Vector3 f = ct->forward(), r = ct->right() * tx, u = ct->up() * ty;
+  float poly[5][2];
+  const int corners = render_detail::SkyPolygon(f, r, u, 4.0f / static_cast<float>(std::min(_width, _height)), poly);
+  if (corners > 0) {
     glUseProgram(g.sky);
-    const Transform* ct = cam->transform();
-    const float ty = std::tan(0.5f * Mathf::Clamp(cam->fieldOfView, 0.01f, 179.0f) * Mathf::Deg2Rad);
-    const float tx = ty * cam->aspect();
-    const Vector3 f = ct->forward(), r = ct->right() * tx, u = ct->up() * ty;
+    glUniform2fv(g.skyU.poly, corners, &poly[0][0]);
     glUniform3f(g.skyU.forward, f.x, f.y, f.z);
     glUniform3f(g.skyU.right, r.x, r.y, r.z);
     glUniform3f(g.skyU.up, u.x, u.y, u.z);
-    const Color horizon = rs.fog ? rs.fogColor : bg;
     glUniform3f(g.skyU.horizon, horizon.r, horizon.g, horizon.b);
     glUniform3f(g.skyU.top, rs.skyTopColor.r, rs.skyTopColor.g, rs.skyTopColor.b);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     SetBlend(0);
     glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 3 * (corners - 2));
     glEnable(GL_CULL_FACE);
     ++_stats.drawCalls;
   }

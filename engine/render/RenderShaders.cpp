@@ -19,9 +19,10 @@ uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
-out vec4 vColor;
-out vec3 vEmission;
-out vec2 vParams;
+// One value per instance: flat, so no pixel spends time interpolating a constant.
+flat out vec4 vColor;
+flat out vec3 vEmission;
+flat out vec2 vParams;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
@@ -45,9 +46,9 @@ precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
-in vec4 vColor;
-in vec3 vEmission;
-in vec2 vParams;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+flat in vec2 vParams;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -92,14 +93,18 @@ void main() {
 )";
 
 const char* const kSkyVs = R"(#version 300 es
-// A full-screen triangle behind everything; the view direction is linear in screen
+// The part of the screen above the horizon as a fan of triangles (RenderPasses.cpp
+// clips the screen's square to it); below the horizon the sky is its horizon colour,
+// which the frame's clear already wrote. The view direction is linear in screen
 // space, so it is made per vertex and interpolated.
+uniform vec2 uPoly[5];  // clip-space corners, in order around the polygon
 uniform vec3 uForward;
 uniform vec3 uRight;  // camera right x tan(half horizontal view)
 uniform vec3 uUp;     // camera up x tan(half vertical view)
 out vec3 vDir;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  int k = gl_VertexID / 3, c = gl_VertexID - 3 * k;
+  vec2 p = uPoly[c == 0 ? 0 : k + c];
   vDir = uForward + uRight * p.x + uUp * p.y;
   gl_Position = vec4(p, 1.0, 1.0);
 }

@@ -33,6 +33,13 @@ extern const char* const kShadowFs;
 extern const char* const kSpriteVs;
 extern const char* const kSpriteFs;
 
+// The part of the screen [-1, 1]^2 (clip space) where the view looks above the horizon,
+// widened by `margin` (clip units): the view direction at (x, y) is
+// forward + right * x + up * y, and the sky shows where its height is above zero.
+// Writes up to five corners in order around the polygon; returns how many (0 when the
+// view looks wholly below the horizon).
+int SkyPolygon(const Vector3& forward, const Vector3& right, const Vector3& up, float margin, float out[5][2]);
+
 // The lit program a texture draws with: the shared white texture (a material with no
 // picture) multiplies by exactly one, so its meshes take the build without the fetch.
 inline int LitVariant(const Texture2D* t) { return t == Texture2D::white() ? 0 : 1; }
@@ -68,7 +75,7 @@ struct RenderSystem::Gl {
   LitUniforms litU[2]{};
   GLuint sky = 0, shadow = 0, sprite = 0;
   struct {
-    GLint forward, right, up, horizon, top;
+    GLint poly, forward, right, up, horizon, top;
   } skyU{};
   struct {
     GLint viewProj, camPos, fog;

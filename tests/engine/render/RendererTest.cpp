@@ -201,6 +201,100 @@ TEST_F(RendererTest, OffscreenImageShowsSkyBoxAndFog) {
   rs->DetachDevice();
 }
 
+
+// The sky is drawn only above the horizon and the clear gives the horizon colour
+// below it: for a camera pitched and rolled every way, each pixel matches the
+// gradient the sky would give for its view direction, with no seam along the cut.
+TEST_F(RendererTest, TheSkyAboveTheHorizonAndItsColourBelowMatchTheGradientEverywhere) {
+  OffscreenContext ctx;
+  {
+    LogCapture quiet;
+    if (!ctx.Create()) GTEST_SKIP() << "no surfaceless EGL here: " << ctx.error();
+  }
+  auto* rs = &RenderSystem::Get();
+  const int W = 48, H = 96;
+  ASSERT_TRUE(rs->AttachDevice(W, H));
+  ASSERT_TRUE(rs->SetOffscreenTarget(W, H, 0));
+  Camera* cam = MakeWith<Camera>("Cam");
+  const RenderSettings& look = rs->settings;
+  struct Case {
+    Vector3 euler;  // degrees
+    const char* what;
+  } cases[] = {{{0, 0, 0}, "level"},        {{20, 0, 0}, "looking down a little"},
+               {{-25, 40, 0}, "looking up"}, {{10, 0, 35}, "rolled"},
+               {{89, 0, 0}, "straight down: no sky"}, {{-89, 0, 0}, "straight up: all sky"},
+               {{5, 0, 170}, "upside down"}};
+  for (const Case& c : cases) {
+    cam->transform()->SetEulerAngles(c.euler);
+    Step();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(rs->ReadPixels(px, w, h));
+    const Transform* t = cam->transform();
+    const float ty = std::tan(0.5f * cam->fieldOfView * Mathf::Deg2Rad), tx = ty * cam->aspect();
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const float nx = (x + 0.5f) / W * 2 - 1, ny = 1 - (y + 0.5f) / H * 2;  // y of the picture runs down
+        const Vector3 dir = t->forward() + t->right() * (tx * nx) + t->up() * (ty * ny);
+        const float k = std::sqrt(Mathf::Clamp01(dir.y / glm::length(dir)));
+        const Color want = Color::Lerp(look.fogColor, look.skyTopColor, k);
+        const uint8_t* p = &px[(static_cast<size_t>(y) * W + x) * 4];
+        const float d = std::max({std::abs(p[0] / 255.f - want.r), std::abs(p[1] / 255.f - want.g),
+                                  std::abs(p[2] / 255.f - want.b)});
+        wrong += d > 3.0f / 255.0f;
+      }
+    EXPECT_EQ(wrong, 0) << c.what;
+  }
+  engine->Shutdown();
+  rs->DetachDevice();
+}
+
+// A material without a picture draws with the build that reads no texture: it must
+// look exactly as the same colour under a white picture, and a picture still shows.
+TEST_F(RendererTest, PlainAndPicturedMaterialsOfOneColourLookTheSame) {
+  OffscreenContext ctx;
+  {
+    LogCapture quiet;
+    if (!ctx.Create()) GTEST_SKIP() << "no surfaceless EGL here: " << ctx.error();
+  }
+  auto* rs = &RenderSystem::Get();
+  ASSERT_TRUE(rs->AttachDevice(64, 32));
+  ASSERT_TRUE(rs->SetOffscreenTarget(64, 32, 0));
+  Texture2D white(4, 4, Color::white()), red(4, 4, Color(1, 0, 0, 1));
+  Material plain(Color(0.2f, 0.7f, 0.4f)), pictured(Color(0.2f, 0.7f, 0.4f)), tinted(Color::white());
+  pictured.mainTexture = &white;
+  tinted.mainTexture = &red;
+  MeshRenderer* box = MakeBox(&plain, {0.3f, 0.2f, 5}, {1.6f, 1.6f, 1.6f});
+  box->transform()->SetEulerAngles({25, 35, 0});
+  GameObject* sun = Make("Sun");
+  sun->transform()->SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+  MakeWith<Camera>("Cam");
+  auto frame = [&](Material* m) {
+    box->SetSharedMaterial(m);
+    Step();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(rs->ReadPixels(px, w, h));
+    return px;
+  };
+  const std::vector<uint8_t> a = frame(&plain), b = frame(&pictured), c = frame(&tinted);
+  ASSERT_EQ(a.size(), b.size());
+  int differ = 0, boxPixels = 0;
+  for (size_t i = 0; i < a.size(); i += 4) {
+    for (int k = 0; k < 3; ++k) differ += std::abs(int(a[i + k]) - int(b[i + k])) > 1;
+    boxPixels += a[i] != c[i];  // the red picture shows where the box is
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(boxPixels, 60);
+  const size_t mid = (static_cast<size_t>(16) * 64 + 34) * 4;
+  EXPECT_GT(c[mid], 100);
+  EXPECT_LT(c[mid + 1], 40);
+  engine->Shutdown();
+  rs->DetachDevice();
+}
+
 }  // namespace
 
 namespace {
