@@ -52,7 +52,7 @@ const std::vector<AppUse>& AppUses() {
       // The music's phone hangs in the air for the first 1.5 s and dashes only about 12 m
       // of it: as if it stood still for 1.1 s of its 3 s.
       {"BtMusic", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 3.0f, false, 1.1f},
-      {"BtShootingStar", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 2.75f},
+      {"BtShootingStar", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 2.75f, false, 0, 400.0f},
       {"BtSnap", AppTap::Crowded, 2.0f, 55.0f, 0, 0, 0, false, 3.0f, true},
       // A burst only on a clear stretch as long as the burst's run (1.5 s at three
       // times the running speed is 140 m): at its speed nothing in the lane could be
@@ -317,8 +317,9 @@ const std::vector<Autopilot::Blocker>& Autopilot::Blockers(const engine::Vector3
   _blockersMap = map;
   _blockers.clear();
   if (!map) return _blockers;
-  // Every question looks at most a dash's horizon or a burst's clear stretch ahead.
-  const float behind = pos.z - 10.0f, ahead = pos.z + std::max(200.0f, Horizon() + 10.0f);
+  // Every question looks at most a dash's horizon, a burst's clear stretch or a star's
+  // dash ahead.
+  const float behind = pos.z - 10.0f, ahead = pos.z + std::max(DASH_LOOK, Horizon() + 10.0f);
   for (const auto& ref : map->obstacles) {
     engine::GameObject* o = ref.get();
     if (!o || !o->activeInHierarchy()) continue;
@@ -357,12 +358,8 @@ float Autopilot::ClearOf(const std::vector<Blocker>& road, float x, const engine
   for (const Blocker& b : road) {
     if (b.at.z < pos.z - 3.0f || b.at.z > pos.z + horizon + 3.0f) continue;
     if (!b.solid || b.hi.z < pos.z - 0.5f) continue;
-    float left = b.lo.x, right = b.hi.x;
-    if (b.moving) {
-      const float half = std::max({std::fabs(b.lo.x - b.at.x), std::fabs(b.hi.x - b.at.x), MOVING_REACH});
-      left = b.at.x - half;
-      right = b.at.x + half;
-    }
+    float left, right;
+    Reach(b, left, right);
     if (x + halfWidth > left && x - halfWidth < right && !Passable(b, pos))
       nearest = std::min(nearest, std::max(0.0f, b.lo.z - pos.z));
   }
@@ -409,6 +406,7 @@ bool Autopilot::ObstacleAhead(const AppUse& use, const engine::Vector3& pos) con
     case AppTap::Hurdle: return HurdleAhead(use, pos);
     default: break;
   }
+  if (use.unbreakableClear > 0 && UnbreakableAhead(use, pos)) return false;
   bool inLane = false;
   int crowd = 0;
   // A burst goes straight on too fast to steer round anything: its lane is the road
@@ -419,13 +417,8 @@ bool Autopilot::ObstacleAhead(const AppUse& use, const engine::Vector3& pos) con
     const float dz = b.at.z - pos.z;
     const bool lane = std::fabs(b.at.x - pos.x) < LANE_HALF;
     if (use.when == AppTap::ClearAhead) {
-      float left = b.lo.x, right = b.hi.x;
-      if (b.moving) {
-        const float half = std::max({std::fabs(b.lo.x - b.at.x), std::fabs(b.hi.x - b.at.x), MOVING_REACH});
-        left = b.at.x - half;
-        right = b.at.x + half;
-      }
-      if (!b.solid) left = right = b.at.x;
+      float left, right;
+      Reach(b, left, right);
       if (b.hi.z > pos.z - 1.0f && b.lo.z - pos.z < use.farZ && right > laneFrom && left < laneTo) inLane = true;
       continue;
     }
@@ -447,6 +440,28 @@ bool Autopilot::ObstacleAhead(const AppUse& use, const engine::Vector3& pos) con
     }
   }
   return use.when == AppTap::ClearAhead && !inLane;
+}
+
+void Autopilot::Reach(const Blocker& b, float& left, float& right) {
+  left = b.lo.x;
+  right = b.hi.x;
+  if (b.moving) {
+    const float half = std::max({std::fabs(b.lo.x - b.at.x), std::fabs(b.hi.x - b.at.x), MOVING_REACH});
+    left = b.at.x - half;
+    right = b.at.x + half;
+  }
+  if (!b.solid) left = right = b.at.x;
+}
+
+bool Autopilot::UnbreakableAhead(const AppUse& use, const engine::Vector3& pos) const {
+  const float laneFrom = std::min(pos.x, _target) - LANE_HALF, laneTo = std::max(pos.x, _target) + LANE_HALF;
+  for (const Blocker& b : Blockers(pos)) {
+    if (!b.solid || (b.obstacle && b.obstacle->isDestructible)) continue;
+    float left, right;
+    Reach(b, left, right);
+    if (b.hi.z > pos.z && b.lo.z - pos.z < use.unbreakableClear && right > laneFrom && left < laneTo) return true;
+  }
+  return false;
 }
 
 float Autopilot::Pace() const {

@@ -62,6 +62,9 @@ struct AppUse {
   // Seconds after the tap during which the phone barely moves on (the music's leap
   // hangs before it dashes): the protection covers that much less road.
   float still = 0;
+  // Metres ahead along the road it runs that must hold nothing it cannot break: a dash
+  // too fast to steer round a barrier.
+  float unbreakableClear = 0;
 };
 const std::vector<AppUse>& AppUses();
 const AppUse* FindAppUse(const std::string& appClass);
@@ -81,6 +84,7 @@ class Autopilot {
   static constexpr float LANE_HALF = 1.4f;     // metres: "in the phone's lane"
   static constexpr int CROWD = 6;              // obstacles ahead that make a stretch crowded
   static constexpr float EDGE_MARGIN = 0.4f;   // metres of road kept either side of the phone
+  static constexpr float DASH_LOOK = 400.0f;   // metres ahead the driver gathers obstacles
   // Seconds of protection kept in hand: an obstacle counts as passed only if the phone
   // is beyond it this long before the protection ends.
   static constexpr float PROTECT_MARGIN = 0.3f;
@@ -181,6 +185,11 @@ class Autopilot {
   float Horizon() const;
   bool RoomPast(const engine::Vector3& gate, const engine::Vector3& pos) const;
   bool ObstacleAhead(const AppUse& use, const engine::Vector3& pos) const;
+  // Something that use's dash could not break reaches into the road it would run along.
+  bool UnbreakableAhead(const AppUse& use, const engine::Vector3& pos) const;
+  // How far (metres) a blocker reaches either side along x: its solid box, or a mover's
+  // whole sweep.
+  static void Reach(const Blocker& b, float& left, float& right);
   const Tovrin::Gate* WantedGate(const engine::Vector3& pos) const;
   bool Owns(const Tovrin::BtApp& app) const;
   void Send(uint32_t type, int finger, engine::Vector2 at);

@@ -34,22 +34,49 @@ Camera* Camera::main() {
 int Camera::pixelWidth() const { return _targetW > 0 ? _targetW : Screen::width(); }
 int Camera::pixelHeight() const { return _targetH > 0 ? _targetH : Screen::height(); }
 
-Matrix4x4 Camera::worldToCameraMatrix() const {
+// A transform's change stamp moves whenever its pose may have moved since it was last
+// read, so the stamp read right after the pose keys what was made from it.
+const Camera::Pose& Camera::pose() const {
   const Transform* t = transform();
+  if (_pose.of == t && _pose.moved == t->changeStamp()) return _pose;
   const Matrix4x4 world = glm::translate(Matrix4x4(1.0f), t->position()) * glm::mat4_cast(t->rotation());
   // The camera looks along its +z; GL views look along -z.
-  return glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1)) * glm::inverse(world);
+  _pose.toCamera = glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1)) * glm::inverse(world);
+  _pose.toWorld = glm::inverse(_pose.toCamera);
+  _pose.of = t;
+  _pose.moved = t->changeStamp();
+  return _pose;
 }
 
-Matrix4x4 Camera::projectionMatrix() const {
+const Camera::Lens& Camera::lens() const {
+  const int w = pixelWidth(), h = pixelHeight();
+  Lens& l = _lens;
+  if (l.valid && l.fov == fieldOfView && l.n == nearClipPlane && l.f == farClipPlane && l.ortho == orthographic &&
+      l.size == orthographicSize && l.w == w && l.h == h)
+    return l;
   const float n = std::max(nearClipPlane, 1e-4f);
   const float f = std::max(farClipPlane, n + 1e-3f);
   if (orthographic) {
-    const float h = orthographicSize, w = h * aspect();
-    return glm::ortho(-w, w, -h, h, n, f);
+    const float y = orthographicSize, x = y * aspect();
+    l.projection = glm::ortho(-x, x, -y, y, n, f);
+  } else {
+    l.projection = glm::perspective(Mathf::Clamp(fieldOfView, 0.01f, 179.0f) * Mathf::Deg2Rad, aspect(), n, f);
   }
-  return glm::perspective(Mathf::Clamp(fieldOfView, 0.01f, 179.0f) * Mathf::Deg2Rad, aspect(), n, f);
+  l.inverse = glm::inverse(l.projection);
+  l.fov = fieldOfView;
+  l.n = nearClipPlane;
+  l.f = farClipPlane;
+  l.ortho = orthographic;
+  l.size = orthographicSize;
+  l.w = w;
+  l.h = h;
+  l.valid = true;
+  return l;
 }
+
+Matrix4x4 Camera::worldToCameraMatrix() const { return pose().toCamera; }
+
+Matrix4x4 Camera::projectionMatrix() const { return lens().projection; }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
   const Vector4 view = worldToCameraMatrix() * Vector4(world, 1.0f);
@@ -64,7 +91,7 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& vp) const {
   // The point at distance vp.z in front of the camera plane, on the line through vp.
-  const Matrix4x4 invProj = glm::inverse(projectionMatrix());
+  const Matrix4x4& invProj = lens().inverse;
   const Vector4 ndcNear{vp.x * 2 - 1, vp.y * 2 - 1, -1, 1};
   Vector4 viewNear = invProj * ndcNear;
   viewNear /= viewNear.w;
@@ -75,7 +102,7 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& vp) const {
   const float zn = -viewNear.z, zf = -viewFar.z;
   const float t = std::fabs(zf - zn) > 1e-12f ? (vp.z - zn) / (zf - zn) : 0.0f;
   const Vector4 view = viewNear + (viewFar - viewNear) * t;
-  const Matrix4x4 camToWorld = glm::inverse(worldToCameraMatrix());
+  const Matrix4x4& camToWorld = pose().toWorld;
   return Vector3(camToWorld * Vector4(Vector3(view), 1.0f));
 }
 

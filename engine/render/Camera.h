@@ -33,6 +33,8 @@ class Camera : public Behaviour {
     _targetH = h;
   }
 
+  // Both kept while the camera stands still and its lens and target size hold: the
+  // steering ray and the UI ask for them several times a frame.
   Matrix4x4 worldToCameraMatrix() const;  // OpenGL view convention (looks along -z)
   Matrix4x4 projectionMatrix() const;
 
@@ -64,6 +66,26 @@ class Camera : public Behaviour {
 
  private:
   int _targetW = 0, _targetH = 0;
+  // The view and its inverse as of the transform's change stamp `moved`.
+  struct Pose {
+    const Transform* of = nullptr;
+    uint64_t moved = 0;
+    Matrix4x4 toCamera{1.0f};
+    Matrix4x4 toWorld{1.0f};
+  };
+  // The projection and its inverse for the lens and size they were made with.
+  struct Lens {
+    float fov = 0, n = 0, f = 0, size = 0;
+    bool ortho = false;
+    int w = 0, h = 0;
+    bool valid = false;
+    Matrix4x4 projection{1.0f};
+    Matrix4x4 inverse{1.0f};
+  };
+  const Pose& pose() const;
+  const Lens& lens() const;
+  mutable Pose _pose;
+  mutable Lens _lens;
 };
 
 enum class LightType { Directional, Point };

@@ -52,8 +52,8 @@ class Canvas final : public Behaviour {
   static void ForceUpdateCanvases();
 
   // The graphics of this canvas in draw order, as of the last layout pass (those
-  // destroyed since test false).
-  const std::vector<Ref<Graphic>>& drawOrder() const { return _drawOrder; }
+  // destroyed since test false); none while the camera cannot see a world canvas.
+  const std::vector<Ref<Graphic>>& drawOrder() const;
 
   static void DeclareFields(FieldBuilder<Canvas>& f) {
     f.Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder);
@@ -87,6 +87,9 @@ class Canvas final : public Behaviour {
   bool _laidOut = false;  // has had one layout pass
   bool _layoutGroups = false;  // its tree holds a layout group or a fitter (laid out every pass)
   bool _walked = false;        // walked in the pass under way
+  // A world canvas the camera could not see when the view test owed by a pass that
+  // drew nothing was made (UISystem::Settle): its kept list is not shown to the pointer.
+  bool _unseen = false;
   uint64_t _layoutStamp = ~uint64_t{0};  // UISystem::LayoutStamp() + _treeChanges after its last walk
   // A world-space canvas's place for the pass: its world position (the sort's distance
   // key) and the sphere around its rect grown for the view test, as of its transform's

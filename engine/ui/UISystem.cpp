@@ -75,6 +75,12 @@ Canvas* Canvas::RootOf(const GameObject* go) {
   return top;
 }
 
+const std::vector<Ref<Graphic>>& Canvas::drawOrder() const {
+  static const std::vector<Ref<Graphic>> none;
+  if (UISystem* ui = UISystem::Find()) ui->Settle();
+  return _unseen ? none : _drawOrder;
+}
+
 void Canvas::NoteTreeChange(const GameObject* go) {
   if (Canvas* c = RootOf(go)) ++c->_treeChanges;
 }
@@ -165,22 +171,29 @@ void UISystem::Run(Phase phase) {
   }
 }
 
+void UISystem::Gather() {
+  const uint64_t stamp = Canvas::RootStamp();
+  if (stamp == _rootsStamp) return;
+  _rootsStamp = stamp;
+  _sorted.clear();
+  for (Canvas* c : _canvases) {
+    if (c->isRootCanvas()) {
+      _sorted.push_back(c);
+    } else {
+      // Changes under a nested canvas count on its root: one that is a root
+      // again later is walked before its layout is kept.
+      c->_layoutStamp = ~uint64_t{0};
+      c->_unseen = false;
+    }
+  }
+}
+
 void UISystem::Sort(const Camera* cam) {
   // World-space canvases draw with the scene, overlays over it; within each, by
   // sorting order; world canvases of one order far to near from the camera (they
-  // blend), overlays of one order in the order they were enabled. The roots are
-  // gathered again only when a canvas or an object's parent changed; the order is
-  // checked against fresh keys every frame (one pass) and sorted only when a
-  // canvas's mode, order or distance class moved it.
-  if (const uint64_t stamp = Canvas::RootStamp(); stamp != _rootsStamp) {
-    _rootsStamp = stamp;
-    _sorted.clear();
-    for (Canvas* c : _canvases)
-      if (c->isRootCanvas()) _sorted.push_back(c);
-      // Changes under a nested canvas count on its root: one that is a root
-      // again later is walked before its layout is kept.
-      else c->_layoutStamp = ~uint64_t{0};
-  }
+  // blend), overlays of one order in the order they were enabled. The order is
+  // checked against fresh keys (one pass) and sorted only when a canvas's mode,
+  // order or distance class moved it.
   const Vector3 eye = cam ? cam->transform()->position() : Vector3{0, 0, 0};
   const uint64_t layout = LayoutStamp();
   bool inOrder = true;
@@ -442,16 +455,38 @@ bool UISystem::SizedAsBefore(const Canvas& c) {
   return f == c._sizedFactor;
 }
 
-void UISystem::Pass(bool emit) {
-  const Camera* cam = Camera::main();
-  Sort(cam);
+void UISystem::See(const Camera* cam) {
   _cull = cam != nullptr;
-  if (cam) {
-    _view = Frustum(cam->projectionMatrix() * cam->worldToCameraMatrix());
-    for (int k = 0; k < 6; ++k) {
-      const float n = glm::length(Vector3(_view.planes[k]));
-      _planes[k] = n > 0 ? _view.planes[k] / n : Vector4(0, 0, 0, 1);  // a degenerate plane cuts nothing
-    }
+  if (!cam) return;
+  _view = Frustum(cam->projectionMatrix() * cam->worldToCameraMatrix());
+  for (int k = 0; k < 6; ++k) {
+    const float n = glm::length(Vector3(_view.planes[k]));
+    _planes[k] = n > 0 ? _view.planes[k] / n : Vector4(0, 0, 0, 1);  // a degenerate plane cuts nothing
+  }
+}
+
+void UISystem::Settle() {
+  if (!_owed) return;
+  _owed = false;
+  const Camera* cam = Camera::main();
+  See(cam);
+  Sort(cam);
+  // The view test of the pass, made now: a kept list the camera cannot see is not
+  // shown (it is not let go either, so nothing is walked again for it).
+  for (Canvas* c : _sorted) c->_unseen = c->isActiveAndEnabled() && OutOfView(*c);
+}
+
+void UISystem::Pass(bool emit) {
+  // Drawn, the order and the view serve the list: made now. With nothing to draw,
+  // they serve the pointer and the canvases' readers only, and are made when first
+  // asked (Settle); a world canvas that changed is then laid out wherever it stands,
+  // once, rather than the camera asked every pass whether it came into view.
+  Gather();
+  _owed = !emit;
+  if (emit) {
+    const Camera* cam = Camera::main();
+    See(cam);
+    Sort(cam);
   }
   // A label drawn late in the pass may grow the glyph atlas under the labels drawn
   // before it: the pass then runs once more, so no frame shows stale glyphs.
@@ -459,7 +494,8 @@ void UISystem::Pass(bool emit) {
     const uint32_t atlas = emit ? Font::atlasGeneration() : 0;  // only a drawn label grows the atlas
     if (emit) _list.Clear();
     for (Canvas* c : _sorted) {
-      if (!c->isActiveAndEnabled() || OutOfView(*c)) {
+      c->_unseen = false;
+      if (!c->isActiveAndEnabled() || (emit && OutOfView(*c))) {
         c->_drawOrder.clear();
         c->_layoutStamp = ~uint64_t{0};
         continue;

@@ -9,7 +9,10 @@
 //   moves (an object moved under another parent, a canvas made, destroyed, enabled or
 //   disabled); each frame the sort keys (mode, order, distance, enable order) are
 //   refreshed and the list re-sorted only if they are out of order. A canvas caches
-//   its own root status on the same stamp.
+//   its own root status on the same stamp. A pass that draws nothing leaves the
+//   order and the view test to the first who asks (Settle: the pointer, or a reader
+//   of sortedCanvases() or Canvas::drawOrder()), since nothing else needs them then;
+//   such a pass lays a world canvas that changed out wherever it stands, once.
 // - a graphic's mesh (Graphic::mesh) is rebuilt only when its rect, its effects or
 //   its subclass's state (StateChanged: text, font, fill, sprite...) changed, or
 //   SetVerticesDirty was called; each rebuild bumps its mesh version.
@@ -110,8 +113,16 @@ class UISystem final : public Service, public System {
   // Lays out and batches every canvas into drawList().
   void BuildDrawList();
   const UIDrawList& drawList() const { return _list; }
-  // Root canvases in draw order, as of the last layout.
-  const std::vector<Canvas*>& sortedCanvases() const { return _sorted; }
+  // Root canvases in draw order, as of the last layout (a pass that drew nothing
+  // leaves the order to be made here, when first asked).
+  const std::vector<Canvas*>& sortedCanvases() {
+    Settle();
+    return _sorted;
+  }
+  // Makes what a pass that drew nothing left owed: the world canvases' order from the
+  // camera and which of them it cannot see. Only the pointer and the canvases'
+  // readers need these when nothing draws, and rarely in a frame.
+  void Settle();
 
   // Draws the list; unset, the GL backend is used whenever the renderer has a context.
   void SetBackend(UIRenderBackend* backend) { _backend = backend; }
@@ -127,7 +138,11 @@ class UISystem final : public Service, public System {
   friend class Canvas;
   void Register(Canvas* c);
   void Unregister(Canvas* c);
+  // Gathers the root canvases again when a canvas or an object's parent changed.
+  void Gather();
   void Sort(const Camera* cam);
+  // Takes the camera's view for the pass (no camera: nothing is left out).
+  void See(const Camera* cam);
   void LayoutRoot(Canvas& c);
   struct WalkState {
     float alpha = 1;
@@ -172,6 +187,7 @@ class UISystem final : public Service, public System {
   std::vector<Canvas*> _canvases;
   std::vector<Canvas*> _sorted;
   uint64_t _rootsStamp = ~uint64_t{0};  // Canvas::RootStamp() when _sorted's members were gathered
+  bool _owed = false;  // the order and the view test, left by a pass that drew nothing (Settle)
   uint64_t _enables = 0;
   UIDrawList _list;
   UIRenderBackend* _backend = nullptr;

@@ -95,6 +95,61 @@ TEST_F(CameraTest, FieldOfViewAndScreenSizeChangeTheProjection) {
   EXPECT_NEAR(cam->WorldToScreenPoint(p).x, narrow.x * 2, 1e-2f);
 }
 
+// The view and the projection a camera keeps between questions follow whatever moves
+// them: its own move, a move of the rig it hangs from, its lens and its target size.
+TEST_F(CameraTest, WhatACameraKeepsFollowsItsPoseItsRigItsLensAndItsTarget) {
+  GameObject* rig = Make("Rig");
+  Camera* cam = MakeCamera({0, 2, -4}, {15, 0, 0});
+  cam->transform()->SetParent(rig->transform(), true);
+  // A camera made afresh where `cam` stands, with its lens: what `cam` must answer.
+  auto expectLikeAFreshOne = [&](const char* what) {
+    SCOPED_TRACE(what);
+    GameObject* go = Make("Fresh");
+    go->transform()->SetPositionAndRotation(cam->transform()->position(), cam->transform()->rotation());
+    Camera* fresh = go->AddComponent<Camera>();
+    fresh->fieldOfView = cam->fieldOfView;
+    fresh->nearClipPlane = cam->nearClipPlane;
+    fresh->farClipPlane = cam->farClipPlane;
+    fresh->orthographic = cam->orthographic;
+    fresh->orthographicSize = cam->orthographicSize;
+    fresh->SetTargetSize(cam->pixelWidth(), cam->pixelHeight());
+    const Matrix4x4 v = cam->worldToCameraMatrix(), fv = fresh->worldToCameraMatrix();
+    const Matrix4x4 p = cam->projectionMatrix(), fp = fresh->projectionMatrix();
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_NEAR(v[i][j], fv[i][j], 1e-4f);
+        EXPECT_NEAR(p[i][j], fp[i][j], 1e-4f);
+      }
+    const Vector3 at{0.5f, 0.2f, 12};
+    const Vector3 s = cam->WorldToScreenPoint(at), fs = fresh->WorldToScreenPoint(at);
+    EXPECT_NEAR(glm::distance(s, fs), 0.0f, 1e-2f);
+    const Ray r = cam->ScreenPointToRay({100, 300, 0}), fr = fresh->ScreenPointToRay({100, 300, 0});
+    EXPECT_NEAR(glm::distance(r.origin, fr.origin), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(r.direction, fr.direction), 0.0f, 1e-4f);
+    Object::DestroyImmediate(go);
+  };
+  expectLikeAFreshOne("as made");
+  cam->transform()->SetLocalPosition({1, 3, -5});
+  expectLikeAFreshOne("moved");
+  rig->transform()->SetPosition({0, 0, 40});
+  expectLikeAFreshOne("its rig moved");
+  rig->transform()->SetEulerAngles({0, 90, 0});
+  expectLikeAFreshOne("its rig turned");
+  cam->fieldOfView = 35;
+  expectLikeAFreshOne("a narrower lens");
+  cam->nearClipPlane = 1;
+  cam->farClipPlane = 200;
+  expectLikeAFreshOne("other clip planes");
+  Screen::SetSize(1080, 2400);
+  expectLikeAFreshOne("a new screen");
+  cam->SetTargetSize(256, 256);
+  expectLikeAFreshOne("a square target");
+  cam->orthographic = true;
+  expectLikeAFreshOne("orthographic");
+  cam->orthographicSize = 9;
+  expectLikeAFreshOne("a larger orthographic view");
+}
+
 TEST_F(CameraTest, MainIsTheTaggedEnabledCamera) {
   EXPECT_EQ(Camera::main(), nullptr);
   Camera* a = MakeCamera({}, {});

@@ -362,3 +362,67 @@ TEST_F(UIEvents, TheMainCameraRayHitsAppsOnThePhoneScreen) {
 }
 
 }  // namespace phonerun_test
+
+namespace phonerun_test {
+
+namespace {
+class NoDraw final : public UIRenderBackend {
+ public:
+  void Submit(const UIDrawList&, Vector2) override {}
+};
+}  // namespace
+
+// The phone runs on after the frame's layout: a tap lands on the app where it stands
+// now, whether the frame drew its list or nothing at all; a sign beyond the camera's
+// far plane cannot be tapped though the ray meets it, and can once the view reaches it.
+TEST_F(UIEvents, AWorldButtonIsTappedWhereItStandsNowAndOnlyWhileItCanBeSeen) {
+  Screen(540, 1170);
+  for (const bool drawn : {false, true}) {
+    SCOPED_TRACE(drawn ? "drawn" : "headless");
+    NoDraw backend;
+    ui().SetBackend(drawn ? &backend : nullptr);
+    auto* camGo = Make("Main Camera");
+    camGo->tag = "MainCamera";
+    Camera* cam = camGo->AddComponent<Camera>();  // at the origin, looking down +z
+    auto world = [&](std::string_view name, Vector3 at, float scale, Vector2 size) {
+      auto* go = Make(name);
+      auto* c = go->AddComponent<Canvas>();
+      c->renderMode = CanvasRenderMode::WorldSpace;
+      c->rectTransform()->SetSizeDelta(size);
+      go->transform()->SetPosition(at);
+      go->transform()->SetLocalScale({scale, scale, scale});
+      return c;
+    };
+    Canvas* phone = world("Phone", {0, 0, 5}, 0.001f, {900, 1800});
+    Canvas* sign = world("Sign", {-1000, 0, 5000}, 1.0f, {400, 400});
+    int app = 0, far = 0;
+    Button* bApp = MakeButton(phone, {0, 0}, {300, 300}, &app, "App");
+    Button* bFar = MakeButton(sign, {0, 0}, {400, 400}, &far, "FarSign");
+    auto tapOn = [&](const Component* b) {
+      const Vector3 s = cam->WorldToScreenPoint(b->transform()->position());
+      Tap({s.x, s.y});
+    };
+    Step();
+    Step();
+    for (int move = 1; move <= 3; ++move) {
+      const Vector3 was = cam->WorldToScreenPoint(bApp->transform()->position());
+      phone->transform()->SetPosition({0.35f * static_cast<float>(move % 2 ? 1 : -1), 0.1f * move, 5});
+      tapOn(bApp);
+      EXPECT_EQ(app, move);
+      Tap({was.x, was.y});  // where it stood: the canvas it left, or nothing
+      EXPECT_EQ(app, move);
+      Step();
+    }
+    tapOn(bFar);
+    EXPECT_EQ(far, 0);
+    cam->farClipPlane = 10000;
+    Step();
+    tapOn(bFar);
+    EXPECT_EQ(far, 1);
+    ui().SetBackend(nullptr);
+    for (GameObject* go : {camGo, phone->gameObject(), sign->gameObject()}) Object::DestroyImmediate(go);
+    Step();
+  }
+}
+
+}  // namespace phonerun_test
