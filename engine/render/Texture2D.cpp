@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -181,6 +182,31 @@ bool Texture2D::LoadImage(const uint8_t* data, size_t size, std::string* why) {
   pixels.assign(img, img + static_cast<size_t>(w) * h * 4);
   stbi_image_free(img);
   Apply();
+  return true;
+}
+
+bool Texture2D::UniformIn(int x0, int y0, int x1, int y1, uint8_t rgba[4]) const {
+  if (x0 < 0 || y0 < 0 || x1 > width || y1 > height || x0 >= x1 || y0 >= y1) return false;
+  EnsurePixels();
+  const size_t w = static_cast<size_t>(width);
+  if (pixels.size() != w * static_cast<size_t>(height) * 4) return false;
+  if (_runsVersion != _version || _runs.size() != w * static_cast<size_t>(height)) {
+    _runs.resize(w * static_cast<size_t>(height));
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+      const uint8_t* row = &pixels[y * w * 4];
+      uint16_t* runs = &_runs[y * w];
+      runs[w - 1] = 1;
+      for (size_t x = w - 1; x-- > 0;)
+        runs[x] = std::memcmp(row + x * 4, row + x * 4 + 4, 4) == 0 ? static_cast<uint16_t>(std::min(runs[x + 1] + 1, 0xffff)) : 1;
+    }
+    _runsVersion = _version;
+  }
+  const uint8_t* first = &pixels[(static_cast<size_t>(y0) * w + static_cast<size_t>(x0)) * 4];
+  for (int y = y0; y < y1; ++y) {
+    const size_t at = static_cast<size_t>(y) * w + static_cast<size_t>(x0);
+    if (_runs[at] < x1 - x0 || std::memcmp(&pixels[at * 4], first, 4) != 0) return false;
+  }
+  std::memcpy(rgba, first, 4);
   return true;
 }
 

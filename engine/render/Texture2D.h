@@ -44,6 +44,11 @@ class Texture2D : public Object {
   // line and is clear pixels of its size.
   void EnsurePixels() const;
   bool decoded() const { return _encoded.empty(); }
+  // Whether every pixel of columns [x0, x1) and rows [y0, y1) (from the bottom-left,
+  // inside the texture) holds one colour, written to rgba (4 bytes) when it does. For
+  // drawers that can skip the fetch where a picture is flat; the runs of equal pixels
+  // behind the answer are made again after each change of version.
+  bool UniformIn(int x0, int y0, int x1, int y1, uint8_t rgba[4]) const;
 
   static constexpr size_t kMaxPictureBytes = 16u << 20;
   static constexpr uint32_t kMaxPictureSide = 4096;  // pixels
@@ -63,6 +68,8 @@ class Texture2D : public Object {
  private:
   uint32_t _version = 1;
   mutable std::vector<uint8_t> _encoded;  // a deferred picture's file bytes
+  mutable std::vector<uint16_t> _runs;    // per pixel: how many equal pixels start at it, rightward (capped)
+  mutable uint32_t _runsVersion = 0;
 };
 
 // Writes RGBA pixels (top row first, width x height pixels) as a PNG; false with a log

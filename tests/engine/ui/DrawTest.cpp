@@ -1,7 +1,12 @@
 #include "UIFixture.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Sprite.h"
 
 using namespace engine;
 
@@ -77,6 +82,78 @@ TEST_F(UITest, OffscreenImageShowsPanelsFillClipsAndInk) {
     }
   EXPECT_GT(ink, strip_px / 20);  // the letters show
   EXPECT_LT(ink, strip_px / 2);   // and are letters, not a block
+  engine->Shutdown();
+  rs->DetachDevice();
+}
+
+
+// A nine-sliced panel's middle that is one colour draws without reading its picture.
+// Beside it the same panel with one mark at the very centre of its picture, which
+// leaves the middle no longer one colour and so drawn from the picture: at every size
+// (larger than its picture, as large, smaller, where smaller mip levels are read) the
+// two show the same pixels everywhere but around that mark, the middle's edge with the
+// border included.
+TEST_F(UITest, AFlatMiddleOfASlicedPanelShowsWhatItsPictureWouldAtEverySize) {
+  OffscreenContext ctx;
+  {
+    LogCapture quiet;
+    if (!ctx.Create()) GTEST_SKIP() << "no surfaceless EGL here: " << ctx.error();
+  }
+  RenderSystem* rs = &RenderSystem::Get();
+  const int W = 200, H = 200;
+  ASSERT_TRUE(rs->AttachDevice(W, H));
+  ASSERT_TRUE(rs->SetOffscreenTarget(W, H, 0));
+  Canvas* canvas = MakeCanvas();
+  canvas->GetComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+  struct Case {
+    float size;        // canvas units (pixels) a side
+    int x, y, apart;   // the unmarked panel's centre, from the bottom-left; the marked one `apart` to its right
+    float mark;        // pixels around the centre that the mark reaches
+    int flatFrom;      // the picture's middle is one colour from this texel to 32 less it
+    const char* what;
+  } cases[] = {{80, 45, 155, 100, 10, 8, "larger, flat exactly within the slices"},
+               {64, 45, 75, 100, 8, 7, "larger, flat a texel beyond the slices"},
+               {32, 25, 20, 50, 4, 7, "as large"},
+               {27, 125, 20, 50, 4, 7, "smaller"}};
+  std::vector<std::unique_ptr<Texture2D>> pictures;
+  std::vector<std::unique_ptr<Sprite>> sprites;
+  for (const Case& c : cases)
+    for (int side = 0; side < 2; ++side) {
+      Texture2D* t = pictures.emplace_back(std::make_unique<Texture2D>(32, 32)).get();
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          const bool middle = x >= c.flatFrom && x < 32 - c.flatFrom && y >= c.flatFrom && y < 32 - c.flatFrom;
+          Color col = middle ? Color(0.2f, 0.6f, 0.9f, 1) : Color(1, 0.1f + 0.02f * x, 0.05f * (y % 4), 0.8f);
+          if (side == 1 && x == 16 && y == 16) col = Color(0.9f, 0.6f, 0.9f, 1);
+          t->SetPixel(x, y, col);
+        }
+      t->repeat = false;
+      sprites.push_back(Sprite::Create(t, Rect(0, 0, 32, 32), {0.5f, 0.5f}, {8, 8, 8, 8}));
+      Image* im = MakeUI<Image>(canvas, {0, 0}, {c.size, c.size},
+                                {static_cast<float>(c.x + side * c.apart), static_cast<float>(c.y)});
+      im->sprite = sprites.back().get();
+      im->type = ImageType::Sliced;
+    }
+  Step();
+  Step();
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(rs->ReadPixels(px, w, h));
+  for (const Case& c : cases) {
+    int differ = 0, shown = 0;
+    const int half = static_cast<int>(c.size / 2) + 2;
+    for (int dy = -half; dy < half; ++dy)
+      for (int dx = -half; dx < half; ++dx) {
+        if (std::abs(dx + 0.5f) < c.mark && std::abs(dy + 0.5f) < c.mark) continue;
+        const size_t row = static_cast<size_t>(H - 1 - (c.y + dy)) * W;
+        const uint8_t* p = &px[(row + static_cast<size_t>(c.x + dx)) * 4];
+        const uint8_t* q = &px[(row + static_cast<size_t>(c.x + c.apart + dx)) * 4];
+        for (int ch = 0; ch < 3; ++ch) differ += std::abs(int(p[ch]) - int(q[ch])) > 1;
+        shown += p[2] > 200;  // the middle's blue
+      }
+    EXPECT_EQ(differ, 0) << c.what;
+    EXPECT_GT(shown, 4) << c.what;
+  }
   engine->Shutdown();
   rs->DetachDevice();
 }
