@@ -64,6 +64,10 @@ void main() {
 #else
   vec4 albedo = vColor;
 #endif
+  // The way to the eye gives both the view direction and the fog's distance: one root.
+  vec3 toEye = uCamPos - vWorld;
+  float eye2 = dot(toEye, toEye);
+  float invEye = inversesqrt(max(eye2, 1e-12));
   vec3 lit;
   if (vParams.y > 0.5) {
     lit = albedo.rgb;
@@ -76,7 +80,7 @@ void main() {
     float diff = clamp(ndl * 0.55 + 0.45, 0.0, 1.0);
     diff *= diff;
     vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
-    vec3 V = normalize(uCamPos - vWorld);
+    vec3 V = toEye * invEye;
     vec3 H = normalize(L + V);
     float sm = vParams.x;
     float specular = pow(max(dot(n, H), 0.0), mix(8.0, 128.0, sm)) * sm * 0.5 * step(0.0, ndl);
@@ -86,7 +90,7 @@ void main() {
     lit = albedo.rgb * (amb * 0.9 + uLightColor * diff * 0.7) + uLightColor * specular + uAmbSky * rim;
   }
   lit += vEmission;
-  float d = length(vWorld - uCamPos);
+  float d = eye2 * invEye;
   float f = uFog.z * clamp((d - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
   oColor = vec4(mix(lit, uFogColor, f * f * (3.0 - 2.0 * f)), albedo.a);
 }
