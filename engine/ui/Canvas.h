@@ -26,6 +26,7 @@ struct EnumNames<CanvasRenderMode> {
 class CanvasScaler;
 class Graphic;
 class RectTransform;
+class Texture2D;
 
 class Canvas final : public Behaviour {
   PR_OBJECT(Canvas, Behaviour)
@@ -105,6 +106,17 @@ class Canvas final : public Behaviour {
   Ref<CanvasScaler> _sizedScaler;
   float _sizedFactor = 0;
   uint64_t _sizedMoved = ~uint64_t{0};
+  // How its last drawn list was levelled (FlushCanvas): each piece's texture, clip and
+  // bounds, and the level and group they gave it. The same pieces level the same way.
+  struct Level {
+    const Texture2D* texture = nullptr;
+    bool clipped = false;
+    Rect clip;
+    Rect bounds;
+    int depth = 0;
+    int group = 0;
+  };
+  std::vector<Level> _levels;
   mutable Ref<RectTransform> _rt;  // when it was last enabled: overlays of one order draw in this order
   std::tuple<int, int, float, uint64_t> _sortKey{};
 };

@@ -348,7 +348,7 @@ void UISystem::Emit(Graphic& g, const WalkState& st, const Canvas& canvas) {
   for (uint32_t i : m.indices) _list.indices.push_back(base + i);
 }
 
-void UISystem::FlushCanvas(const Canvas& canvas) {
+void UISystem::FlushCanvas(Canvas& canvas) {
   if (_pieces.empty()) return;
   // Elements that do not overlap may be drawn in any order: each piece goes one
   // level above the highest overlapping piece before it that cannot share its
@@ -357,7 +357,21 @@ void UISystem::FlushCanvas(const Canvas& canvas) {
   // World-space canvases keep their order (their bounds are not in one plane).
   const size_t n = _pieces.size();
   const uint32_t first = _pieces.front().firstIndex;  // emitted in order: the lowest
-  if (!canvas.isWorldSpace()) {
+  // A menu that stands still gives the same pieces every frame: they take the levels
+  // they had, without comparing every pair again.
+  std::vector<Canvas::Level>& kept = canvas._levels;
+  bool asBefore = !canvas.isWorldSpace() && kept.size() == n;
+  for (size_t i = 0; asBefore && i < n; ++i) {
+    const Piece& p = _pieces[i];
+    const Canvas::Level& k = kept[i];
+    asBefore = k.texture == p.texture && k.clipped == p.clipped && (!p.clipped || k.clip == p.clip) && k.bounds == p.bounds;
+  }
+  if (asBefore) {
+    for (size_t i = 0; i < n; ++i) {
+      _pieces[i].depth = kept[i].depth;
+      _pieces[i].group = kept[i].group;
+    }
+  } else if (!canvas.isWorldSpace()) {
     for (size_t i = 0; i < n; ++i) {
       Piece& pi = _pieces[i];
       int depth = 0;
@@ -381,6 +395,14 @@ void UISystem::FlushCanvas(const Canvas& canvas) {
         }
       }
     }
+    if (kept.capacity() < _pieces.capacity()) kept.reserve(_pieces.capacity());  // grows when the pieces do
+    kept.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Piece& p = _pieces[i];
+      kept[i] = {p.texture, p.clipped, p.clip, p.bounds, p.depth, p.group};
+    }
+  }
+  if (!canvas.isWorldSpace()) {
     std::sort(_pieces.begin(), _pieces.end(), [](const Piece& a, const Piece& b) {
       if (a.depth != b.depth) return a.depth < b.depth;
       if (a.group != b.group) return a.group < b.group;

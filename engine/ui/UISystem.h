@@ -152,7 +152,7 @@ class UISystem final : public Service, public System {
   void Walk(GameObject* go, const WalkState& st, Canvas& canvas, bool emit, bool isRoot);
   void Emit(Graphic& g, const WalkState& st, const Canvas& canvas);
   void Pass(bool emit);
-  void FlushCanvas(const Canvas& canvas);
+  void FlushCanvas(Canvas& canvas);
   // Brings a world-space canvas's position and view sphere up to date (kept while its
   // transform's change stamp and its layout stamp hold).
   void Place(Canvas& c, uint64_t layoutStamp) const;

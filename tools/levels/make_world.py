@@ -761,6 +761,10 @@ def row(kind, free, z, rng):
         return [(z, "Slider", other)]
     if kind == "spin_block":
         return [(z, "Spinner", other), (z + 12, "Block", L[free] if free != 1 else L[2])]
+    if kind == "chicane":  # the middle open, then close behind it only a side: a quick, sure hand
+        side = free if free != 1 else (0, 2)[int(z) % 2]
+        return ([(z, "Barrier", L[0]), (z, "Barrier", L[2])] +
+                [(z + CHICANE_GAP_NOW[0], "Barrier", L[i]) for i in range(3) if i != side])
     if kind == "barriers":
         return [(z, "Barrier", L[i]) for i in range(3) if i != free]
     if kind == "single":
@@ -781,6 +785,13 @@ PHONE_ROOM = 0.65  # metres from the phone's centre to what it passes
 MOVING_SWEEP = 1.9  # metres either side of a moving obstacle
 MOVING = ("Spinner", "Slider")
 SWITCH_ROOM = 4.0  # metres of road for every metre the open road moves sideways
+# From the seventh level on, some rows of the middle open come as a chicane: close
+# behind them a second row leaves only the side the phone came from, so the way through
+# asks for a quick, sure hand. They come more often and closer on later levels.
+CHICANE_FROM = 6
+CHICANE_EVERY = (6, 3)   # one row in this many, on the seventh level and on the last
+CHICANE_GAP = (16.0, 14.0)  # metres between its two rows, on the seventh level and on the last
+CHICANE_GAP_NOW = [0.0]
 
 
 def open_spans(objs):
@@ -954,6 +965,11 @@ def curriculum_level(index, offered, rng):
         keep_free.append((gate[0] - 8, gate[0] + 24))
 
     rows, z, last, k, spans = [], first_row, None, 0, None
+    # The chicanes: none on the first levels, then more of them and tighter.
+    ramp = (index - CHICANE_FROM) / (NUMBER_MAPS - 1 - CHICANE_FROM)
+    chicane_every = 0 if index < CHICANE_FROM else int(round(CHICANE_EVERY[0] + (CHICANE_EVERY[1] - CHICANE_EVERY[0]) * ramp))
+    chicanes, chicane_most = 0, 1 + int(round(4 * max(0.0, ramp)))
+    CHICANE_GAP_NOW[0] = CHICANE_GAP[0] + (CHICANE_GAP[1] - CHICANE_GAP[0]) * max(0.0, ramp)
     def kept_free(at):
         return at >= road_end - 12 or any(a <= at <= b or a <= at + 12 <= b for a, b in keep_free)
 
@@ -963,6 +979,13 @@ def curriculum_level(index, offered, rng):
         else:
             free = 1 if k == 0 and not first else rng.choice([f for f in range(3) if f != last])
             kind = stage[k % len(stage)]
+            if chicane_every and k % chicane_every == chicane_every - 1 and chicanes < chicane_most and not any(
+                    -20 < z - g[0] < STAR_DASH + 60 for g in gates if "ShootingStar" in g[1]):
+                # (not along the shooting star's dash, which breaks through them anyway)
+                kind = "chicane"
+                # Back to the side the phone came from: one lane in and one lane out.
+                if spans:
+                    free = 0 if sum(a + b for a, b in spans) < 0 else 2
             objs = row(kind, free, z, rng)
             parts = groups(objs)
             extra = 0.0 if first else SWITCH_ROOM * sideways(spans, open_spans(parts[0]))
@@ -977,6 +1000,9 @@ def curriculum_level(index, offered, rng):
             k += 1
             if kind == "spin_block":  # two rows in one: the next comes a gap after its block
                 z += 12.0
+            if kind == "chicane":
+                z += CHICANE_GAP_NOW[0]
+                chicanes += 1
         z += gap
     rows = [r_ for r_ in rows if not any(a <= r_[0] <= b for a, b in keep_free[-len(gates):])] + own_rows
     # The shooting star dashes on far faster than a hand steers and breaks what it
