@@ -89,13 +89,22 @@ void PrintTo(const Window& w, std::ostream* os) { *os << w.what << " " << w.w <<
 
 class GroundView : public WinView, public ::testing::WithParamInterface<std::tuple<Window, int>> {
  protected:
+  // The grass is strips around the road (none under it, where the road covers it):
+  // together with the road they make one box on the ground.
   engine::Bounds GrassBounds() {
     std::vector<engine::Renderer*> rs;
     map()->gameObject()->GetComponentsInChildren(rs, true);
-    for (engine::Renderer* r : rs)
-      if (r->gameObject()->name == "Grass") return r->worldBounds();
-    ADD_FAILURE() << "the level has no grass";
-    return {};
+    engine::Bounds all;
+    bool any = false;
+    for (engine::Renderer* r : rs) {
+      engine::Transform* parent = r->transform()->parent();
+      if (!parent || parent->gameObject()->name != "Grass") continue;
+      const engine::Bounds b = r->worldBounds();
+      all = any ? engine::Bounds{glm::min(all.min, b.min), glm::max(all.max, b.max)} : b;
+      any = true;
+    }
+    if (!any) ADD_FAILURE() << "the level has no grass";
+    return all;
   }
 };
 

@@ -436,9 +436,28 @@ def decor_trees():
     return {"name": "DecorTrees", "children": kids}
 
 
-def decor(length, road_end, start=-20.0):
+# Beside the road the grass is two strips that reach half a metre under the road's
+# edges: a grass box under the whole road would be drawn, depth-tested and hidden on
+# every pixel of the road, which is most of what the camera sees.
+GRASS_UNDER_EDGE = 0.5
+
+
+def grass(length, road_end, start):
+    """The grass around the road: in front of its start, beside it, and past its end
+    (the water and the finish area), as the children of one "Grass" object."""
     z0, z1 = start - 40, max(length, road_end) + GRASS_PAST_END
-    kids = [mesh("Grass", "Grass", (0, -0.55, (z0 + z1) / 2), (2 * GRASS_HALF_WIDTH, 0.1, z1 - z0))]
+    inner = ROAD_WIDTH / 2 - GRASS_UNDER_EDGE
+    side = GRASS_HALF_WIDTH - inner
+    y = -0.55
+    kids = [mesh("Behind", "Grass", (0, y, (z0 + start) / 2), (2 * GRASS_HALF_WIDTH, 0.1, start - z0)),
+            mesh("Left", "Grass", (-(inner + side / 2), y, (start + length) / 2), (side, 0.1, length - start)),
+            mesh("Right", "Grass", (inner + side / 2, y, (start + length) / 2), (side, 0.1, length - start)),
+            mesh("Ahead", "Grass", (0, y, (length + z1) / 2), (2 * GRASS_HALF_WIDTH, 0.1, z1 - length))]
+    return {"name": "Grass", "children": kids}
+
+
+def decor(length, road_end, start=-20.0):
+    kids = [grass(length, road_end, start)]
     z, n = start, 0
     while z + DECOR_CHUNK <= length + 10:
         kids.append({"template": "Road/DecorLines", "name": "Lines%d" % n, "position": r((0, 0, z))})
