@@ -792,11 +792,18 @@ SWITCH_ROOM = 4.0  # metres of road for every metre the open road moves sideways
 CHICANE_FROM = 6  # the first level (counted from 0) with chicanes
 CHICANE_EVERY = (4, 2)  # one row in this many is a chicane, on that level and on the last
 CHICANE_MOST = 4  # chicanes a level may hold beyond its first, reached on the last level
-CHICANE_GAP = (15.0, 13.2)  # metres from the door to the row behind it, on that level and on the last
-CHICANE_DOOR = 2.0  # the door's barriers stand this far from the road's middle: the phone goes through it
+CHICANE_GAP = (15.0, 12.9)  # metres from the door to the row behind it, on that level and on the last
+CHICANE_DOOR = 1.85  # the door's barriers stand this far from the road's middle: the phone goes through it
 # Along the shooting star's dash the chicane is made of blocks, which leave the phone a less
 # certain line through the door: the row behind stands this much further on.
 CHICANE_STAR = 1.0
+# Where the level offers an app that leaps, a hand may take the chicane in the air, a tap
+# late or early: the row behind stands this much further on.
+LEAPS = ("Jump", "Wifi", "Music")
+CHICANE_LEAP = 0.4
+# Metres more between a chicane's rows on the levels (counted from 0) that played harder
+# than the ones either side of them with the simulated players.
+CHICANE_EASED = {33: 0.4, 34: 0.4, 39: 0.3}
 
 
 def open_spans(objs):
@@ -974,7 +981,7 @@ def curriculum_level(index, offered, rng):
     ramp = (index - CHICANE_FROM) / (NUMBER_MAPS - 1 - CHICANE_FROM)
     chicane_every = 0 if index < CHICANE_FROM else int(round(CHICANE_EVERY[0] + (CHICANE_EVERY[1] - CHICANE_EVERY[0]) * ramp))
     chicanes, chicane_most = 0, 1 + int(round(CHICANE_MOST * max(0.0, ramp)))
-    chicane_base = CHICANE_GAP[0] + (CHICANE_GAP[1] - CHICANE_GAP[0]) * max(0.0, ramp)
+    chicane_base = CHICANE_GAP[0] + (CHICANE_GAP[1] - CHICANE_GAP[0]) * max(0.0, ramp) + CHICANE_EASED.get(index, 0.0)
     def kept_free(at):
         return at >= road_end - 12 or any(a <= at <= b or a <= at + 12 <= b for a, b in keep_free)
 
@@ -985,13 +992,14 @@ def curriculum_level(index, offered, rng):
             free = 1 if k == 0 and not first else rng.choice([f for f in range(3) if f != last])
             kind = stage[k % len(stage)]
             chicane_gap = chicane_base
-            if chicane_every and k % chicane_every == chicane_every - 1 and chicanes < chicane_most:
+            # A chicane follows a row: past a gate the phone may come to its door from anywhere.
+            if chicane_every and k % chicane_every == chicane_every - 1 and chicanes < chicane_most and spans:
                 kind = "chicane"
-                # Out on the side the phone came in from.
-                if spans:
-                    free = 0 if sum(a + b for a, b in spans) < 0 else 2
+                free = 0 if sum(a + b for a, b in spans) < 0 else 2  # out on the side the phone came in from
                 if any(-20 < z - g[0] < STAR_DASH for g in gates if "ShootingStar" in g[1]):
                     chicane_gap += CHICANE_STAR
+                if any(a in LEAPS for g in gates for a in g[1]):
+                    chicane_gap += CHICANE_LEAP
             objs = row(kind, free, z, rng, chicane_gap)
             parts = groups(objs)
             extra = 0.0 if first else SWITCH_ROOM * sideways(spans, open_spans(parts[0]))
