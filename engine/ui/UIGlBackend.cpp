@@ -119,6 +119,7 @@ class UIGlBackend final : public UIRenderBackend {
     int kind = -1;
     int kindMode[kKinds] = {-1, -1, -1};  // the matrix each program holds, this submit
     bool scissor = false;
+    bool blend = true;
     for (const Span& span : _spans) {
       const UIDrawBatch& b = list.batches[span.batch];
       if (b.worldSpace && !cam) continue;
@@ -150,6 +151,11 @@ class UIGlBackend final : public UIRenderBackend {
         scissor = false;
       }
       if (kind != kPlain) GpuDevice::BindTexture(b.texture.get(), device);
+      if (const bool want = kind != kPlain || !Opaque(list, span); want != blend) {
+        blend = want;
+        if (blend) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+      }
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(span.count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(span.first) * sizeof(uint32_t)));
     }
@@ -204,6 +210,18 @@ class UIGlBackend final : public UIRenderBackend {
         _flatVertices.push_back(out);
       }
     }
+  }
+
+  // Whether every vertex of a plain span is fully opaque: blending would then write its
+  // colour as it is, so the blend (a read of every pixel below) is left out.
+  bool Opaque(const UIDrawList& list, const Span& span) const {
+    const size_t vbase = list.vertices.size(), ibase = list.indices.size();
+    for (size_t i = span.first; i < static_cast<size_t>(span.first) + span.count; ++i) {
+      const uint32_t idx = i < ibase ? list.indices[i] : _flatIndices[i - ibase];
+      const UIDrawVertex& v = idx < vbase ? list.vertices[idx] : _flatVertices[idx - vbase];
+      if ((v.color >> 24) != 0xffu) return false;
+    }
+    return true;
   }
 
   // Whether the pixels of triangle v (screen pixels, no perspective) read a single
