@@ -766,7 +766,7 @@ def free_z(want, rows, taken, clear_rows=6.0, clear_taken=14.0, x=None):
 # Built from rows of obstacles, each level a little denser than the one before: the gap
 # between rows shrinks and moving and hard obstacles come more often. Every row leaves a
 # lane free; a row of moving obstacles leaves the far side.
-def row(kind, free, z, rng):
+def row(kind, free, z, rng, chicane_gap=0.0):
     L = LANES
     other = L[2] if free == 0 else L[0]
     if kind == "wall":
@@ -780,10 +780,10 @@ def row(kind, free, z, rng):
         return [(z, "Slider", other)]
     if kind == "spin_block":
         return [(z, "Spinner", other), (z + 12, "Block", L[free] if free != 1 else L[2])]
-    if kind == "chicane":  # the middle open, then close behind it only a side: a quick, sure hand
+    if kind == "chicane":  # a door in the middle, then close behind it only a side open
         side = free if free != 1 else (0, 2)[int(z) % 2]
-        return ([(z, "Barrier", L[0]), (z, "Barrier", L[2])] +
-                [(z + CHICANE_GAP_NOW[0], "Barrier", L[i]) for i in range(3) if i != side])
+        return ([(z, "Barrier", -CHICANE_DOOR), (z, "Barrier", CHICANE_DOOR)] +
+                [(z + chicane_gap, "Barrier", L[i]) for i in range(3) if i != side])
     if kind == "barriers":
         return [(z, "Barrier", L[i]) for i in range(3) if i != free]
     if kind == "single":
@@ -804,13 +804,25 @@ PHONE_ROOM = 0.65  # metres from the phone's centre to what it passes
 MOVING_SWEEP = 1.9  # metres either side of a moving obstacle
 MOVING = ("Spinner", "Slider")
 SWITCH_ROOM = 4.0  # metres of road for every metre the open road moves sideways
-# From the seventh level on, some rows of the middle open come as a chicane: close
-# behind them a second row leaves only the side the phone came from, so the way through
-# asks for a quick, sure hand. They come more often and closer on later levels.
-CHICANE_FROM = 6
-CHICANE_EVERY = (6, 3)   # one row in this many, on the seventh level and on the last
-CHICANE_GAP = (16.0, 14.0)  # metres between its two rows, on the seventh level and on the last
-CHICANE_GAP_NOW = [0.0]
+# From the seventh level on, some rows come as chicanes: a narrow door in the middle of
+# the road, then close behind it a row that leaves only a side lane, so the way through
+# asks for a quick, sure hand. There are more of them, and closer, as the levels go on;
+# the first levels have none.
+CHICANE_FROM = 6  # the first level (counted from 0) with chicanes
+CHICANE_EVERY = (4, 2)  # one row in this many is a chicane, on that level and on the last
+CHICANE_MOST = 4  # chicanes a level may hold beyond its first, reached on the last level
+CHICANE_GAP = (15.0, 12.9)  # metres from the door to the row behind it, on that level and on the last
+CHICANE_DOOR = 1.85  # the door's barriers stand this far from the road's middle: the phone goes through it
+# Along the shooting star's dash the chicane is made of blocks, which leave the phone a less
+# certain line through the door: the row behind stands this much further on.
+CHICANE_STAR = 1.0
+# Where the level offers an app that leaps, a hand may take the chicane in the air, a tap
+# late or early: the row behind stands this much further on.
+LEAPS = ("Jump", "Wifi", "Music")
+CHICANE_LEAP = 0.4
+# Metres more between a chicane's rows on the levels (counted from 0) that played harder
+# than the ones either side of them with the simulated players.
+CHICANE_EASED = {33: 0.4, 34: 0.4, 39: 0.3}
 
 
 def open_spans(objs):
@@ -984,11 +996,11 @@ def curriculum_level(index, offered, rng):
         keep_free.append((gate[0] - 8, gate[0] + 24))
 
     rows, z, last, k, spans = [], first_row, None, 0, None
-    # The chicanes: none on the first levels, then more of them and tighter.
+    # The chicanes: none on the first levels, then more of them, and tighter.
     ramp = (index - CHICANE_FROM) / (NUMBER_MAPS - 1 - CHICANE_FROM)
     chicane_every = 0 if index < CHICANE_FROM else int(round(CHICANE_EVERY[0] + (CHICANE_EVERY[1] - CHICANE_EVERY[0]) * ramp))
-    chicanes, chicane_most = 0, 1 + int(round(4 * max(0.0, ramp)))
-    CHICANE_GAP_NOW[0] = CHICANE_GAP[0] + (CHICANE_GAP[1] - CHICANE_GAP[0]) * max(0.0, ramp)
+    chicanes, chicane_most = 0, 1 + int(round(CHICANE_MOST * max(0.0, ramp)))
+    chicane_base = CHICANE_GAP[0] + (CHICANE_GAP[1] - CHICANE_GAP[0]) * max(0.0, ramp) + CHICANE_EASED.get(index, 0.0)
     def kept_free(at):
         return at >= road_end - 12 or any(a <= at <= b or a <= at + 12 <= b for a, b in keep_free)
 
@@ -998,14 +1010,16 @@ def curriculum_level(index, offered, rng):
         else:
             free = 1 if k == 0 and not first else rng.choice([f for f in range(3) if f != last])
             kind = stage[k % len(stage)]
-            if chicane_every and k % chicane_every == chicane_every - 1 and chicanes < chicane_most and not any(
-                    -20 < z - g[0] < STAR_DASH + 60 for g in gates if "ShootingStar" in g[1]):
-                # (not along the shooting star's dash, which breaks through them anyway)
+            chicane_gap = chicane_base
+            # A chicane follows a row: past a gate the phone may come to its door from anywhere.
+            if chicane_every and k % chicane_every == chicane_every - 1 and chicanes < chicane_most and spans:
                 kind = "chicane"
-                # Back to the side the phone came from: one lane in and one lane out.
-                if spans:
-                    free = 0 if sum(a + b for a, b in spans) < 0 else 2
-            objs = row(kind, free, z, rng)
+                free = 0 if sum(a + b for a, b in spans) < 0 else 2  # out on the side the phone came in from
+                if any(-20 < z - g[0] < STAR_DASH for g in gates if "ShootingStar" in g[1]):
+                    chicane_gap += CHICANE_STAR
+                if any(a in LEAPS for g in gates for a in g[1]):
+                    chicane_gap += CHICANE_LEAP
+            objs = row(kind, free, z, rng, chicane_gap)
             parts = groups(objs)
             extra = 0.0 if first else SWITCH_ROOM * sideways(spans, open_spans(parts[0]))
             if kept_free(z + extra):
@@ -1020,7 +1034,7 @@ def curriculum_level(index, offered, rng):
             if kind == "spin_block":  # two rows in one: the next comes a gap after its block
                 z += 12.0
             if kind == "chicane":
-                z += CHICANE_GAP_NOW[0]
+                z += chicane_gap
                 chicanes += 1
         z += gap
     rows = [r_ for r_ in rows if not any(a <= r_[0] <= b for a, b in keep_free[-len(gates):])] + own_rows
@@ -1028,8 +1042,14 @@ def curriculum_level(index, offered, rng):
     # meets: along its dash from any gate that offers it, what it could not break is
     # made of what it can.
     stars = [g[0] for g in gates if "ShootingStar" in g[1]]
-    rows = [(z_, BREAKABLE_FOR.get(kind_, kind_) if any(0 < z_ - s_ < STAR_DASH for s_ in stars) else kind_, x_)
-            for z_, kind_, x_ in rows]
+    def breakable(z_, kind_, x_):
+        if not any(0 < z_ - s_ < STAR_DASH for s_ in stars) or kind_ not in BREAKABLE_FOR:
+            return z_, kind_, x_
+        made = BREAKABLE_FOR[kind_]
+        if abs(abs(x_) - CHICANE_DOOR) < 1e-6:  # a chicane's door keeps its width
+            x_ -= (REACH[made] - REACH[kind_]) * (1 if x_ > 0 else -1)
+        return z_, made, x_
+    rows = [breakable(*row_) for row_ in rows]
     rows.sort(key=lambda row_: row_[0])
     if with_water:
         rows.append((water_at + 22, "Block", 0.95 if index % 2 else -0.95))
@@ -1052,7 +1072,7 @@ def curriculum_level(index, offered, rng):
 
 # The seed of each level's rows, where the first one tried did not give a layout the
 # autopilot wins (tests/e2e/LevelsTest.cpp plays every level).
-LAYOUT_SEEDS = {8: 45008, 18: 5018, 19: 21019, 27: 4027, 34: 7034, 36: 4036, 37: 4037, 39: 6039}
+LAYOUT_SEEDS = {8: 45008, 18: 5018, 19: 21019, 25: 8025, 27: 4027, 34: 7034, 36: 4036, 37: 4037, 39: 6039}
 
 
 # The first level after the last new app goes over the road and screen apps once more,
