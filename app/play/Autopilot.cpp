@@ -534,13 +534,8 @@ void Autopilot::Send(uint32_t type, int finger, engine::Vector2 at) {
     else in.PushUp(finger, at);
     return;
   }
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.touchId = 1;
-  e.tfinger.fingerId = finger;
-  e.tfinger.x = at.x / static_cast<float>(engine::Screen::width());
-  e.tfinger.y = 1.0f - at.y / static_cast<float>(engine::Screen::height());
-  e.tfinger.pressure = 1;
+  SDL_Event e;
+  engine::Input::MakeFingerEvent(e, type, finger, at);
   in.HandleSDLEvent(e);
 }
 

@@ -52,6 +52,16 @@ void Input::CancelAll() {
   for (int id : down) PushCancel(id);
 }
 
+void Input::MakeFingerEvent(SDL_Event& e, uint32_t type, int fingerId, Vector2 position) {
+  e = SDL_Event{};
+  e.type = type;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = fingerId;
+  e.tfinger.x = position.x / static_cast<float>(Screen::width());
+  e.tfinger.y = 1.0f - position.y / static_cast<float>(Screen::height());
+  e.tfinger.pressure = 1;
+}
+
 bool Input::HandleSDLEvent(const SDL_Event& e) {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   switch (e.type) {

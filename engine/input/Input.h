@@ -74,6 +74,9 @@ class Input final : public Service, public System {
   void PushBackButton() { _backQueued = true; }
   // Converts one SDL event (finger, mouse, the back key) into queued input; true if it was one.
   bool HandleSDLEvent(const SDL_Event& e);
+  // The finger event SDL would give for a touch at screen pixels (origin bottom-left),
+  // in the window's 0..1 coordinates: what HandleSDLEvent reads back to those pixels.
+  static void MakeFingerEvent(SDL_Event& e, uint32_t type, int fingerId, Vector2 position);
 
   // This frame's touches (those that ended last frame are gone).
   int touchCount() const { return static_cast<int>(_touches.size()); }

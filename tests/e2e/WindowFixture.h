@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "RunFixture.h"
-#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 
 namespace phonerun_test {
@@ -28,13 +28,8 @@ class WindowRunTest : public RunTest {
   // Queues a finger event at a window point (pixels, origin bottom-left), in the
   // window's 0..1 coordinates as SDL gives them.
   void FingerAt(Uint32 type, engine::Vector2 at, int finger = 5) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = finger;
-    e.tfinger.x = at.x / static_cast<float>(engine::Screen::width());
-    e.tfinger.y = 1.0f - at.y / static_cast<float>(engine::Screen::height());
-    e.tfinger.pressure = 1;
+    SDL_Event e;
+    engine::Input::MakeFingerEvent(e, type, finger, at);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
   // One frame of the application loop: its events, then a frame measured as `dt`.
