@@ -2,23 +2,12 @@
 // whole JSON objects (or none), never a crash, a hang or an event over its bound.
 //   cmake --build build-fuzz --target fuzz_event_batch
 //   build-fuzz/fuzz/fuzz_event_batch fuzz/corpus/event_batch -max_total_time=60
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <string_view>
-
-#include "engine/core/Log.h"
+#include "FuzzSupport.h"
 #include "engine/net/EventQueue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    engine::Debug::SetConsoleLevel(engine::LogLevel::Error);
-    engine::Debug::AddSink([](engine::LogLevel, std::string_view) {});
-    return true;
-  }();
-  (void)quiet;
-  const auto batch = engine::EventQueue::ParseBatch("0000000000000-fuzz-1",
-                                                    std::string_view(reinterpret_cast<const char*>(data), size));
+  phonerun_fuzz::SetUpEngine();
+  const auto batch = engine::EventQueue::ParseBatch("0000000000000-fuzz-1", phonerun_fuzz::AsText(data, size));
   if (!batch) std::abort();  // a well-formed id always gives a batch
   size_t bytes = 0;
   for (const auto& e : batch->events) {

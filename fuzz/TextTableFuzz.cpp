@@ -3,21 +3,11 @@
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPHONERUN_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_text_table
 //   build-fuzz/fuzz/fuzz_text_table fuzz/corpus/text_table -max_total_time=60
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <string_view>
-
-#include "engine/core/Log.h"
+#include "FuzzSupport.h"
 #include "engine/resources/TextTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    engine::Debug::SetConsoleLevel(engine::LogLevel::Error);
-    engine::Debug::AddSink([](engine::LogLevel, std::string_view) {});
-    return true;
-  }();
-  (void)quiet;
+  phonerun_fuzz::SetUpEngine();
   engine::TextTableLimits limits;
   limits.maxEntries = 64;  // small bounds, so the fuzzer reaches them
   limits.maxTextBytes = 64;
@@ -25,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.maxDepth = 8;
   engine::TextTable table;
   const bool ok =
-      engine::ReadTextTable(std::string_view(reinterpret_cast<const char*>(data), size), table, "fuzz", limits);
+      engine::ReadTextTable(phonerun_fuzz::AsText(data, size), table, "fuzz", limits);
   if (!ok && !table.empty()) std::abort();
   if (table.size() > limits.maxEntries) std::abort();
   for (const auto& [key, text] : table)
