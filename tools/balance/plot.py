@@ -39,6 +39,19 @@ def by_player(rows, player):
     return sorted((r for r in rows if r["player"] == player), key=lambda r: r["level"])
 
 
+def per_level_chart(fig, ax, levels, ylabel, title, legend_at, path):
+    """Labels a chart with one point per level and writes it to path."""
+    ax.set_xticks(levels)
+    ax.set_xlabel("level")
+    ax.set_ylabel(ylabel)
+    ax.set_title(title)
+    ax.legend(loc=legend_at)
+    ax.grid(alpha=0.25)
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -53,15 +66,8 @@ def main():
     ax.axhline(95, color="#999", lw=0.8, ls=":")
     ax.axhline(80, color="#bbb", lw=0.8, ls=":")
     ax.set_ylim(-3, 103)
-    ax.set_xticks(levels)
-    ax.set_xlabel("level")
-    ax.set_ylabel("runs won (%)")
-    ax.set_title("Win rate per level")
-    ax.legend(loc="lower left")
-    ax.grid(alpha=0.25)
-    fig.tight_layout()
-    fig.savefig(os.path.join(out, "winrate.png"), dpi=110)
-    plt.close(fig)
+    per_level_chart(fig, ax, levels, "runs won (%)", "Win rate per level", "lower left",
+                    os.path.join(out, "winrate.png"))
 
     fig, ax = plt.subplots(figsize=(11, 4.2))
     for p in PLAYERS:
@@ -70,15 +76,8 @@ def main():
         ax.plot(xs, [r["median_s"] for r in rs], "o-", color=COLOURS[p], label=p + " (median)", ms=4)
         ax.fill_between(xs, [r["p10_s"] for r in rs], [r["p90_s"] for r in rs], color=COLOURS[p], alpha=0.15)
     ax.axhspan(15, 35, color="#7fc97f", alpha=0.08)
-    ax.set_xticks(levels)
-    ax.set_xlabel("level")
-    ax.set_ylabel("seconds to the finish (won runs)")
-    ax.set_title("Run time per level (band: 10th to 90th percentile)")
-    ax.legend(loc="upper left")
-    ax.grid(alpha=0.25)
-    fig.tight_layout()
-    fig.savefig(os.path.join(out, "time.png"), dpi=110)
-    plt.close(fig)
+    per_level_chart(fig, ax, levels, "seconds to the finish (won runs)",
+                    "Run time per level (band: 10th to 90th percentile)", "upper left", os.path.join(out, "time.png"))
 
     far = max([z for r in rows for z in r["loss_z"]] + [BIN])
     bins = int(far // BIN) + 1
